@@ -1,0 +1,33 @@
+# velmor_layer(target "dir;dir" deps...): a static library of every .cpp directly in the folders,
+# or an interface library while a layer has no sources yet.
+function(velmor_layer target dirs)
+  set(sources "")
+  foreach(d ${dirs})
+    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.c)
+    list(APPEND sources ${s})
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARGN})
+    if(NOT WIN32)
+      target_link_libraries(${target} PUBLIC Threads::Threads)
+    endif()
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# velmor_test(name sources...): a GoogleTest program registered with ctest as one test (under Wine
+# on the x86-64 Windows build; the i686 build only compiles it).
+function(velmor_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE velmor_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "VELMOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;VELMOR_BIN=${CMAKE_BINARY_DIR}/bin")
+endfunction()

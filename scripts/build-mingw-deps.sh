@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the static third-party libraries for the two Windows targets from Debian's source packages
+# into a cache outside the work tree. The cache folder is keyed by the source versions, this
+# script's own hash and the MinGW compiler versions, so a warm machine builds nothing.
+# Prints the cache prefix (its <triplet>/ subfolders hold include/ and lib/) on its last line.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cache_root=${VELMOR_CACHE:-$HOME/.cache/velmor}
+sources=(libjpeg-turbo giflib libpng1.6 zlib mpg123)
+triplets=(x86_64-w64-mingw32 i686-w64-mingw32)
+
+ensure_deb_src() {
+  # apt-get source needs deb-src entries; derive them from the machine's own deb entries.
+  if apt-get indextargets 2>/dev/null | grep -q 'Created-By: Sources'; then return; fi
+  local out=/etc/apt/sources.list.d/velmor-deb-src.sources
+  : > "$out.tmp"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && [ "$f" != "$out" ] || continue
+    sed -e 's/^Types:.*/Types: deb-src/' "$f" >> "$out.tmp"; echo >> "$out.tmp"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/velmor-deb-src.list || true
+  fi
+  mv "$out.tmp" "$out"
+  apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null
+}
+
+versions_of() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -uVr; }
+
+# Downloads the newest version of a source package that the registry still serves (a security
+# update's files can be gone while its index entry remains), and unpacks it into src-<name>.
+fetch_source() {
+  local s=$1 v dsc
+  for v in $(versions_of "$s"); do
+    apt-get source --download-only "$s=$v" >/dev/null 2>&1 || true
+    dsc="${s}_${v#*:}.dsc"
+    if [ -f "$dsc" ]; then
+      # Signatures are not always served (mpg123's .asc answers 404), so do not check them.
+      dpkg-source --no-check -x "$dsc" "src-$s" >/dev/null && return 0
+    fi
+  done
+  echo "source package $s could not be downloaded" >&2
+  return 1
+}
+
+ensure_deb_src
+key_text="$(sha256sum "$0" | cut -c1-16)"
+for s in "${sources[@]}"; do key_text+=" $s=$(versions_of "$s" | tr '\n' ',')"; done
+key_text+=" gcc=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev 2>/dev/null | tr '\n' ' ')"
+key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
+prefix="$cache_root/mingw-deps-$key"
+if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
+
+work="$cache_root/src-$key"
+rm -rf "$work" "$prefix"; mkdir -p "$work" "$prefix"
+cd "$work"
+for s in "${sources[@]}"; do fetch_source "$s"; done
+jobs=$(nproc)
+
+for t in "${triplets[@]}"; do
+  p="$prefix/$t"; mkdir -p "$p/include" "$p/lib"
+  cc="$t-gcc-posix"; ar="$t-ar"
+  case $t in x86_64*) cpu=x86-64; proc=AMD64 ;; *) cpu=x86; proc=x86 ;; esac
+  tc="$work/toolchain-$t.cmake"
+  cat > "$tc" <<TC
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR $proc)
+set(CMAKE_C_COMPILER $t-gcc-posix)
+set(CMAKE_CXX_COMPILER $t-g++-posix)
+set(CMAKE_RC_COMPILER $t-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/$t $p)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+TC
+  # zlib comes from Debian's MinGW package.
+  cp /usr/$t/include/zlib.h /usr/$t/include/zconf.h "$p/include/"
+  cp /usr/$t/lib/libz.a "$p/lib/"
+
+  # libjpeg-turbo
+  b="$work/b-jpeg-$t"
+  cmake -S src-libjpeg-turbo -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$p" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON >/dev/null
+  cmake --build "$b" -j "$jobs" >/dev/null
+  cmake --install "$b" >/dev/null
+
+  # libpng over the static zlib
+  b="$work/b-png-$t"
+  cmake -S src-libpng1.6 -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$p" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DZLIB_LIBRARY="$p/lib/libz.a" -DZLIB_INCLUDE_DIR="$p/include" >/dev/null
+  cmake --build "$b" -j "$jobs" >/dev/null
+  cmake --install "$b" >/dev/null
+
+  # giflib: no build system needed
+  b="$work/b-gif-$t"; mkdir -p "$b"
+  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+    [ -f "src-giflib/$f.c" ] && $cc -O2 -c "src-giflib/$f.c" -o "$b/$f.o"
+  done
+  $ar rcs "$p/lib/libgif.a" "$b"/*.o
+  cp src-giflib/gif_lib.h "$p/include/"
+
+  # minizip from zlib's contrib
+  b="$work/b-minizip-$t"; mkdir -p "$b" "$p/include/minizip"
+  for f in ioapi unzip zip iowin32; do
+    $cc -O2 -I"$p/include" -c "src-zlib/contrib/minizip/$f.c" -o "$b/$f.o"
+  done
+  $ar rcs "$p/lib/libminizip.a" "$b"/*.o
+  cp src-zlib/contrib/minizip/{ioapi,unzip,zip,iowin32,crypt}.h "$p/include/minizip/"
+
+  # libmpg123: the decoder library only
+  b="$work/b-mpg123-$t"; rm -rf "$b"; cp -r src-mpg123 "$b"
+  (cd "$b" && ./configure --host="$t" CC="$cc" --prefix="$p" --disable-shared --enable-static \
+      --disable-modules --with-audio=dummy --disable-network --with-cpu="$cpu" >/dev/null \
+   && make -j "$jobs" -C src/libmpg123 >/dev/null && make -C src/libmpg123 install >/dev/null)
+  [ -f "$p/include/mpg123.h" ] || cp "$b/src/libmpg123/mpg123.h" "$p/include/" 2>/dev/null || true
+  [ -f "$p/include/fmt123.h" ] || cp "$b/src/include/fmt123.h" "$p/include/" 2>/dev/null || true
+
+  # GoogleTest from Debian's source copy
+  b="$work/b-gtest-$t"
+  cmake -S /usr/src/googletest -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$p" -Dgtest_disable_pthreads=OFF -DBUILD_GMOCK=ON >/dev/null
+  cmake --build "$b" -j "$jobs" >/dev/null
+  cmake --install "$b" >/dev/null
+done
+rm -rf "$work"
+touch "$prefix/.complete"
+echo "$prefix"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs every test: native unit tests, the same under the sanitizers, a short run of each fuzz target,
+# the Windows test programs under Wine and the end-to-end scripts of tests/e2e (under Wine, in a
+# private Xvfb display). Ends with one line "N passed, N failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+source scripts/wine-env.sh
+passed=0; failed=0; failures=()
+
+record() {  # record NAME EXIT-CODE
+  if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$1"); fi
+}
+
+run_ctest() {  # run_ctest PRESET
+  local log="build/$1/ctest.log"
+  ctest --test-dir "build/$1" --output-on-failure --timeout 900 -j 2 > "$log" 2>&1
+  local rc=$?
+  grep -E 'tests passed|tests failed|\*\*\*Failed|Failed  |Timeout' "$log" | sed "s/^/[$1] /"
+  [ $rc -eq 0 ] || tail -n 80 "$log"
+  record "ctest $1" $rc
+}
+
+echo "== native unit tests"; run_ctest native
+
+echo "== unit tests under ASan and UBSan"
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+run_ctest asan
+
+echo "== fuzz targets (short runs)"
+for f in build/asan/bin/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=${f##*/fuzz_}
+  corpus="build/asan/fuzz-corpus/$name"; mkdir -p "$corpus"
+  seeds=(); [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  "$f" -max_total_time="${VELMOR_FUZZ_SECONDS:-15}" -timeout=10 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
+    > "build/asan/fuzz-$name.log" 2>&1
+  rc=$?
+  echo "[fuzz] $name: $([ $rc -eq 0 ] && echo ok || echo FAILED) ($(grep -c . "build/asan/fuzz-$name.log") log lines)"
+  [ $rc -eq 0 ] || tail -n 40 "build/asan/fuzz-$name.log"
+  record "fuzz $name" $rc
+done
+
+echo "== Windows tests under Wine"
+velmor_start_display
+trap velmor_stop_display EXIT
+velmor_init_prefix
+run_ctest win64
+
+echo "== end-to-end checks under Wine"
+export VELMOR_BIN="$root/build/win64/bin" VELMOR_NATIVE_BIN="$root/build/native/bin"
+for t in tests/e2e/*.sh; do
+  [ -f "$t" ] || continue
+  log="build/win64/e2e-$(basename "$t" .sh).log"
+  timeout 600 bash "$t" > "$log" 2>&1
+  rc=$?
+  echo "[e2e] $(basename "$t" .sh): $([ $rc -eq 0 ] && echo ok || echo FAILED)"
+  [ $rc -eq 0 ] || tail -n 40 "$log"
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  record "e2e $(basename "$t")" $rc
+done
+
+[ $failed -eq 0 ] || printf 'failed: %s\n' "${failures[@]}"
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
