@@ -1,0 +1,10 @@
+#include "core/startup_state.h"
+
+namespace velmor {
+
+StartupState& Startup() {
+    static StartupState state;
+    return state;
+}
+
+}  // namespace velmor
