@@ -112,10 +112,10 @@ TC
   # libmpg123: the decoder library only
   b="$work/b-mpg123-$t"; rm -rf "$b"; cp -r src-mpg123 "$b"
   (cd "$b" && ./configure --host="$t" CC="$cc" --prefix="$p" --disable-shared --enable-static \
-      --disable-modules --with-audio=dummy --disable-network --with-cpu="$cpu" >/dev/null \
-   && make -j "$jobs" -C src/libmpg123 >/dev/null && make -C src/libmpg123 install >/dev/null)
-  [ -f "$p/include/mpg123.h" ] || cp "$b/src/libmpg123/mpg123.h" "$p/include/" 2>/dev/null || true
-  [ -f "$p/include/fmt123.h" ] || cp "$b/src/include/fmt123.h" "$p/include/" 2>/dev/null || true
+      --disable-modules --with-audio=dummy --disable-network --with-cpu="$cpu" >/dev/null 2>&1 \
+   && make -j "$jobs" src/libmpg123/libmpg123.la >/dev/null 2>&1)
+  cp "$b/src/libmpg123/.libs/libmpg123.a" "$p/lib/"
+  cp "$b/src/libmpg123/mpg123.h" "$b/src/libmpg123/fmt123.h" "$p/include/"
 
   # GoogleTest from Debian's source copy
   b="$work/b-gtest-$t"

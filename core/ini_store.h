@@ -1,0 +1,67 @@
+// IniStore: the author's settings file in INI syntax, held in memory. Section and key names match
+// without regard to case; values are everything after the first "=", verbatim (no trimming).
+// Writing changes memory only; Save rewrites the whole file. Reading never fails: a missing file is
+// an empty store, and a missing key or an unreadable number gives the caller's default.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmor {
+
+class IniStore {
+public:
+    IniStore() = default;
+
+    // Reads the whole file; a missing or unreadable file gives an empty store. Remembers the path.
+    void Open(const std::string& path);
+    // Replaces the content by the given text (a file's bytes), as Open does with a file.
+    void LoadFromText(const std::string& text);
+    bool IsOpen() const { return open_; }
+    const std::string& Path() const { return path_; }
+
+    bool SectionExists(const std::string& section) const;
+    bool KeyExists(const std::string& section, const std::string& key) const;
+    // Key names of a section, in file order, spelled as in the file.
+    std::vector<std::string> Keys(const std::string& section) const;
+
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+    // Decimal, or hexadecimal with a "$" or "0x" prefix; anything else gives def.
+    int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, int32_t value);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+
+    // The file's text as Save writes it: each section's [Name] line, its lines, one empty line.
+    std::string ToText() const;
+    // Writes ToText() to path; false when the file cannot be written.
+    bool Save(const std::string& path) const;
+
+private:
+    struct Line {
+        std::string key;    // empty for a line without "=" (kept as written in text)
+        std::string value;
+        std::string text;   // the raw line for lines without "="
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+    };
+    const Section* FindSection(const std::string& name) const;
+    Section* FindSection(const std::string& name);
+
+    std::vector<Section> sections_;
+    std::string path_;
+    bool open_ = false;
+};
+
+// The process's one settings file object (user-interface thread only).
+IniStore& SettingsFile();
+
+// Converts text as the settings file does: decimal, "$"/"0x" hexadecimal; false when not a number.
+bool ParseIniInteger(const std::string& text, int32_t& value);
+
+}  // namespace velmor
