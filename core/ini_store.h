@@ -21,6 +21,8 @@ public:
     bool IsOpen() const { return open_; }
     const std::string& Path() const { return path_; }
 
+    // Section names in file order, spelled as in the file.
+    std::vector<std::string> Sections() const;
     bool SectionExists(const std::string& section) const;
     bool KeyExists(const std::string& section, const std::string& key) const;
     // Key names of a section, in file order, spelled as in the file.
@@ -41,6 +43,7 @@ public:
     bool Save(const std::string& path) const;
 
 private:
+    // A section holding the same name twice is one section: the later lines join the first.
     struct Line {
         std::string key;    // empty for a line without "=" (kept as written in text)
         std::string value;

@@ -1,0 +1,68 @@
+#include "core/file_io.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "core/text.h"
+
+namespace velmor {
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using UniqueFile = std::unique_ptr<FILE, FileCloser>;
+
+UniqueFile OpenFile(const std::string& path, const char* mode) {
+#ifdef _WIN32
+    std::u16string wpath = Utf8ToUtf16(path);
+    std::u16string wmode = Utf8ToUtf16(mode);
+    return UniqueFile(_wfopen(reinterpret_cast<const wchar_t*>(wpath.c_str()),
+                              reinterpret_cast<const wchar_t*>(wmode.c_str())));
+#else
+    return UniqueFile(std::fopen(path.c_str(), mode));
+#endif
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& data, uint64_t maxBytes) {
+    UniqueFile f = OpenFile(path, "rb");
+    if (!f) return false;
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        size_t got = std::fread(buffer, 1, sizeof buffer, f.get());
+        if (got > 0) {
+            if (content.size() + got > maxBytes) return false;
+            content.append(buffer, got);
+        }
+        if (got < sizeof buffer) break;
+    }
+    if (std::ferror(f.get())) return false;
+    data.swap(content);
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+    UniqueFile f = OpenFile(path, "wb");
+    if (!f) return false;
+    if (!data.empty() && std::fwrite(data.data(), 1, data.size(), f.get()) != data.size()) return false;
+    return std::fclose(f.release()) == 0;
+}
+
+bool FileExists(const std::string& path) {
+#ifdef _WIN32
+    std::u16string wpath = Utf8ToUtf16(path);
+    struct _stat64 st;
+    if (_wstat64(reinterpret_cast<const wchar_t*>(wpath.c_str()), &st) != 0) return false;
+    return (st.st_mode & _S_IFREG) != 0;
+#else
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
+}  // namespace velmor

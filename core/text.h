@@ -1,0 +1,35 @@
+// Small text and path helpers shared by every layer. Texts are UTF-8 std::string; case rules are
+// ASCII only (settings keys, switches and file extensions are ASCII). Path helpers understand
+// Windows paths: "\" and "/" separate folders, "C:" ends a drive part.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmor {
+
+std::string AsciiUpper(std::string text);
+std::string AsciiLower(std::string text);
+// Equal when they differ only in the case of ASCII letters.
+bool SameText(const std::string& a, const std::string& b);
+// Whether text contains part, ignoring the case of ASCII letters.
+bool ContainsText(const std::string& text, const std::string& part);
+bool StartsWithText(const std::string& text, const std::string& prefix);
+bool EndsWithText(const std::string& text, const std::string& suffix);
+
+// The file name after the last "\", "/" or ":"; the whole path when it has none.
+std::string ExtractFileName(const std::string& path);
+// The folder part up to and including the last "\", "/" or ":"; empty when there is none.
+std::string ExtractFilePath(const std::string& path);
+// The extension of the file name, with its dot ("x.tar.gz" gives ".gz"); empty when there is none.
+std::string ExtractFileExt(const std::string& path);
+// The path with its extension replaced by ext (which carries its own dot, or is empty).
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
+// The folder with one trailing "\" (unchanged when it already ends in "\" or "/"; empty stays empty).
+std::string IncludeTrailingBackslash(const std::string& folder);
+
+// UTF-8 <-> UTF-16. Invalid or truncated sequences become U+FFFD; nothing throws.
+std::u16string Utf8ToUtf16(const std::string& text);
+std::string Utf16ToUtf8(const std::u16string& text);
+
+}  // namespace velmor

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/file_io.h"
+#include "core/ini_store.h"
+
+namespace velmor {
+namespace {
+
+struct ReadCase {
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* expected;  // nullptr: the key is missing, the default comes back
+};
+
+TEST(IniStore, ReadsByTheSettingsFileRules) {
+    const ReadCase cases[] = {
+        {"[Set]\r\nA=1\r\n", "Set", "A", "1"},                      // CRLF line ends
+        {"[Set]\nA=1\n", "Set", "A", "1"},                          // LF line ends
+        {"[Set]\rA=1\r", "Set", "A", "1"},                          // lone CR line ends
+        {"[Set]\nA=1", "Set", "A", "1"},                            // no line end after the last line
+        {"\xEF\xBB\xBF[Set]\nA=1\n", "Set", "A", "1"},              // a UTF-8 byte-order mark is skipped
+        {"[set]\nscrname=x\n", "SET", "ScrName", "x"},              // names match without regard to case
+        {"[Set]\nA = 1\n", "Set", "A", nullptr},                    // blanks belong to the key: "A " is not "A"
+        {"[Set]\nA= 1 \n", "Set", "A", " 1 "},                      // the value is verbatim, blanks kept
+        {"[Set]\nA=b=c\n", "Set", "A", "b=c"},                      // everything after the first "="
+        {"[Set]\nA=\n", "Set", "A", ""},                            // an empty value is a value
+        {"[Set]\nA=first\nA=second\n", "Set", "A", "first"},        // duplicate keys: the first counts
+        {"A=1\n[Set]\n", "Set", "A", nullptr},                      // lines before the first section are ignored
+        {"[Set]\n;A=1\n", "Set", "A", nullptr},                     // comment lines are ignored
+        {"[Set]\nstray line\nA=1\n", "Set", "A", "1"},              // a line without "=" does not disturb
+        {"[Set]\nA=1\n[Other]\nA=2\n", "Other", "A", "2"},          // keys belong to the section above them
+        {"[Set]\nA=1\n[Other]\n[SET]\nB=2\n", "Set", "B", "2"},     // a repeated section joins the first
+        {"[Set\nA=1\n", "Set", "A", nullptr},                       // an unclosed header opens no section
+        {"", "Set", "A", nullptr},                                  // empty file
+    };
+    for (const auto& c : cases) {
+        IniStore ini;
+        ini.LoadFromText(c.text);
+        std::string got = ini.ReadString(c.section, c.key, "<default>");
+        EXPECT_EQ(got, c.expected ? c.expected : "<default>") << "text: " << c.text;
+    }
+}
+
+struct IntegerCase {
+    const char* value;
+    bool parses;
+    int32_t expected;
+};
+
+TEST(IniStore, ConvertsIntegersAndFallsBackToTheDefault) {
+    const IntegerCase cases[] = {
+        {"16", true, 16},                      // decimal
+        {"-5", true, -5},                      // negative decimal
+        {"+7", true, 7},                       // explicit plus sign
+        {"$10", true, 16},                     // Delphi hexadecimal
+        {"0x10", true, 16},                    // C hexadecimal
+        {"0XfF", true, 255},                   // either case of prefix and digits
+        {"$FFFFFF", true, 16777215},           // white as a colour
+        {"$FFFFFFFF", true, -1},               // hexadecimal spans all 32 bits
+        {"-$10", true, -16},                   // sign before the hexadecimal prefix
+        {"2147483647", true, 2147483647},      // largest decimal
+        {"-2147483648", true, -2147483647 - 1},  // smallest decimal
+        {"2147483648", false, 0},              // one past the largest: not a number
+        {"$100000000", false, 0},              // more than 32 bits of hexadecimal
+        {"  12", true, 12},                    // leading blanks are skipped
+        {"12 ", false, 0},                     // trailing blanks make it text
+        {"abc", false, 0},                     // text
+        {"", false, 0},                        // empty value
+        {"$", false, 0},                       // prefix without digits
+        {"0x", false, 0},                      // prefix without digits
+        {"-", false, 0},                       // sign alone
+        {"1.5", false, 0},                     // no fractions
+        {"99999999999999999999999", false, 0}, // enormous number does not wrap
+    };
+    for (const auto& c : cases) {
+        int32_t v = 0;
+        EXPECT_EQ(ParseIniInteger(c.value, v), c.parses) << c.value;
+        if (c.parses) {
+            EXPECT_EQ(v, c.expected) << c.value;
+        }
+        IniStore ini;
+        ini.LoadFromText(std::string("[Set]\nN=") + c.value + "\n");
+        EXPECT_EQ(ini.ReadInteger("Set", "N", 3), c.parses ? c.expected : 3) << c.value;
+    }
+}
+
+TEST(IniStore, BooleansAreIntegersTrueWhenNotZero) {
+    IniStore ini;
+    ini.LoadFromText("[Set]\nA=0\nB=1\nC=2\nD=-1\nE=\nF=yes\n");
+    EXPECT_FALSE(ini.ReadBool("Set", "A", true));
+    EXPECT_TRUE(ini.ReadBool("Set", "B", false));
+    EXPECT_TRUE(ini.ReadBool("Set", "C", false));
+    EXPECT_TRUE(ini.ReadBool("Set", "D", false));
+    EXPECT_TRUE(ini.ReadBool("Set", "E", true));   // empty value gives the default
+    EXPECT_FALSE(ini.ReadBool("Set", "F", false)); // text gives the default
+    EXPECT_TRUE(ini.ReadBool("Set", "Missing", true));
+}
+
+TEST(IniStore, KeysComeInFileOrderAsSpelled) {
+    IniStore ini;
+    ini.LoadFromText("[Pictures]\nb.jpg=1\nstray\nA.JPG=2\n;c=3\nb.JPG=dup\n");
+    EXPECT_EQ(ini.Keys("pictures"), (std::vector<std::string>{"b.jpg", "A.JPG", "b.JPG"}));
+    EXPECT_TRUE(ini.Keys("Missing").empty());
+    EXPECT_TRUE(ini.KeyExists("PICTURES", "a.jpg"));
+    EXPECT_FALSE(ini.KeyExists("Pictures", "stray"));
+}
+
+TEST(IniStore, WritesInPlaceAppendsAndSavesTheWholeFile) {
+    IniStore ini;
+    ini.LoadFromText(
+        "; the author's comment\r\n"
+        "orphan=1\r\n"
+        "[set]\r\n"
+        "mousemove=1\r\n"
+        "stray line\r\n"
+        "Author=Razud\r\n"
+        "[Caption]\r\n"
+        "X=10\r\n");
+    ini.WriteBool("Set", "MouseMove", false);      // replaced in place, spelled as the writer spells it
+    ini.WriteInteger("SET", "ImageInterval", 16);   // appended at the end of its section
+    ini.WriteString("Music", "a.mp3", "");          // missing section appended after the others
+    ini.WriteInteger("Caption", "Y", -5);
+    EXPECT_EQ(ini.ToText(),
+              "[set]\r\n"
+              "MouseMove=0\r\n"
+              "stray line\r\n"
+              "Author=Razud\r\n"
+              "ImageInterval=16\r\n"
+              "\r\n"
+              "[Caption]\r\n"
+              "X=10\r\n"
+              "Y=-5\r\n"
+              "\r\n"
+              "[Music]\r\n"
+              "a.mp3=\r\n"
+              "\r\n");
+}
+
+TEST(IniStore, SavedTextReadsBackTheSame) {
+    IniStore a;
+    a.LoadFromText("\xEF\xBB\xBF[Set]\nA=1\nA=2\nB= x \n[c]\n=novalue\nk=v\n");
+    IniStore b;
+    b.LoadFromText(a.ToText());
+    EXPECT_EQ(b.ToText(), a.ToText());
+    EXPECT_EQ(b.ReadString("Set", "B", ""), " x ");
+}
+
+TEST(IniStore, EnormousValuesSurvive) {
+    std::string big(1 << 20, 'x');
+    IniStore ini;
+    ini.LoadFromText("[Set]\nBuild_ReadmeText=" + big + "\nNext=1\n");
+    EXPECT_EQ(ini.ReadString("Set", "Build_ReadmeText", "").size(), big.size());
+    EXPECT_EQ(ini.ReadInteger("Set", "Next", 0), 1);
+    EXPECT_EQ(ini.ReadInteger("Set", "Build_ReadmeText", 7), 7);
+}
+
+class IniStoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmor-ini-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string PathOf(const char* name) const { return (dir_ / name).string(); }
+    std::filesystem::path dir_;
+};
+
+TEST_F(IniStoreFile, MissingFileIsAnEmptyStoreThatRemembersItsPath) {
+    IniStore ini;
+    ini.Open(PathOf("absent.002"));
+    EXPECT_TRUE(ini.IsOpen());
+    EXPECT_EQ(ini.Path(), PathOf("absent.002"));
+    EXPECT_TRUE(ini.Sections().empty());
+    EXPECT_EQ(ini.ReadInteger("Set", "ImageInterval", 3), 3);
+}
+
+TEST_F(IniStoreFile, AFolderInPlaceOfTheFileReadsAsEmpty) {
+    std::filesystem::create_directories(dir_ / "folder.002");
+    IniStore ini;
+    ini.Open(PathOf("folder.002"));
+    EXPECT_TRUE(ini.Sections().empty());
+    EXPECT_FALSE(ini.Save(PathOf("folder.002")));  // cannot be written either, and says so
+}
+
+TEST_F(IniStoreFile, SaveAndOpenRoundTrip) {
+    IniStore ini;
+    ini.WriteString("Set", "ScrName", "R\xC3\xA4zud");
+    ASSERT_TRUE(ini.Save(PathOf("saver.002")));
+    IniStore back;
+    back.Open(PathOf("saver.002"));
+    EXPECT_EQ(back.ReadString("set", "scrname", ""), "R\xC3\xA4zud");
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(PathOf("saver.002"), bytes));
+    EXPECT_EQ(bytes, "[Set]\r\nScrName=R\xC3\xA4zud\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace velmor
