@@ -1,0 +1,150 @@
+// TSaverSetting: every setting of the show in one record, one instance for the whole process
+// (SaverSetting()). It is filled once at start (defaults, then the author's settings file, then, for
+// a packaged screensaver, the user's registry values) and afterwards changed only by the settings
+// dialog, which asks WriteBackSettings to store it. User-interface thread only.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmor {
+
+// Effect numbers 0..151, bit n = number n; only 1..150 are styles the show can choose.
+using TEffectSet = std::bitset<152>;
+
+// Colours are Windows colour references held as the signed 32-bit values the settings file carries
+// (red in the low byte), so a value read as $FFFFFFFF is written back as -1 and reads the same again.
+using SettingColor = int32_t;
+
+struct TSaverSetting {
+    std::vector<std::string> PictureList;
+    uint8_t ImageSize = 0;
+    bool AllowReverseTransition = false;
+    bool ClearOldImage = false;
+    int32_t ImageInterval = 3;
+    SettingColor BackgroundColor = 0;
+    std::string PicturePath;
+    std::vector<std::string> MusicList;
+    bool PlayMusic = true;
+    bool RandomMusic = false;
+    bool LoopMusic = true;
+    std::string MusicPath;
+    int32_t EffectSpeed2 = 3;
+    TEffectSet EffectSet;
+    bool ForceHide = false;
+    uint8_t Position = 0;
+    int32_t X = 10;
+    int32_t Y = 10;
+    std::string FontName = "MS Sans Serif";
+    int32_t FontSize = 9;
+    SettingColor FontColor = 16777215;
+    bool FontBold = false;
+    bool FontItalic = false;
+    bool FontUnderline = false;
+    bool FontStrikeout = false;
+    bool MouseMove = false;
+    bool MousePress = true;
+    bool KeyboardPress = true;
+    bool ShowCursor = false;
+    bool OnlyEscKeyExit = false;
+    std::vector<std::string> FlashList;
+    int32_t FlashSize = 0;
+    int32_t FlashQuality = 1;
+    int32_t FlashColor = 0;
+    bool FlashMute = false;
+    int32_t FlashStopTime = 10;
+    int32_t FlashDownloadTime = 20;
+    bool FlashPreview = true;
+    std::vector<std::string> VideoList;
+    int32_t VideoSize = 0;
+    bool VideoMute = false;
+    int32_t VideoDownloadTime = 20;
+    bool VideoShowStatus = true;
+    bool VideoPreview = false;
+    std::vector<std::string> WebList;
+    bool WebImage = true;
+    bool WebSound = true;
+    bool WebVideo = true;
+    bool WebScript = true;
+    bool WebActiveX = true;
+    bool WebOffline = false;
+    bool WebHideScrollBar = true;
+    bool WebFlatBorder = true;
+    bool WebStopPopup = true;
+    int32_t WebInterval = 10;
+    int32_t WebMaxInterval = 20;
+    bool WebShowStatus = true;
+    bool WebLastPage = false;
+    std::string ScrName = "Screensaver Setting";
+    bool RandomPosition = false;
+    std::string BuildName;
+    std::string BuildAuthor;
+    std::string BuildWebsite;
+    std::string BuildEmail;
+    std::string IconFile;
+    bool ImageEncrypt = false;
+    bool HideSarnixText = false;
+    bool Build_NotCreateIcons = false;
+    bool Build_DisableSetupPrompt = false;
+    bool NoUserSetting = false;
+    std::string TempImageFile;  // ProgramFolder + "tempimagefile", set by the load
+    bool Back_Mode_UseColor = true;
+    bool Back_Image_UseTiled = true;
+    std::string Back_Image_Filename;
+    std::string Back_Image_Path;  // default BuilderFolder + "background\", set by the load
+    std::string Author;
+    std::string Website;
+    std::string ScrEmail;
+    bool MediaPlayerMp3 = false;
+    bool TransparentMode = false;
+    SettingColor TransparentModeColor = 0;
+    bool ShowSplash = false;
+    std::string SplashImage;
+    bool ImageSameMonitor = true;
+    bool FlashSameMonitor = true;
+    bool VideoSameMonitor = true;
+    bool WebSameMonitor = true;
+    uint8_t ImageSequence = 1;  // 0 in order, 1 random pick, 2 shuffled once at load
+    uint8_t FlashSequence = 0;
+    uint8_t VideoSequence = 0;
+    uint8_t WebSequence = 0;
+    bool Build_UseBanner = false;
+    bool Build_HideTitle = false;
+    std::string Build_BannerTips;
+    std::string Build_BannerURL;
+    std::string Build_BannerImage = "sarnixbanner.jpg";
+    bool Build_UseStaticPreview = false;
+    std::string Build_StaticImage;
+    bool Build_ShowInstallLicense = false;
+    std::string Build_ReadmeText;
+    std::string Build_LicenseText;
+    bool Build_AddPassword = false;
+    std::string InstallPassword;
+};
+
+// The process's one settings record.
+TSaverSetting& SaverSetting();
+
+// The settings dialog's list of the key names of section "captions"; created and emptied by the load.
+std::vector<std::string>& CaptionScratchList();
+
+// Mouse movements the full-screen window forgives before movement ends the show; the load sets it
+// to 20 and the window counts it down.
+int32_t& MouseMoveAllowance();
+
+// The "useeffects" list used when the key is missing: 105 styles.
+extern const char* const kDefaultUseEffects;
+
+// Numbers each followed by a comma; tokens that are not numbers 0..151 are skipped, and whatever
+// follows the last comma does not count ("5,6" gives {5}).
+TEffectSet ParseEffectList(const std::string& text);
+
+// Reads every key of the record from SettingsFile() with its default (load step 10).
+void ReadSettingsFromFile(TSaverSetting& setting);
+// Writes the keys the dialog may change into SettingsFile() and saves it to SettingsPath; failures
+// are silent and the record keeps its values either way.
+void WriteBackSettings();
+
+}  // namespace velmor

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/file_io.h"
+#include "core/ini_store.h"
+#include "core/startup_state.h"
+#include "settings/saver_setting.h"
+
+namespace velmor {
+namespace {
+
+// The record, the settings file and the start-up paths are process-wide; every test starts clean.
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SettingsFile() = IniStore();
+        SaverSetting() = TSaverSetting();
+        Startup() = StartupState();
+        Startup().builderFolder = "C:\\Builder\\";
+    }
+    TSaverSetting& Load(const std::string& text) {
+        SettingsFile().LoadFromText(text);
+        ReadSettingsFromFile(SaverSetting());
+        return SaverSetting();
+    }
+};
+
+struct LoadCase {
+    const char* file;
+    std::function<bool(const TSaverSetting&)> check;
+    const char* story;
+};
+
+TEST_F(SettingsFileTest, ReadsKeysWithTheConversionRules) {
+    const LoadCase cases[] = {
+        {"[Set]\nImageSize=258\n", [](const TSaverSetting& s) { return s.ImageSize == 2; }, "byte keeps the low 8 bits"},
+        {"[Caption]\nPosition=9\n", [](const TSaverSetting& s) { return s.Position == 0; }, "position outside 1..5 is 0"},
+        {"[Caption]\nPosition=5\nX=-5\n", [](const TSaverSetting& s) { return s.Position == 5 && s.X == -5; },
+         "negative X is kept for the drawing code to clamp"},
+        {"[Set]\nPlayMusic=\n", [](const TSaverSetting& s) { return s.PlayMusic; }, "empty boolean gives the default true"},
+        {"[Set]\nScrName=\n", [](const TSaverSetting& s) { return s.ScrName.empty(); }, "empty text is a value"},
+        {"[Set]\nImageInterval=0x10\n", [](const TSaverSetting& s) { return s.ImageInterval == 16; }, "0x hexadecimal"},
+        {"[Set]\nImageInterval=$10\n", [](const TSaverSetting& s) { return s.ImageInterval == 16; }, "$ hexadecimal"},
+        {"[Set]\nImageInterval=abc\n", [](const TSaverSetting& s) { return s.ImageInterval == 3; }, "text gives the default"},
+        {"[set]\nMouseMove=1\nScrName=Razud\n", [](const TSaverSetting& s) { return s.MouseMove && s.ScrName == "Razud"; },
+         "[set] serves the Set keys"},
+        {"[Set]\nFontName=Arial\n", [](const TSaverSetting& s) { return s.FontName == "MS Sans Serif"; },
+         "caption keys live in Caption, not Set"},
+        {"[Set]\nBackgroundColor=$FFFFFF\n", [](const TSaverSetting& s) { return s.BackgroundColor == 16777215; },
+         "colour in hexadecimal"},
+        {"", [](const TSaverSetting& s) { return s.Back_Image_Path == "C:\\Builder\\background\\"; },
+         "background path defaults below the builder folder"},
+        {"", [](const TSaverSetting& s) { return s.EffectSet.count() == 105 && s.EffectSet.test(59) && !s.EffectSet.test(1); },
+         "missing useeffects gives the default list"},
+        {"[Set]\nuseeffects=5,6\n", [](const TSaverSetting& s) { return s.EffectSet.count() == 1 && s.EffectSet.test(5); },
+         "useeffects in Set; the last number needs its comma"},
+        {"[Set]\nuseeffects=\n", [](const TSaverSetting& s) { return s.EffectSet.none(); },
+         "an empty useeffects is an empty set, not the default"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_TRUE(c.check(Load(c.file))) << c.story;
+    }
+}
+
+TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
+    const TSaverSetting& s = Load("");
+    const TSaverSetting d;
+    EXPECT_EQ(s.ImageInterval, 3);
+    EXPECT_EQ(s.EffectSpeed2, 3);
+    EXPECT_EQ(s.ImageSequence, 1);
+    EXPECT_TRUE(s.PlayMusic && s.LoopMusic && s.MousePress && s.KeyboardPress);
+    EXPECT_EQ(s.FontColor, 16777215);
+    EXPECT_EQ(s.ScrName, "Screensaver Setting");
+    EXPECT_EQ(s.Build_BannerImage, "sarnixbanner.jpg");
+    EXPECT_EQ(s.FontName, d.FontName);
+}
+
+struct EffectCase {
+    const char* text;
+    std::vector<int> members;
+};
+
+TEST(ParseEffectList, FollowsTheTrailingCommaRule) {
+    const EffectCase cases[] = {
+        {"5,6,7,", {5, 6, 7}},             // each number followed by a comma
+        {"5,6", {5}},                       // the number after the last comma does not count
+        {"", {}},                           // empty text
+        {"7", {}},                          // no comma at all
+        {"0,151,152,-1,", {0, 151}},        // only 0..151
+        {"a,,3 ,$A, 4,", {10, 4}},          // text, empty tokens and trailing blanks are skipped
+        {"5,5,5,", {5}},                    // repeats are one member
+        {"99999999999999,2,", {2}},         // an enormous number is skipped, not wrapped
+    };
+    for (const auto& c : cases) {
+        TEffectSet expected;
+        for (int m : c.members) expected.set(static_cast<size_t>(m));
+        EXPECT_EQ(ParseEffectList(c.text), expected) << c.text;
+    }
+    EXPECT_EQ(ParseEffectList(kDefaultUseEffects).count(), 105u);
+}
+
+class WriteBackTest : public SettingsFileTest {
+protected:
+    void SetUp() override {
+        SettingsFileTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmor-writeback-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_);
+        Startup().settingsPath = (dir_ / "saver.002").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(WriteBackTest, AddsMissingKeysAndKeepsTheRest) {
+    ASSERT_TRUE(WriteWholeFile(Startup().settingsPath,
+                               "[Set]\r\nAuthor=Razud Adeda\r\nImageInterval=5\r\n[Pictures]\r\na.jpg=\r\n"));
+    SettingsFile().Open(Startup().settingsPath);
+    ReadSettingsFromFile(SaverSetting());
+    SaverSetting().ImageInterval = 7;
+    SaverSetting().Author = "changed in memory";  // Author is never written back
+    WriteBackSettings();
+
+    IniStore back;
+    back.Open(Startup().settingsPath);
+    EXPECT_EQ(back.ReadString("Set", "MouseMove", "missing"), "0");
+    EXPECT_EQ(back.ReadString("Set", "Author", ""), "Razud Adeda");
+    EXPECT_EQ(back.ReadString("Set", "ImageInterval", ""), "7");
+    EXPECT_EQ(back.ReadString("Caption", "FontColor", ""), "16777215");
+    EXPECT_EQ(back.Keys("Pictures"), std::vector<std::string>{"a.jpg"});
+    EXPECT_FALSE(back.KeyExists("Set", "useeffects"));      // the effect list is not written
+    EXPECT_FALSE(back.KeyExists("Set", "Build_UseBanner"));  // builder keys the dialog cannot change
+    EXPECT_TRUE(back.KeyExists("Set", "Build_ReadmeText"));
+}
+
+TEST_F(WriteBackTest, AnUnwritableFileIsSilentAndTheRecordKeepsItsValues) {
+    Startup().settingsPath = (dir_ / "no-such-folder" / "saver.002").string();
+    SaverSetting().ImageInterval = 9;
+    WriteBackSettings();
+    EXPECT_EQ(SaverSetting().ImageInterval, 9);
+    EXPECT_EQ(SettingsFile().ReadInteger("Set", "ImageInterval", 0), 9);
+    EXPECT_FALSE(FileExists(Startup().settingsPath));
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/startup_state.h"
+#include "settings/user_overrides.h"
+#include "tests/support/memory_registry.h"
+
+namespace velmor {
+namespace {
+
+using testing::MemoryRegistry;
+
+const char* const kKey = "Software\\Tolvenmark\\saver.scr";
+
+struct OverrideCase {
+    std::function<void(MemoryRegistry&)> plant;
+    uint8_t variant;
+    std::function<bool(const TSaverSetting&)> check;
+    const char* story;
+};
+
+TEST(ApplyUserOverrides, LaysTheUsersValuesOverTheFile) {
+    const OverrideCase cases[] = {
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "ImageInterval", 10); }, 0,
+         [](const TSaverSetting& s) {
+             TSaverSetting d;
+             d.ImageInterval = 10;
+             return s.ImageInterval == 10 && s.EffectSpeed2 == d.EffectSpeed2 && s.MouseMove == d.MouseMove &&
+                    s.PlayMusic == d.PlayMusic && s.ForceHide == d.ForceHide;
+         },
+         "only ImageInterval changes"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "CaptionForceHide", 0); }, 0,
+         [](const TSaverSetting& s) { return s.ForceHide; }, "CaptionForceHide 0 hides captions"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "CaptionForceHide", 1); }, 0,
+         [](const TSaverSetting& s) { return !s.ForceHide; }, "CaptionForceHide 1 shows them"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "ImageInterval", 10); }, 2,
+         [](const TSaverSetting& s) { return s.ImageInterval == 3; }, "the video variant ignores the image group"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "VideoSize", 2); r.SetDword(kKey, "MouseMoveExit", 1); }, 2,
+         [](const TSaverSetting& s) { return s.VideoSize == 2 && s.MouseMove; }, "video group and the all group"},
+        {[](MemoryRegistry& r) {
+             r.SetDword(kKey, "MouseMoveExit", 1);
+             r.SetDword(kKey, "MousePressExit", 0);
+             r.SetDword(kKey, "KeyboardPressExit", 0);
+             r.SetText(kKey, "ShowCursor", "1");
+             r.SetDword(kKey, "OnlyEscKeyExit", 1);
+             r.SetDword(kKey, "ImageInterval", 10);
+         },
+         0,
+         [](const TSaverSetting& s) {
+             return s.MouseMove && !s.MousePress && !s.KeyboardPress && !s.ShowCursor && !s.OnlyEscKeyExit &&
+                    s.ImageInterval == 3;
+         },
+         "ShowCursor stored as text stops the reading there"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "ImageSize", 258); r.SetDword(kKey, "ImageSequence", 0x102); }, 0,
+         [](const TSaverSetting& s) { return s.ImageSize == 2 && s.ImageSequence == 2; }, "byte values keep 8 bits"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "BackgroundColor", 0xFFFFFFFFu); }, 0,
+         [](const TSaverSetting& s) { return s.BackgroundColor == -1; }, "a colour takes all 32 bits"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "PlayMusic", 0); }, 3,
+         [](const TSaverSetting& s) { return !s.PlayMusic; }, "the web group reads PlayMusic too"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "FlashSize", 4); }, 0,
+         [](const TSaverSetting& s) { return s.FlashSize == 0; }, "the image variant skips the flash group"},
+        {[](MemoryRegistry&) {}, 0, [](const TSaverSetting& s) { return s.ImageInterval == 3; },
+         "no key: the file's values stand"},
+    };
+    for (const auto& c : cases) {
+        MemoryRegistry reg;
+        c.plant(reg);
+        TSaverSetting s;
+        ApplyUserOverrides(reg, kKey, c.variant, s);
+        EXPECT_TRUE(c.check(s)) << c.story;
+    }
+}
+
+TEST(SaveUserOverrides, WritesTheTwelveValuesWhateverTheVariant) {
+    MemoryRegistry reg;
+    TSaverSetting s;
+    s.ForceHide = true;
+    s.ImageInterval = 12;
+    s.BackgroundColor = -1;
+    ASSERT_TRUE(SaveUserOverrides(reg, kKey, s));
+    const auto* values = reg.ValuesOf(kKey);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->size(), 12u);
+    EXPECT_EQ(values->at("captionforcehide").dword, 0u);  // inverted
+    EXPECT_EQ(values->at("imageinterval").dword, 12u);
+    EXPECT_EQ(values->at("backgroundcolor").dword, 0xFFFFFFFFu);
+    EXPECT_EQ(values->count("flashsize"), 0u);
+
+    // What was saved reads back into an equal record, also under the video variant for the all group.
+    TSaverSetting back;
+    ApplyUserOverrides(reg, kKey, 0, back);
+    EXPECT_TRUE(back.ForceHide);
+    EXPECT_EQ(back.ImageInterval, 12);
+    EXPECT_EQ(back.BackgroundColor, -1);
+}
+
+TEST(SaveUserOverrides, StopsWhenTheKeyCannotBeCreated) {
+    MemoryRegistry reg;
+    reg.SetReadOnly(true);
+    EXPECT_FALSE(SaveUserOverrides(reg, kKey, TSaverSetting()));
+    EXPECT_EQ(reg.KeyCount(), 0u);
+}
+
+TEST(UserOverrides, KeyIsTheProgramFileNameAsReported) {
+    EXPECT_EQ(UserOverridesKey("C:\\Savers\\saver.scr"), "Software\\Tolvenmark\\saver.scr");
+    EXPECT_EQ(UserOverridesKey("C:\\Savers\\copy.scr"), "Software\\Tolvenmark\\copy.scr");  // copies keep apart
+    EXPECT_EQ(UserOverridesKey("C:\\PROGRA~1\\RADOVE~1.SCR"), "Software\\Tolvenmark\\RADOVE~1.SCR");
+}
+
+TEST(UserOverrides, WithoutAPackageTheRegistryIsNotTouched) {
+    Startup() = StartupState();
+    Startup().programPath = "C:\\Savers\\saver.scr";
+    MemoryRegistry reg;
+    reg.SetDword(kKey, "ImageInterval", 10);
+    SaverSetting() = TSaverSetting();
+    ApplyUserOverrides(reg);
+    EXPECT_TRUE(SaveUserOverrides(reg));
+    EXPECT_EQ(reg.Calls(), 0);
+    EXPECT_EQ(SaverSetting().ImageInterval, 3);
+
+    Startup().packageFound = true;
+    ApplyUserOverrides(reg);
+    EXPECT_EQ(SaverSetting().ImageInterval, 10);
+}
+
+}  // namespace
+}  // namespace velmor
