@@ -1,0 +1,352 @@
+#include "package/package_builder.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "core/ini_store.h"
+#include "core/text.h"
+#include "package/media_lists.h"
+#include "package/package_files.h"
+#include "package/package_locator.h"
+
+namespace velmor {
+namespace {
+
+const char* const kMediaSections[] = {"Pictures", "Music", "Flash", "Video", "Web"};
+// Settings that name a picture resolved like a list entry; stored when the media folder has it.
+const char* const kPictureSettings[] = {"SplashImage", "Back_Image_Filename", "Build_BannerImage",
+                                        "Build_StaticImage"};
+const char* const kTags[] = {"(Resource) ", "(External) ", "(File) ", "(URL) ", "(Favorites) "};
+
+// The settings file travels inside the tail archive, which is far smaller than this.
+constexpr uint64_t kMaxSettingsBytes = 16u << 20;
+
+std::string DecodeEquals(std::string text) {
+    for (size_t at = text.find("**"); at != std::string::npos; at = text.find("**", at + 1))
+        text.replace(at, 2, "=");
+    return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string WithBackslash(const std::string& folder) {
+    if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder;
+    return folder + "\\";
+}
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+struct PlannedItem {
+    std::string key;
+    std::string fileName;
+    std::string source;
+};
+
+// The key under which the runtime asks for an entry's stored block, or false when the entry is
+// never stored (web addresses, folders, "(URL) " files on the user's machine).
+bool StoredKeyOf(const std::string& entry, std::string& key) {
+    std::string decoded = DecodeEquals(entry);
+    if (decoded.empty() || decoded.find("://") != std::string::npos) return false;
+    if (decoded.back() == '\\' || StartsWith(decoded, "(URL) ")) return false;
+    if (StartsWith(entry, "(Resource) ") || StartsWith(entry, "(External) ")) {
+        // As the list load extracts it: the entry without its tags.
+        key = entry;
+        if (StartsWith(key, "(Resource) ")) key.erase(0, 11);
+        if (StartsWith(key, "(External) ")) key.erase(0, 11);
+        return true;
+    }
+    key = ItemKey(entry);
+    return true;
+}
+
+// The media file for a name: the exact name in the folder, else one that differs only in case.
+std::string FindMedia(const std::string& folder, const std::string& name) {
+    std::string exact = WithBackslash(folder) + name;
+    if (PathIsFile(exact)) return exact;
+    for (const std::string& candidate : ListFiles(folder))
+        if (SameText(candidate, name)) return WithBackslash(folder) + candidate;
+    return std::string();
+}
+
+Status PlanItems(const BuildOptions& o, const IniStore& ini, std::vector<PlannedItem>& items) {
+    std::set<std::string> keys;
+    auto add = [&](const std::string& key, bool required, const std::string& what) -> Status {
+        if (keys.count(AsciiUpper(key))) return Status();
+        PlannedItem item{key, ItemFileName(key), std::string()};
+        if (!IsBareFileName(item.fileName)) return Error(what + " has no file name");
+        item.source = FindMedia(o.mediaFolder, item.fileName);
+        if (item.source.empty()) {
+            if (required) return Error("missing media file: " + item.fileName + " (" + what + ")");
+            return Status();
+        }
+        keys.insert(AsciiUpper(key));
+        items.push_back(item);
+        return Status();
+    };
+    for (const char* section : kMediaSections) {
+        for (const std::string& entry : ini.Keys(section)) {
+            if (!ini.ReadBool(section, entry, true)) continue;
+            std::string key;
+            if (!StoredKeyOf(entry, key)) continue;
+            Status s = add(key, true, "entry \"" + entry + "\" of [" + section + "]");
+            if (!s) return s;
+        }
+    }
+    for (const char* setting : kPictureSettings) {
+        std::string value = ini.ReadString("Set", setting, std::string());
+        std::string key;
+        if (value.empty() || !StoredKeyOf(value, key)) continue;
+        Status s = add(key, false, setting);
+        if (!s) return s;
+    }
+    if (!o.decoderPath.empty()) {
+        if (!PathIsFile(o.decoderPath)) return Error("missing decoder library: " + o.decoderPath);
+        if (keys.count("MPEGDLL.DLL")) return Error("MPEGDLL.DLL is named twice");
+        items.push_back({"MPEGDLL.DLL", "MPEGDLL.DLL", o.decoderPath});
+    }
+    return Status();
+}
+
+Status AppendFile(std::FILE* out, const std::string& source) {
+    UniqueFile in = OpenFileUtf8(source, "rb");
+    if (!in) return Error("cannot open " + source);
+    std::vector<char> buffer(kCopyChunkBytes);
+    for (;;) {
+        size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got) return Error("cannot write the output file");
+        if (got < buffer.size()) break;
+    }
+    if (std::ferror(in.get())) return Error("cannot read " + source);
+    return Status();
+}
+
+uint64_t SizeOfFile(const std::string& path) {
+    UniqueFile f = OpenFileUtf8(path, "rb");
+    int64_t size = f ? FileSizeOf(f.get()) : -1;
+    return size < 0 ? 0 : static_cast<uint64_t>(size);
+}
+
+// Reads the last kPackageWindowBytes of a file.
+Result<std::string> ReadWindow(std::FILE* f, int64_t size) {
+    int64_t windowSize = std::min(size, kPackageWindowBytes);
+    std::string window(static_cast<size_t>(windowSize), '\0');
+    if (windowSize > 0 && (!SeekFile(f, static_cast<uint64_t>(size - windowSize)) ||
+                           std::fread(&window[0], 1, window.size(), f) != window.size()))
+        return Error("cannot read the end of the file");
+    return window;
+}
+
+Status WritePackage(const BuildOptions& o, IniStore& ini, const std::string& settingsName,
+                    const std::vector<PlannedItem>& planned, const std::string& tempPath, BuildReport& report) {
+    UniqueFile out = OpenFileUtf8(tempPath, "w+b");
+    if (!out) return Error("cannot create " + tempPath);
+    Status s = AppendFile(out.get(), o.runtimePath);
+    if (!s) return s;
+
+    uint64_t total = 0, done = 0;
+    for (const PlannedItem& item : planned) total += SizeOfFile(item.source);
+    for (const PlannedItem& item : planned) {
+        StoredItem stored{item.key, item.fileName, TellFile(out.get()), 0, o.store};
+        if (stored.start <= 0) return Error("cannot write the output file");
+        if (o.store) {
+            s = AppendFile(out.get(), item.source);
+        } else {
+            ZipWriter zip(out.get());
+            s = zip.ok() ? zip.AddFile(item.fileName, item.source, false) : Status(Error("cannot start a ZIP block"));
+            if (s) s = zip.Close();
+        }
+        if (!s) return s;
+        stored.end = TellFile(out.get());
+        if (stored.end > std::numeric_limits<int32_t>::max())
+            return Error("the package grows past 2 GB: stored item offsets are 32-bit");
+        ini.WriteInteger("zippos", item.key + "_1", static_cast<int32_t>(stored.start));
+        ini.WriteInteger("zippos", item.key + "_2", static_cast<int32_t>(stored.end));
+        ini.WriteBool("notzip", item.key, o.store);
+        report.items.push_back(stored);
+        done += SizeOfFile(item.source);
+        if (o.progress) o.progress(done, total, item.fileName);
+    }
+
+    const int64_t markerAt = TellFile(out.get());
+    std::string head = PackageMarker() + settingsName + "**";
+    if (std::fwrite(head.data(), 1, head.size(), out.get()) != head.size()) return Error("cannot write the output file");
+    {
+        ZipWriter zip(out.get());
+        if (!zip.ok()) return Error("cannot start the tail archive");
+        s = zip.AddBytes(settingsName, ini.ToText(), false);
+        std::set<std::string> names{AsciiUpper(settingsName)};
+        for (const std::string& extra : o.extras) {
+            if (!s) break;
+            std::string name = FileNamePart(extra);
+            if (!names.insert(AsciiUpper(name)).second) return Error("the tail archive would hold " + name + " twice");
+            s = zip.AddFile(name, extra, false);
+        }
+        if (s) s = zip.Close();
+        if (!s) return s;
+    }
+    if (std::fflush(out.get()) != 0) return Error("cannot write the output file");
+    const int64_t size = FileSizeOf(out.get());
+    report.tailBytes = static_cast<uint64_t>(size - markerAt);
+    report.totalBytes = static_cast<uint64_t>(size);
+    if (size - markerAt > kPackageWindowBytes)
+        return Error("the tail (settings file and extra files) takes " + std::to_string(size - markerAt) +
+                     " bytes; it must fit in the last " + std::to_string(kPackageWindowBytes) +
+                     " bytes of the file");
+    // The runtime takes the first marker of the window: nothing before ours may hold the text.
+    Result<std::string> window = ReadWindow(out.get(), size);
+    if (!window) return Error(window.error());
+    std::optional<PackageTail> tail = FindPackageTail(*window);
+    int64_t windowStart = size - static_cast<int64_t>(window->size());
+    if (!tail || windowStart + static_cast<int64_t>(tail->markerOffset) != markerAt)
+        return Error("the marker text occurs in the runtime or a stored item within the last " +
+                     std::to_string(kPackageWindowBytes) + " bytes; the runtime would not find the package");
+    if (std::fclose(out.release()) != 0) return Error("cannot write the output file");
+    return Status();
+}
+
+}  // namespace
+
+std::string ItemFileName(const std::string& itemKey) {
+    std::string name = DecodeEquals(itemKey);
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (const char* tag : kTags) {
+            if (StartsWith(name, tag)) {
+                name.erase(0, std::char_traits<char>::length(tag));
+                removed = true;
+            }
+        }
+    }
+    return FileNamePart(name);
+}
+
+Result<BuildReport> BuildPackage(const BuildOptions& o) {
+    const std::string settingsName = FileNamePart(o.settingsPath);
+    if (settingsName.find("**") != std::string::npos)
+        return Error("the settings file name " + settingsName + " holds \"**\", which ends the name in the package");
+    if (!IsBareFileName(settingsName) || !IsAscii(settingsName))
+        return Error("the settings file name must be a plain ASCII file name: " + settingsName);
+    if (!PathIsFile(o.runtimePath)) return Error("missing runtime: " + o.runtimePath);
+    {
+        UniqueFile runtime = OpenFileUtf8(o.runtimePath, "rb");
+        int64_t size = runtime ? FileSizeOf(runtime.get()) : -1;
+        if (size <= 0) return Error("cannot read the runtime " + o.runtimePath);
+        Result<std::string> window = ReadWindow(runtime.get(), size);
+        if (!window) return Error(window.error());
+        if (FindPackageTail(*window)) return Error("the runtime already carries a package: " + o.runtimePath);
+    }
+    std::string settingsText;
+    {
+        UniqueFile f = OpenFileUtf8(o.settingsPath, "rb");
+        if (!f) return Error("missing settings file: " + o.settingsPath);
+        int64_t size = FileSizeOf(f.get());
+        if (size < 0 || static_cast<uint64_t>(size) > kMaxSettingsBytes || !SeekFile(f.get(), 0))
+            return Error("cannot read the settings file " + o.settingsPath);
+        settingsText.resize(static_cast<size_t>(size));
+        if (size > 0 && std::fread(&settingsText[0], 1, settingsText.size(), f.get()) != settingsText.size())
+            return Error("cannot read the settings file " + o.settingsPath);
+    }
+    for (const std::string& extra : o.extras) {
+        if (!PathIsFile(extra)) return Error("missing extra file: " + extra);
+        if (!IsBareFileName(FileNamePart(extra))) return Error("extra file without a file name: " + extra);
+    }
+    IniStore ini;
+    ini.LoadFromText(settingsText);
+    std::vector<PlannedItem> planned;
+    Status s = PlanItems(o, ini, planned);
+    if (!s) return Error(s.error());
+
+    BuildReport report;
+    const std::string tempPath = o.outPath + ".part";
+    s = WritePackage(o, ini, settingsName, planned, tempPath, report);
+    if (s) {
+        std::error_code ec;
+        std::filesystem::rename(ToFsPath(tempPath), ToFsPath(o.outPath), ec);
+        if (ec && PathIsFile(o.outPath)) {
+            // Windows does not rename over an existing file.
+            ResetFileAttributes(o.outPath);
+            DeleteFileQuiet(o.outPath);
+            ec.clear();
+            std::filesystem::rename(ToFsPath(tempPath), ToFsPath(o.outPath), ec);
+        }
+        if (ec) s = Error("cannot write " + o.outPath + ": " + ec.message());
+    }
+    if (!s) {
+        DeleteFileQuiet(tempPath);
+        return Error(s.error());
+    }
+    return report;
+}
+
+Result<PackageDescription> DescribePackage(const std::string& path) {
+    UniqueFile f = OpenFileUtf8(path, "rb");
+    if (!f) return Error("cannot open " + path);
+    PackageDescription d;
+    d.fileSize = FileSizeOf(f.get());
+    if (d.fileSize <= 0) return Error("empty file: " + path);
+    Result<std::string> window = ReadWindow(f.get(), d.fileSize);
+    if (!window) return Error(window.error());
+    std::optional<PackageTail> tail = FindPackageTail(*window);
+    if (!tail) return Error("no package in " + path);
+    int64_t windowStart = d.fileSize - static_cast<int64_t>(window->size());
+    d.markerOffset = windowStart + static_cast<int64_t>(tail->markerOffset);
+    d.settingsName = AnsiToUtf8(tail->settingsName);
+    d.tailArchive = {windowStart + static_cast<int64_t>(tail->archiveOffset), d.fileSize};
+    if (d.tailArchive.start >= d.fileSize) return Error("the package tail holds no archive");
+    Result<std::vector<ZipEntryInfo>> entries = ListZip(path, d.tailArchive);
+    if (!entries) return Error(entries.error());
+    d.tailEntries = *entries;
+    Result<std::string> settings = ReadZipEntry(path, d.settingsName, kMaxSettingsBytes, d.tailArchive);
+    if (!settings) return Error("settings file: " + settings.error());
+    IniStore ini;
+    ini.LoadFromText(*settings);
+    for (const std::string& key : ini.Keys("zippos")) {
+        if (key.size() < 3 || key.compare(key.size() - 2, 2, "_1") != 0) continue;
+        StoredItem item;
+        item.key = key.substr(0, key.size() - 2);
+        item.fileName = ItemFileName(item.key);
+        item.start = ini.ReadInteger("zippos", key, 0);
+        item.end = ini.ReadInteger("zippos", item.key + "_2", 0);
+        item.notzip = ini.ReadBool("notzip", item.key, false);
+        d.items.push_back(item);
+    }
+    return d;
+}
+
+Result<UnzipReport> ExtractPackage(const std::string& path, const std::string& folder) {
+    Result<PackageDescription> d = DescribePackage(path);
+    if (!d) return Error(d.error());
+    if (!CreateFolders(folder)) return Error("cannot create " + folder);
+    const std::string dest = WithBackslash(folder);
+    Result<UnzipReport> report = UnzipToFolder(path, dest, d->tailArchive);
+    if (!report) return report;
+    UniqueFile program = OpenFileUtf8(path, "rb");
+    if (!program) return Error("cannot open " + path);
+    for (const StoredItem& item : d->items) {
+        if (item.start == 0 || item.end == 0) continue;
+        if (!IsBareFileName(item.fileName)) {
+            report->skipped.push_back(item.key + " (not a file name)");
+        } else if (item.notzip) {
+            Status s = CopyRangeToFile(program.get(), item.start, item.end, dest + item.fileName);
+            if (s) report->extracted.push_back(item.fileName);
+            else report->skipped.push_back(item.key + " (" + s.error() + ")");
+        } else {
+            Result<UnzipReport> r = UnzipToFolder(path, dest, {item.start, item.end});
+            if (!r) {
+                report->skipped.push_back(item.key + " (" + r.error() + ")");
+                continue;
+            }
+            for (std::string& n : r->extracted) report->extracted.push_back(std::move(n));
+            for (std::string& n : r->skipped) report->skipped.push_back(std::move(n));
+        }
+    }
+    return report;
+}
+
+}  // namespace velmor

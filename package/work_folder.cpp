@@ -1,0 +1,53 @@
+#include "package/work_folder.h"
+
+#include "core/startup_state.h"
+#include "package/package_files.h"
+
+namespace velmor {
+namespace {
+
+bool& OwnerFlag() {
+    static bool owner = false;
+    return owner;
+}
+
+int EmptyFolder(const std::string& folder) {
+    int left = 0;
+    if (!PathIsFolder(folder)) return 0;
+    for (const std::string& name : ListFiles(folder)) {
+        std::string path = folder + name;
+        ResetFileAttributes(path);
+        if (!DeleteFileQuiet(path)) ++left;  // still open elsewhere: skipped, the pass goes on
+    }
+    return left;
+}
+
+std::string WithBackslash(const std::string& folder) {
+    if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder;
+    return folder + "\\";
+}
+
+}  // namespace
+
+void PrepareWorkFolder(const std::string& tempFolder, const std::string& systemFolder) {
+    StartupState& st = Startup();
+    st.workFolder = WithBackslash(tempFolder) + "Sarnix\\";
+    st.systemFolder = systemFolder + "\\";
+    CreateFolders(st.workFolder + "tmp");
+}
+
+void SetInstanceMutexOwner(bool owner) { OwnerFlag() = owner; }
+
+bool InstanceMutexOwner() { return OwnerFlag(); }
+
+void CleanWorkFolder() {
+    if (InstanceMutexOwner()) EmptyWorkFolder();
+}
+
+int EmptyWorkFolder() {
+    const std::string& work = Startup().workFolder;
+    if (work.empty()) return 0;
+    return EmptyFolder(work) + EmptyFolder(work + "tmp\\");
+}
+
+}  // namespace velmor

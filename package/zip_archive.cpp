@@ -1,0 +1,366 @@
+#include "package/zip_archive.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <ctime>
+
+#include "core/text.h"
+#include "package/package_files.h"
+
+namespace velmor {
+
+// minizip reaches the file through these callbacks; positions are counted from `base`, so an
+// archive written into the middle of a program file is complete in itself.
+struct ZipStream {
+    std::FILE* file = nullptr;
+    UniqueFile owned;
+    int64_t base = 0;
+    int64_t limit = -1;  // reading: just past the archive's last byte; -1 while writing
+};
+
+namespace {
+
+using Stream = ZipStream;
+
+int64_t TellRaw(std::FILE* f) {
+#ifdef _WIN32
+    return _ftelli64(f);
+#else
+    return static_cast<int64_t>(ftello(f));
+#endif
+}
+
+voidpf ZCALLBACK OpenCb(voidpf, const void* filename, int) {
+    // The "file name" minizip hands back is the stream we prepared.
+    return const_cast<void*>(filename);
+}
+
+uLong ZCALLBACK ReadCb(voidpf, voidpf stream, void* buf, uLong size) {
+    auto* s = static_cast<Stream*>(stream);
+    if (s->limit >= 0) {
+        int64_t pos = TellRaw(s->file);
+        if (pos < 0 || pos >= s->limit) return 0;
+        if (static_cast<int64_t>(size) > s->limit - pos) size = static_cast<uLong>(s->limit - pos);
+    }
+    return static_cast<uLong>(std::fread(buf, 1, size, s->file));
+}
+
+uLong ZCALLBACK WriteCb(voidpf, voidpf stream, const void* buf, uLong size) {
+    return static_cast<uLong>(std::fwrite(buf, 1, size, static_cast<Stream*>(stream)->file));
+}
+
+ZPOS64_T ZCALLBACK TellCb(voidpf, voidpf stream) {
+    auto* s = static_cast<Stream*>(stream);
+    int64_t pos = TellRaw(s->file);
+    return pos < s->base ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(pos - s->base);
+}
+
+long ZCALLBACK SeekCb(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* s = static_cast<Stream*>(stream);
+    int64_t target = 0;
+    switch (origin) {
+        case ZLIB_FILEFUNC_SEEK_SET: target = s->base + static_cast<int64_t>(offset); break;
+        case ZLIB_FILEFUNC_SEEK_CUR: target = TellRaw(s->file) + static_cast<int64_t>(offset); break;
+        case ZLIB_FILEFUNC_SEEK_END: {
+            int64_t size = s->limit >= 0 ? s->limit : FileSizeOf(s->file);
+            if (size < 0) return -1;
+            target = size + static_cast<int64_t>(offset);
+            break;
+        }
+        default: return -1;
+    }
+    if (target < s->base) return -1;
+    return SeekFile(s->file, static_cast<uint64_t>(target)) ? 0 : -1;
+}
+
+int ZCALLBACK CloseCb(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK ErrorCb(voidpf, voidpf stream) { return std::ferror(static_cast<Stream*>(stream)->file); }
+
+zlib_filefunc64_def Callbacks() {
+    zlib_filefunc64_def def{};
+    def.zopen64_file = OpenCb;
+    def.zread_file = ReadCb;
+    def.zwrite_file = WriteCb;
+    def.ztell64_file = TellCb;
+    def.zseek64_file = SeekCb;
+    def.zclose_file = CloseCb;
+    def.zerror_file = ErrorCb;
+    return def;
+}
+
+struct UnzipCloser {
+    void operator()(void* h) const { unzClose(h); }
+};
+using UniqueUnzip = std::unique_ptr<void, UnzipCloser>;
+
+// The entry names of archives made by Windows tools are in the ANSI code page unless the UTF-8 flag
+// (general purpose bit 11) says otherwise.
+constexpr uLong kUtf8NameFlag = 0x800;
+constexpr uLong kEncryptedFlag = 0x1;
+
+struct OpenArchive {
+    std::unique_ptr<Stream> stream;
+    UniqueUnzip handle;
+};
+
+Result<OpenArchive> OpenForReading(const std::string& archivePath, ZipRange range) {
+    OpenArchive a;
+    a.stream = std::make_unique<Stream>();
+    a.stream->owned = OpenFileUtf8(archivePath, "rb");
+    if (!a.stream->owned) return Error("cannot open " + archivePath);
+    a.stream->file = a.stream->owned.get();
+    int64_t size = FileSizeOf(a.stream->file);
+    int64_t end = range.end < 0 ? size : range.end;
+    if (size < 0 || range.start < 0 || end <= range.start || end > size)
+        return Error("archive range outside the file: " + archivePath);
+    a.stream->base = range.start;
+    a.stream->limit = end;
+    if (!SeekFile(a.stream->file, static_cast<uint64_t>(range.start))) return Error("cannot read " + archivePath);
+    zlib_filefunc64_def def = Callbacks();
+    a.handle.reset(unzOpen2_64(a.stream.get(), &def));
+    if (!a.handle) return Error("not a ZIP archive: " + archivePath);
+    return a;
+}
+
+struct CurrentEntry {
+    ZipEntryInfo info;
+    uLong flags = 0;
+    bool folder = false;
+};
+
+bool ReadCurrent(void* uf, CurrentEntry& e) {
+    unz_file_info64 fi{};
+    char name[1024];
+    if (unzGetCurrentFileInfo64(uf, &fi, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    std::string raw(name, fi.size_filename < sizeof name ? fi.size_filename : sizeof name - 1);
+    e.info.name = (fi.flag & kUtf8NameFlag) ? raw : AnsiToUtf8(raw);
+    e.info.size = fi.uncompressed_size;
+    e.info.compressedSize = fi.compressed_size;
+    e.info.dosAttributes = static_cast<uint32_t>(fi.external_fa & 0xFF);
+    e.info.stored = fi.compression_method == 0;
+    e.flags = fi.flag;
+    e.folder = !raw.empty() && (raw.back() == '/' || raw.back() == '\\');
+    return true;
+}
+
+uint32_t DosDateTimeNow(tm_zip& out) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    out.tm_sec = static_cast<uInt>(local.tm_sec);
+    out.tm_min = static_cast<uInt>(local.tm_min);
+    out.tm_hour = static_cast<uInt>(local.tm_hour);
+    out.tm_mday = static_cast<uInt>(local.tm_mday);
+    out.tm_mon = static_cast<uInt>(local.tm_mon);
+    out.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    return 0;
+}
+
+bool IsAscii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string AnsiToUtf8(const std::string& text) {
+    if (IsAscii(text)) return text;
+    // Code page 1252 differs from Latin-1 only in 0x80..0x9F; its five unused cells map to themselves.
+    static const uint16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        AppendUtf8(out, (u >= 0x80 && u < 0xA0) ? k80[u - 0x80] : u);
+    }
+    return out;
+}
+
+Result<std::vector<ZipEntryInfo>> ListZip(const std::string& archivePath, ZipRange range) {
+    Result<OpenArchive> a = OpenForReading(archivePath, range);
+    if (!a) return Error(a.error());
+    std::vector<ZipEntryInfo> entries;
+    void* uf = a->handle.get();
+    int rc = unzGoToFirstFile(uf);
+    while (rc == UNZ_OK) {
+        CurrentEntry e;
+        if (!ReadCurrent(uf, e)) return Error("damaged ZIP directory: " + archivePath);
+        entries.push_back(e.info);
+        rc = unzGoToNextFile(uf);
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE) return Error("damaged ZIP directory: " + archivePath);
+    return entries;
+}
+
+Result<std::string> ReadZipEntry(const std::string& archivePath, const std::string& entryName,
+                                 uint64_t maxBytes, ZipRange range) {
+    Result<OpenArchive> a = OpenForReading(archivePath, range);
+    if (!a) return Error(a.error());
+    void* uf = a->handle.get();
+    for (int rc = unzGoToFirstFile(uf); rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
+        CurrentEntry e;
+        if (!ReadCurrent(uf, e)) break;
+        if (e.folder || !SameText(FileNamePart(e.info.name), entryName)) continue;
+        if (e.flags & kEncryptedFlag) return Error(entryName + " is encrypted");
+        if (unzOpenCurrentFile(uf) != UNZ_OK) return Error(entryName + " is unreadable");
+        std::string data;
+        std::vector<char> buffer(kCopyChunkBytes);
+        for (;;) {
+            int got = unzReadCurrentFile(uf, buffer.data(), static_cast<unsigned>(buffer.size()));
+            if (got < 0) {
+                unzCloseCurrentFile(uf);
+                return Error(entryName + " is damaged");
+            }
+            if (got == 0) break;
+            if (data.size() + static_cast<size_t>(got) > maxBytes) {
+                unzCloseCurrentFile(uf);
+                return Error(entryName + " is larger than expected");
+            }
+            data.append(buffer.data(), static_cast<size_t>(got));
+        }
+        if (unzCloseCurrentFile(uf) != UNZ_OK) return Error(entryName + " is damaged");
+        return data;
+    }
+    return Error("no entry " + entryName + " in " + archivePath);
+}
+
+Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::string& destFolder, ZipRange range) {
+    Result<OpenArchive> a = OpenForReading(archivePath, range);
+    if (!a) return Error(a.error());
+    UnzipReport report;
+    void* uf = a->handle.get();
+    std::vector<char> buffer(kCopyChunkBytes);
+    int rc = unzGoToFirstFile(uf);
+    while (rc == UNZ_OK) {
+        CurrentEntry e;
+        if (!ReadCurrent(uf, e)) break;
+        std::string bare = FileNamePart(e.info.name);
+        if (e.folder) {
+            // Stored folders are not recreated; their files land in destFolder itself.
+        } else if (!IsBareFileName(bare)) {
+            report.skipped.push_back(e.info.name + " (not a file name)");
+        } else if (e.flags & kEncryptedFlag) {
+            report.skipped.push_back(e.info.name + " (encrypted)");
+        } else if (unzOpenCurrentFile(uf) != UNZ_OK) {
+            report.skipped.push_back(e.info.name + " (unreadable)");
+        } else {
+            std::string dest = destFolder + bare;
+            UniqueFile out = CreateReplacing(dest);
+            bool good = static_cast<bool>(out);
+            while (good) {
+                int got = unzReadCurrentFile(uf, buffer.data(), static_cast<unsigned>(buffer.size()));
+                if (got < 0) good = false;
+                if (got <= 0) break;
+                if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out.get()) != static_cast<size_t>(got))
+                    good = false;
+            }
+            // The CRC is checked when the entry is closed after a full read.
+            if (unzCloseCurrentFile(uf) != UNZ_OK) good = false;
+            if (out && std::fclose(out.release()) != 0) good = false;
+            if (good) {
+                if (e.info.dosAttributes & (kAttrReadOnly | kAttrHidden | kAttrSystem))
+                    SetDosAttributes(dest, e.info.dosAttributes & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive));
+                report.extracted.push_back(bare);
+            } else {
+                DeleteFileQuiet(dest);
+                report.skipped.push_back(e.info.name + " (damaged)");
+            }
+        }
+        rc = unzGoToNextFile(uf);
+    }
+    return report;
+}
+
+ZipWriter::ZipWriter(std::FILE* out) : stream_(std::make_unique<ZipStream>()) {
+    stream_->file = out;
+    stream_->base = TellRaw(out);
+    if (stream_->base < 0) return;
+    zlib_filefunc64_def def = Callbacks();
+    handle_ = zipOpen2_64(stream_.get(), APPEND_STATUS_CREATE, nullptr, &def);
+}
+
+ZipWriter::~ZipWriter() {
+    if (handle_) zipClose(handle_, nullptr);
+}
+
+Status ZipWriter::Begin(const std::string& entryName, bool store, uint32_t dosAttributes, uint64_t size) {
+    if (!handle_) return Error("ZIP archive is not open");
+    zip_fileinfo zi{};
+    DosDateTimeNow(zi.tmz_date);
+    zi.external_fa = dosAttributes;
+    uLong flagBase = IsAscii(entryName) ? 0 : kUtf8NameFlag;
+    int rc = zipOpenNewFileInZip4_64(handle_, entryName.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                     store ? 0 : Z_DEFLATED, store ? 0 : Z_DEFAULT_COMPRESSION, 0,
+                                     -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                     /*versionMadeBy: MS-DOS attributes*/ 0, flagBase,
+                                     size >= 0xFFFFFFFFu ? 1 : 0);
+    if (rc != ZIP_OK) return Error("cannot add " + entryName + " to the ZIP archive");
+    return Status();
+}
+
+Status ZipWriter::AddFile(const std::string& entryName, const std::string& sourcePath, bool store,
+                          uint32_t dosAttributes) {
+    UniqueFile in = OpenFileUtf8(sourcePath, "rb");
+    if (!in) return Error("cannot open " + sourcePath);
+    int64_t size = FileSizeOf(in.get());
+    if (size < 0 || !SeekFile(in.get(), 0)) return Error("cannot read " + sourcePath);
+    Status s = Begin(entryName, store, dosAttributes, static_cast<uint64_t>(size));
+    if (!s) return s;
+    std::vector<char> buffer(kCopyChunkBytes);
+    for (;;) {
+        size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        if (got > 0 && zipWriteInFileInZip(handle_, buffer.data(), static_cast<unsigned>(got)) != ZIP_OK)
+            return Error("cannot write the ZIP archive");
+        if (got < buffer.size()) break;
+    }
+    if (std::ferror(in.get())) return Error("cannot read " + sourcePath);
+    if (zipCloseFileInZip(handle_) != ZIP_OK) return Error("cannot write the ZIP archive");
+    return Status();
+}
+
+Status ZipWriter::AddBytes(const std::string& entryName, const std::string& data, bool store,
+                           uint32_t dosAttributes) {
+    Status s = Begin(entryName, store, dosAttributes, data.size());
+    if (!s) return s;
+    size_t done = 0;
+    while (done < data.size()) {
+        size_t n = std::min(data.size() - done, kCopyChunkBytes);
+        if (zipWriteInFileInZip(handle_, data.data() + done, static_cast<unsigned>(n)) != ZIP_OK)
+            return Error("cannot write the ZIP archive");
+        done += n;
+    }
+    if (zipCloseFileInZip(handle_) != ZIP_OK) return Error("cannot write the ZIP archive");
+    return Status();
+}
+
+Status ZipWriter::Close() {
+    if (!handle_) return Error("ZIP archive is not open");
+    int rc = zipClose(handle_, nullptr);
+    handle_ = nullptr;
+    if (rc != ZIP_OK || std::ferror(stream_->file)) return Error("cannot write the ZIP archive");
+    return Status();
+}
+
+}  // namespace velmor

@@ -1,0 +1,77 @@
+// ZIP archives of a package, read and written through zlib's minizip over our own file layer (UTF-8
+// paths, bounded chunks). Extraction puts every entry directly into one folder under its bare file
+// name: stored folders are not recreated, and names that are empty, "." or ".." are skipped, so no
+// entry can land outside the folder. Entries keep their stored DOS attributes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace velmor {
+
+struct ZipEntryInfo {
+    std::string name;            // as stored (UTF-8), folder part included
+    uint64_t size = 0;           // uncompressed
+    uint64_t compressedSize = 0;
+    uint32_t dosAttributes = 0;  // low byte of the external attributes
+    bool stored = false;         // kept raw rather than deflated
+};
+
+// Where an archive lies inside its file: the runtime copies blocks out first and reads whole
+// files; the builder's list and extract commands read the archives in place.
+struct ZipRange {
+    int64_t start = 0;
+    int64_t end = -1;  // just past the archive's last byte; -1: the end of the file
+};
+
+Result<std::vector<ZipEntryInfo>> ListZip(const std::string& archivePath, ZipRange range = {});
+// The content of the entry whose bare name is entryName (ASCII case ignored), at most maxBytes.
+Result<std::string> ReadZipEntry(const std::string& archivePath, const std::string& entryName,
+                                 uint64_t maxBytes, ZipRange range = {});
+
+struct UnzipReport {
+    std::vector<std::string> extracted;  // bare names written into the folder
+    std::vector<std::string> skipped;    // stored names that were not written, with the reason
+};
+
+// Extracts every entry of the archive into destFolder (which ends in a backslash), overwriting
+// files of the same name. Damaged entries are skipped (and a partly written file removed); an archive
+// that cannot be opened at all is an Error.
+Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::string& destFolder,
+                                  ZipRange range = {});
+
+struct ZipStream;
+
+// Writes one ZIP archive into an open file, starting at its current position: the archive's own
+// offsets count from that position, so the bytes form a complete archive wherever they end up.
+class ZipWriter {
+public:
+    explicit ZipWriter(std::FILE* out);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    bool ok() const { return handle_ != nullptr; }
+    // Adds the file at sourcePath under entryName (a bare name), deflated or stored raw.
+    Status AddFile(const std::string& entryName, const std::string& sourcePath, bool store,
+                   uint32_t dosAttributes = 0x20);
+    Status AddBytes(const std::string& entryName, const std::string& data, bool store,
+                    uint32_t dosAttributes = 0x20);
+    // Writes the central directory; the archive is complete only after this.
+    Status Close();
+
+private:
+    Status Begin(const std::string& entryName, bool store, uint32_t dosAttributes, uint64_t size);
+    std::unique_ptr<ZipStream> stream_;
+    void* handle_ = nullptr;
+};
+
+// Text in the Windows ANSI code page (Western, 1252) as UTF-8; plain ASCII stays as it is.
+std::string AnsiToUtf8(const std::string& text);
+
+}  // namespace velmor

@@ -1,0 +1,155 @@
+// velmor-pack: the authors' builder. Makes a packaged screensaver from a runtime, a settings file and
+// media, and lists or unpacks one. Exit codes: 0 done, 1 failed (nothing written), 2 usage.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+#include "core/text.h"
+#include "package/package_builder.h"
+
+namespace {
+
+using namespace velmor;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// Builds whose stored items add up to more than this show a progress line.
+constexpr uint64_t kProgressBytes = 8u << 20;
+
+const char kUsageText[] =
+    "usage:\n"
+    "  velmor-pack build --runtime velmor.scr --settings saver.ini --media DIR --out my.scr\n"
+    "                    [--store] [--extra FILE]... [--decoder mpegdll.dll]\n"
+    "  velmor-pack list my.scr\n"
+    "  velmor-pack extract my.scr DIR\n"
+    "\n"
+    "build   writes the runtime with every media item the settings' lists name as a stored block\n"
+    "        (zipped; --store keeps them raw), then the settings file and the extra files in the tail\n"
+    "list    shows the settings name, the tail archive's entries and every stored item\n"
+    "extract unpacks the tail archive and every stored item into DIR\n";
+
+int Usage(const std::string& problem) {
+    if (!problem.empty()) std::fprintf(stderr, "velmor-pack: %s\n", problem.c_str());
+    std::fputs(kUsageText, stderr);
+    return kUsage;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "velmor-pack: %s\n", message.c_str());
+    return kFailed;
+}
+
+void PrintUtf8(const std::string& text) { std::fputs(text.c_str(), stdout); }
+
+int Build(const std::vector<std::string>& args) {
+    BuildOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= args.size()) return false;
+            target = args[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--runtime") ok = value(o.runtimePath);
+        else if (a == "--settings") ok = value(o.settingsPath);
+        else if (a == "--media") ok = value(o.mediaFolder);
+        else if (a == "--out") ok = value(o.outPath);
+        else if (a == "--decoder") ok = value(o.decoderPath);
+        else if (a == "--store") o.store = true;
+        else if (a == "--extra") {
+            std::string extra;
+            ok = value(extra);
+            o.extras.push_back(extra);
+        } else return Usage("unknown option " + a);
+        if (!ok) return Usage(a + " needs a value");
+    }
+    if (o.runtimePath.empty() || o.settingsPath.empty() || o.outPath.empty())
+        return Usage("build needs --runtime, --settings and --out");
+    if (o.mediaFolder.empty()) o.mediaFolder = ExtractFilePath(o.settingsPath).empty() ? "." : ExtractFilePath(o.settingsPath);
+
+    bool progressShown = false;
+    o.progress = [&](uint64_t done, uint64_t total, const std::string& item) {
+        if (total < kProgressBytes) return;
+        std::fprintf(stderr, "\rvelmor-pack: %3d%% stored (%s)%-20s",
+                     static_cast<int>(done * 100 / (total ? total : 1)), item.c_str(), "");
+        std::fflush(stderr);
+        progressShown = true;
+    };
+    Result<BuildReport> r = BuildPackage(o);
+    if (progressShown) std::fputc('\n', stderr);
+    if (!r) return Fail(r.error());
+    std::printf("%s: %llu bytes, %zu stored items, tail %llu bytes\n", o.outPath.c_str(),
+                static_cast<unsigned long long>(r->totalBytes), r->items.size(),
+                static_cast<unsigned long long>(r->tailBytes));
+    return kOk;
+}
+
+int List(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage("list needs one package file");
+    Result<PackageDescription> d = DescribePackage(args[0]);
+    if (!d) return Fail(d.error());
+    std::printf("settings: %s\n", d->settingsName.c_str());
+    std::printf("marker at %lld, tail archive %lld bytes at %lld (file %lld bytes)\n",
+                static_cast<long long>(d->markerOffset),
+                static_cast<long long>(d->tailArchive.end - d->tailArchive.start),
+                static_cast<long long>(d->tailArchive.start), static_cast<long long>(d->fileSize));
+    std::printf("tail archive entries:\n");
+    for (const ZipEntryInfo& e : d->tailEntries)
+        std::printf("  %-32s %10llu bytes (%s %llu)\n", e.name.c_str(), static_cast<unsigned long long>(e.size),
+                    e.stored ? "stored" : "deflated", static_cast<unsigned long long>(e.compressedSize));
+    std::printf("stored items: %zu\n", d->items.size());
+    for (const StoredItem& i : d->items)
+        std::printf("  %-32s %10lld .. %-10lld %10lld bytes %s%s\n", i.key.c_str(), static_cast<long long>(i.start),
+                    static_cast<long long>(i.end), static_cast<long long>(i.end - i.start),
+                    i.notzip ? "raw" : "zipped", i.fileName == i.key ? "" : (" -> " + i.fileName).c_str());
+    return kOk;
+}
+
+int Extract(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Usage("extract needs a package file and a folder");
+    Result<UnzipReport> r = ExtractPackage(args[0], args[1]);
+    if (!r) return Fail(r.error());
+    for (const std::string& n : r->extracted) std::printf("%s\n", n.c_str());
+    for (const std::string& n : r->skipped) std::fprintf(stderr, "velmor-pack: skipped %s\n", n.c_str());
+    return r->skipped.empty() ? kOk : kFailed;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage("");
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "build") return Build(rest);
+    if (args[0] == "list") return List(rest);
+    if (args[0] == "extract") return Extract(rest);
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::fputs(kUsageText, stdout);
+        return kOk;
+    }
+    return Usage("unknown command " + args[0]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+#ifdef _WIN32
+    // The arguments as UTF-16 from the system, so file names outside the ANSI code page survive.
+    (void)argv;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; wide && i < count; ++i)
+        args.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+    if (wide) LocalFree(wide);
+    (void)argc;
+#else
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+#endif
+    return Run(args);
+}
