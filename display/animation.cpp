@@ -1,0 +1,219 @@
+// The run of a transition: preparing the old and new bitmaps, the Progress setter, the threaded and
+// the non-threaded animation, the end of a run, stopping and the manual mode.
+#include <algorithm>
+#include <memory>
+
+#include "display/animate_thread.h"
+#include "display/velmor_screen.h"
+#include "raster/stretch.h"
+
+namespace velmor {
+
+// ---- TAnimateThread
+
+TAnimateThread::TAnimateThread(TCustomVelmorscreen& owner, TThreadPriority priority) : owner_(owner) {
+    thread_ = std::thread([this, priority] { Execute(priority); });
+}
+
+TAnimateThread::~TAnimateThread() {
+    Terminate();
+    Join();
+}
+
+void TAnimateThread::Terminate() {
+    {
+        std::lock_guard<std::mutex> lock(sleepMutex_);
+        terminated_ = true;
+    }
+    sleepCut_.notify_all();
+}
+
+void TAnimateThread::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void TAnimateThread::SleepRest(uint32_t ms) {
+    std::unique_lock<std::mutex> lock(sleepMutex_);
+    sleepCut_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return terminated_.load(); });
+}
+
+void TAnimateThread::Execute(TThreadPriority priority) {
+    IMainThreadDispatcher& dispatcher = owner_.dispatcher_;
+    dispatcher.ApplyThreadPriority(priority);
+    while (!terminated_ && !owner_.Manual() && !owner_.Stopping()) {
+        try {
+            const uint32_t t0 = dispatcher.TickCount();
+            dispatcher.Synchronize([this] { owner_.AnimateStep(this); });
+            const uint32_t elapsed = dispatcher.TickCount() - t0;
+            if (owner_.RunFinished()) {
+                terminated_ = true;
+            } else {
+                const uint32_t delay = owner_.Delay();
+                if (elapsed < delay) SleepRest(delay - elapsed);
+            }
+        } catch (...) {
+            // A failed step is skipped; the run goes on with the next one.
+        }
+    }
+    try {
+        dispatcher.Synchronize([this] { owner_.TransitionFinished(this); });
+    } catch (...) {
+    }
+    finished_ = true;
+    // From here on the owner may join and free this object: touch only the local reference.
+    dispatcher.Wake();
+}
+
+// ---- The component's side of a run
+
+void TCustomVelmorscreen::StartTransition() {
+    if (busy_ || !picture_.HasGraphic()) return;
+    JoinRetiredThreads();
+    busy_ = true;
+    try {
+        PrepareTransition();
+        if (!Manual()) Animate();
+    } catch (...) {
+        FreeTransitionBitmaps();
+        busy_ = false;
+        throw;
+    }
+}
+
+void TCustomVelmorscreen::PrepareTransition() {
+    const Bitmap24& picture = picture_.Bitmap();
+    const int32_t w = picture.Width(), h = picture.Height();
+    if (screenBitmap_.Width() != w || screenBitmap_.Height() != h) {
+        screenBitmap_.Resize(w, h);
+        screenBitmap_.Fill(color_);
+    }
+    UpdatePictureRect();
+
+    // What the control last painted where the new picture will appear, at the new picture's size.
+    Rect source = pictureRect_;
+    if (stretch_) source = stretchFine_ ? AspectFit(pictureRect_, ClientRect()) : ClientRect();
+    oldBitmap_ = std::make_unique<Bitmap24>(w, h);
+    oldBitmap_->Fill(color_);
+    StretchCopy(*oldBitmap_, oldBitmap_->Bounds(), paintBuffer_, source);
+
+    newBitmap_ = std::make_unique<Bitmap24>(picture);
+    if (w > 0 && h > 0 && (screenBitmap_.Empty() || oldBitmap_->Empty() || newBitmap_->Empty()))
+        throw TransitionError("not enough memory for the transition bitmaps");
+
+    SetProgress(Reverse() ? 100 : 0);
+}
+
+void TCustomVelmorscreen::SetProgress(int32_t value) {
+    const uint8_t v = static_cast<uint8_t>(std::clamp(value, 0, 100));
+    if (!busy_ || v == Progress()) return;
+    if (v < Progress() && !painting_) InvalidatePictureRect(screenBitmap_.Bounds());
+    progress_.store(v, std::memory_order_relaxed);
+    ComposeFrame();
+    if (OnProgress && !destroying_) OnProgress(*this);
+}
+
+bool TCustomVelmorscreen::RunFinished() const { return Reverse() ? Progress() == 0 : Progress() == 100; }
+
+void TCustomVelmorscreen::AnimateStep(TAnimateThread* from) {
+    if (from != thread_ || !busy_) return;
+    const int32_t progress = Progress();
+    const int32_t next = Reverse() ? std::max(progress - step_, 0) : progress + step_;
+    TAnimateThread* const outer = inStepOf_;
+    inStepOf_ = from;
+    try {
+        SetProgress(next);
+    } catch (...) {
+        inStepOf_ = outer;
+        throw;
+    }
+    inStepOf_ = outer;
+}
+
+void TCustomVelmorscreen::Animate() {
+    JoinRetiredThreads();
+    if (threaded_) {
+        threads_.push_back(std::make_unique<TAnimateThread>(*this, threadPriority_));
+        thread_ = threads_.back().get();
+        return;
+    }
+    bool done = false;
+    for (;;) {
+        const uint32_t t0 = dispatcher_.TickCount();
+        AnimateStep(nullptr);
+        done = RunFinished();
+        if (!done)
+            while (dispatcher_.TickCount() - t0 <= Delay() && busy_ && !Manual() && !Stopping())
+                dispatcher_.ProcessMessages();
+        if (done || !busy_ || Manual() || Stopping()) break;
+    }
+    if (done) TransitionFinished(nullptr);
+}
+
+void TCustomVelmorscreen::TransitionFinished(TAnimateThread* from) {
+    // A worker let go of (switched to Manual, or stopped from inside its own step) ends quietly.
+    if (from != thread_) return;
+    thread_ = nullptr;
+    if (Manual() && !Stopping()) return;
+    busy_ = false;
+    FreeTransitionBitmaps();
+    if (OnComplete && !destroying_ && !Stopping()) OnComplete(*this);
+}
+
+void TCustomVelmorscreen::FreeTransitionBitmaps() {
+    newBitmap_.reset();
+    oldBitmap_.reset();
+}
+
+void TCustomVelmorscreen::StopTransition() {
+    if (!busy_ || Stopping()) return;
+    stopping_ = true;
+    try {
+        TAnimateThread* worker = thread_;
+        if (worker != nullptr && worker != inStepOf_) {
+            worker->Terminate();
+            dispatcher_.ServeUntil([worker] { return worker->Finished(); });
+        } else {
+            // No worker, or called from inside the worker's own step: that worker waits for this
+            // very step, so waiting for it here would never end. Let it go; it ends on its own.
+            if (worker != nullptr) {
+                worker->Terminate();
+                thread_ = nullptr;
+            }
+            TransitionFinished(nullptr);
+        }
+    } catch (...) {
+        stopping_ = false;
+        throw;
+    }
+    stopping_ = false;
+    JoinRetiredThreads();
+}
+
+void TCustomVelmorscreen::SetManual(bool value) {
+    if (value == Manual()) return;
+    manual_.store(value, std::memory_order_relaxed);
+    if (!busy_) {
+        progress_.store(Reverse() ? 100 : 0, std::memory_order_relaxed);
+        return;
+    }
+    if (value) {
+        // The worker ends at its next check; let go of it now, so that a quick switch back to
+        // automatic starts a fresh worker instead of running two.
+        if (thread_ != nullptr) {
+            thread_->Terminate();
+            thread_ = nullptr;
+        }
+    } else {
+        Animate();
+    }
+}
+
+void TCustomVelmorscreen::JoinRetiredThreads() {
+    threads_.erase(std::remove_if(threads_.begin(), threads_.end(),
+                                  [this](const std::unique_ptr<TAnimateThread>& t) {
+                                      return t.get() != thread_ && t->Finished();
+                                  }),
+                   threads_.end());
+}
+
+}  // namespace velmor

@@ -1,0 +1,72 @@
+// Picture files in and out: the decoders the show uses for its pictures (JPEG through libjpeg, GIF
+// through giflib, PNG through libpng, BMP through our own reader, and on Windows whatever the
+// platform adds) and the writers the tools use (PNG and BMP). Every decoder returns a new Bitmap24
+// or a short error; a damaged, truncated or oversized file is an error, never a crash or a hang.
+// Files are opened by UTF-8 path, so non-ASCII names work on every platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+#include "raster/bitmap24.h"
+
+namespace velmor {
+
+// The largest picture the decoders accept: 100 megapixels. A 24-bit bitmap of that size takes
+// 300 MB, and fitting it to the screen briefly needs a second, smaller one; that still fits the
+// 2 GB address space of the 32-bit runtime, and it is above every camera the show's authors use.
+constexpr uint64_t kMaxPicturePixels = 100'000'000;
+// Picture files are read whole into memory; nothing larger is opened.
+constexpr uint64_t kMaxPictureFileBytes = 1ull << 30;
+// The window colour of the system, the component's initial Color.
+constexpr ColorRef kDefaultPictureColor = 0xFFFFFF;
+
+struct PictureLimits {
+    uint64_t maxPixels = kMaxPicturePixels;
+    uint64_t maxFileBytes = kMaxPictureFileBytes;
+};
+
+// JPEG with the show's fixed settings: full scale, colour output, the accurate integer DCT,
+// 24 bits per pixel, fancy upsampling. A file that ends before its last scan is refused.
+Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits = {});
+// The first frame of a GIF as a viewer shows it: the logical screen, with pixels the frame leaves
+// out or marks transparent in `color`.
+Result<Bitmap24> DecodeGif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
+// PNG with its alpha channel (or transparent colour) flattened onto `color`.
+Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
+
+// Decoders that the platform adds for further extensions (on Windows: icons, TIFF and the other
+// formats the imaging component knows, and metafiles). The built-in decoders come first; the
+// platform is asked only about extensions they do not know.
+class PlatformPictureDecoder {
+public:
+    virtual ~PlatformPictureDecoder() = default;
+    // upperExt carries its dot (".ICO"). Returns false when the extension is not the platform's.
+    virtual bool Knows(const std::string& upperExt) const = 0;
+    // Decodes the file, flattened onto color (transparent parts show it).
+    virtual Result<Bitmap24> Decode(const std::string& path, const std::string& upperExt, ColorRef color,
+                                    const PictureLimits& limits) const = 0;
+};
+// Installs the platform's decoders (none by default). The Win32 layer calls this at start.
+void SetPlatformPictureDecoder(std::shared_ptr<const PlatformPictureDecoder> decoder);
+std::shared_ptr<const PlatformPictureDecoder> GetPlatformPictureDecoder();
+
+// Whether some decoder knows the extension (".JPG", any case).
+bool KnowsPictureExtension(const std::string& ext);
+
+// Decodes a picture file by its extension: .JPG/.JPEG, .GIF, .PNG, .BMP/.DIB, then the platform's.
+// Every format but JPEG and BMP is flattened onto color. A file that does not exist is an error here
+// (LoadJpegFile keeps the quiet rule of the show for missing JPEG files).
+Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color = kDefaultPictureColor,
+                                   const PictureLimits& limits = {});
+
+// PNG (8-bit RGB, no interlace) of the bitmap.
+Result<std::string> EncodePng(const Bitmap24& bitmap);
+Status SavePng(const std::string& path, const Bitmap24& bitmap);
+// 24-bit BMP of the bitmap.
+Status SaveBmp(const std::string& path, const Bitmap24& bitmap);
+
+}  // namespace velmor

@@ -1,0 +1,261 @@
+#include "display/picture_fitting.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace velmor {
+namespace {
+
+// A positive binary floating-point value mantissa * 2^exponent.
+struct BinaryFloat {
+    uint64_t mantissa;
+    int exponent;
+};
+
+int BitLength(uint64_t v) {
+    int n = 0;
+    while (v != 0) {
+        ++n;
+        v >>= 1;
+    }
+    return n;
+}
+
+// num / den rounded to `bits` significant binary digits, ties to even: what an IEEE division with a
+// `bits`-wide mantissa gives. num > 0, 0 < den < 2^62, bits <= 64. Long division, one bit at a time,
+// so no intermediate ever needs more than 64 bits.
+BinaryFloat RoundQuotient(uint64_t num, uint64_t den, int bits) {
+    uint64_t m = num / den;
+    uint64_t r = num % den;
+    int exponent = 0;
+    int length = BitLength(m);
+    bool roundUp = false;
+    if (length > bits) {
+        // More integer digits than the mantissa holds: the dropped digits and the remainder decide.
+        const int drop = length - bits;
+        const uint64_t dropped = m & ((uint64_t{1} << drop) - 1);
+        const uint64_t half = uint64_t{1} << (drop - 1);
+        m >>= drop;
+        exponent = drop;
+        roundUp = dropped > half || (dropped == half && (r != 0 || (m & 1)));
+    } else {
+        while (length < bits) {
+            r <<= 1;
+            const uint64_t bit = r >= den ? 1 : 0;
+            if (bit) r -= den;
+            m = (m << 1) | bit;
+            --exponent;
+            if (m != 0) ++length;
+        }
+        r <<= 1;
+        const bool roundBit = r >= den;
+        if (roundBit) r -= den;
+        roundUp = roundBit && (r != 0 || (m & 1));
+    }
+    if (roundUp) {
+        const uint64_t top = bits == 64 ? 0 : (uint64_t{1} << bits);
+        ++m;
+        if (m == top) {  // 0.111..1 rounded up to 1.000..0: one digit longer
+            m = uint64_t{1} << (bits - 1);
+            ++exponent;
+        }
+    }
+    return {m, exponent};
+}
+
+// Fixed-point weights of one axis: output i takes count[i] source samples from first[i] on.
+constexpr int kWeightBits = 14;
+constexpr int32_t kWeightOne = 1 << kWeightBits;
+
+struct AxisWeights {
+    std::vector<int32_t> first;
+    std::vector<int32_t> count;
+    std::vector<int32_t> offset;   // index of output i's first weight in `weights`
+    std::vector<int32_t> weights;  // each output's weights add up to kWeightOne
+};
+
+// Rounds one output's exact weights (numerators over `total`) so they add up to kWeightOne; the
+// rounding residue goes to the largest weight.
+void AddNormalized(AxisWeights& axis, const std::vector<int64_t>& parts, int64_t total) {
+    const size_t begin = axis.weights.size();
+    int32_t sum = 0;
+    size_t largest = begin;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        int32_t w = static_cast<int32_t>((parts[k] * kWeightOne + total / 2) / total);
+        axis.weights.push_back(w);
+        sum += w;
+        if (w > axis.weights[largest]) largest = begin + k;
+    }
+    axis.weights[largest] += kWeightOne - sum;
+}
+
+AxisWeights MakeWeights(int32_t src, int32_t dst) {
+    AxisWeights axis;
+    axis.first.resize(static_cast<size_t>(dst));
+    axis.count.resize(static_cast<size_t>(dst));
+    axis.offset.resize(static_cast<size_t>(dst));
+    std::vector<int64_t> parts;
+    for (int32_t i = 0; i < dst; ++i) {
+        parts.clear();
+        int64_t first = 0;
+        int64_t total = 0;
+        if (dst <= src) {
+            // Area average: output i covers [i * src, (i + 1) * src) in units of 1 / dst source pixels.
+            const int64_t a = static_cast<int64_t>(i) * src;
+            const int64_t b = a + src;
+            first = a / dst;
+            const int64_t last = (b - 1) / dst;
+            for (int64_t j = first; j <= last; ++j) {
+                const int64_t lo = std::max(a, j * dst);
+                const int64_t hi = std::min(b, (j + 1) * dst);
+                parts.push_back(hi - lo);
+            }
+            total = src;
+        } else {
+            // Linear interpolation between the two source centres around output i's centre, which
+            // lies at ((2i + 1) * src - dst) / (2 * dst) in source pixels.
+            const int64_t den = 2 * static_cast<int64_t>(dst);
+            const int64_t num = (2 * static_cast<int64_t>(i) + 1) * src - dst;
+            int64_t j = num >= 0 ? num / den : -((-num + den - 1) / den);
+            int64_t frac = num - j * den;
+            if (j < 0) {
+                j = 0;
+                frac = 0;
+            }
+            if (j >= src - 1) {
+                j = src - 1;
+                frac = 0;
+            }
+            first = j;
+            parts.push_back(den - frac);
+            if (frac != 0) parts.push_back(frac);
+            total = den;
+        }
+        axis.first[static_cast<size_t>(i)] = static_cast<int32_t>(first);
+        axis.count[static_cast<size_t>(i)] = static_cast<int32_t>(parts.size());
+        axis.offset[static_cast<size_t>(i)] = static_cast<int32_t>(axis.weights.size());
+        AddNormalized(axis, parts, total);
+    }
+    return axis;
+}
+
+inline uint8_t Settle(int32_t acc) {
+    int32_t v = (acc + kWeightOne / 2) >> kWeightBits;
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+}  // namespace
+
+int64_t ExtendedQuotient(int32_t a, int32_t b, int32_t c) {
+    const BinaryFloat ratio = RoundQuotient(static_cast<uint64_t>(b), static_cast<uint64_t>(c), 53);
+    const BinaryFloat q = RoundQuotient(static_cast<uint64_t>(a), ratio.mantissa, 64);
+    // a / (mr * 2^er) = (a / mr) * 2^-er: the power of two does not change the rounding.
+    const int shift = q.exponent - ratio.exponent;
+    if (shift >= 0) return static_cast<int64_t>(q.mantissa << shift);
+    if (shift <= -64) return 0;
+    return static_cast<int64_t>(q.mantissa >> -shift);
+}
+
+PictureSize ScaleToFitSize(int32_t w, int32_t h, int32_t width, int32_t height) {
+    // w / width > h / height, compared exactly.
+    if (static_cast<int64_t>(w) * height > static_cast<int64_t>(h) * width)
+        return {width, static_cast<int32_t>(ExtendedQuotient(h, w, width))};
+    return {static_cast<int32_t>(ExtendedQuotient(w, h, height)), height};
+}
+
+Bitmap24 ResampleBitmap(const Bitmap24& src, int32_t width, int32_t height) {
+    Bitmap24 out(width, height);
+    if (out.Empty() || src.Empty()) return out;
+    if (width == src.Width() && height == src.Height()) return src;
+
+    // Rows first: on a shrinking picture that pass does the most work, and it runs over whole rows
+    // (vectorisable); the column pass then works on the already reduced height.
+    const AxisWeights rows = MakeWeights(src.Height(), height);
+    const AxisWeights cols = MakeWeights(src.Width(), width);
+    const size_t span = static_cast<size_t>(src.Width()) * 3;
+    Bitmap24 mid(src.Width(), height);
+    std::vector<int32_t> acc(span);
+    for (int32_t y = 0; y < height; ++y) {
+        std::fill(acc.begin(), acc.end(), 0);
+        const int32_t first = rows.first[static_cast<size_t>(y)];
+        const int32_t* w = &rows.weights[static_cast<size_t>(rows.offset[static_cast<size_t>(y)])];
+        for (int32_t k = 0; k < rows.count[static_cast<size_t>(y)]; ++k) {
+            const uint8_t* s = src.Row(first + k);
+            const int32_t weight = w[k];
+            int32_t* a = acc.data();
+            for (size_t i = 0; i < span; ++i) a[i] += weight * s[i];
+        }
+        uint8_t* d = mid.Row(y);
+        for (size_t i = 0; i < span; ++i) d[i] = Settle(acc[i]);
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* s = mid.Row(y);
+        uint8_t* d = out.Row(y);
+        for (int32_t x = 0; x < width; ++x, d += 3) {
+            const uint8_t* p = s + 3 * static_cast<size_t>(cols.first[static_cast<size_t>(x)]);
+            const int32_t* w = &cols.weights[static_cast<size_t>(cols.offset[static_cast<size_t>(x)])];
+            int32_t b = 0, g = 0, r = 0;
+            for (int32_t k = 0; k < cols.count[static_cast<size_t>(x)]; ++k, p += 3) {
+                b += w[k] * p[0];
+                g += w[k] * p[1];
+                r += w[k] * p[2];
+            }
+            d[0] = Settle(b);
+            d[1] = Settle(g);
+            d[2] = Settle(r);
+        }
+    }
+    return out;
+}
+
+void CopyBlock(Bitmap24& dst, int32_t dx, int32_t dy, const Bitmap24& src, int32_t sx, int32_t sy, int32_t w,
+               int32_t h) {
+    // Clip against the source, then against the destination, moving both corners together.
+    int64_t x0 = 0, y0 = 0, x1 = w, y1 = h;  // offsets inside the block
+    x0 = std::max<int64_t>(x0, std::max<int64_t>(-static_cast<int64_t>(sx), -static_cast<int64_t>(dx)));
+    y0 = std::max<int64_t>(y0, std::max<int64_t>(-static_cast<int64_t>(sy), -static_cast<int64_t>(dy)));
+    x1 = std::min<int64_t>(x1, std::min<int64_t>(static_cast<int64_t>(src.Width()) - sx,
+                                                 static_cast<int64_t>(dst.Width()) - dx));
+    y1 = std::min<int64_t>(y1, std::min<int64_t>(static_cast<int64_t>(src.Height()) - sy,
+                                                 static_cast<int64_t>(dst.Height()) - dy));
+    if (x1 <= x0 || y1 <= y0) return;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
+    for (int64_t y = y0; y < y1; ++y)
+        std::memcpy(dst.Row(static_cast<int32_t>(dy + y)) + 3 * static_cast<size_t>(dx + x0),
+                    src.Row(static_cast<int32_t>(sy + y)) + 3 * static_cast<size_t>(sx + x0), bytes);
+}
+
+void CopyBitmap(Bitmap24& dst, int32_t x, int32_t y, const Bitmap24& src) {
+    CopyBlock(dst, x, y, src, 0, 0, src.Width(), src.Height());
+}
+
+Result<bool> FitPicture(const Bitmap24& picture, uint8_t sizeMode, int32_t width, int32_t height, ColorRef color,
+                        Bitmap24& out) {
+    const int32_t w = picture.Width();
+    const int32_t h = picture.Height();
+    const bool larger = w > width || h > height;
+    if (sizeMode == 2 || (sizeMode == 0 && larger)) {
+        if (width <= 0 || height <= 0) return Error("the control has no area to fit the picture into");
+        if (w <= 0 || h <= 0) return Error("the picture has no pixels to fit");
+        const PictureSize size = ScaleToFitSize(w, h, width, height);
+        out = ResampleBitmap(picture, size.width, size.height);
+        return true;
+    }
+    if (sizeMode == 1 && larger) {
+        out = Bitmap24(width, height);
+        out.Fill(color);
+        // Per axis: a wider (higher) picture loses equal parts on both sides; a narrower one is centred.
+        const int32_t sx = w > width ? (w - width) / 2 : 0;
+        const int32_t dx = w > width ? 0 : (width - w) / 2;
+        const int32_t cw = w > width ? width : w;
+        const int32_t sy = h > height ? (h - height) / 2 : 0;
+        const int32_t dy = h > height ? 0 : (height - h) / 2;
+        const int32_t ch = h > height ? height : h;
+        CopyBlock(out, dx, dy, picture, sx, sy, cw, ch);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace velmor

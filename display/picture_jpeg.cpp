@@ -1,0 +1,164 @@
+// JPEG decoding through libjpeg(-turbo). libjpeg reports fatal errors through an error-exit
+// callback that must not return; ours jumps back into RunJpegDecode, the only function that calls
+// setjmp. That function holds nothing but plain C data, so the jump skips no destructor; the
+// Bitmap24 lives in the caller and is reached through a callback that cannot throw.
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "display/picture_codecs.h"
+
+namespace velmor {
+namespace {
+
+// More scans than this is no real picture; each scan may cost a pass over the whole image, so a
+// small file with thousands of them would hold the show for minutes.
+constexpr int kMaxScans = 500;
+
+struct JpegFailure {
+    jpeg_error_mgr pub;  // first member: libjpeg hands us a pointer to it
+    jmp_buf jump;
+};
+
+// Plain data shared by the decode function and its caller.
+struct JpegJob {
+    const unsigned char* data;
+    unsigned long size;
+    uint64_t maxPixels;
+    long maxMemory;
+    // Called once with the image size; returns the first output row and sets the row distance, or
+    // returns null when the bitmap cannot be made. Must not throw.
+    unsigned char* (*allocate)(void* context, unsigned width, unsigned height, size_t* stride);
+    void* context;
+    char message[JMSG_LENGTH_MAX + 64];
+};
+
+[[noreturn]] void FailJpeg(j_common_ptr cinfo) {
+    JpegFailure* failure = reinterpret_cast<JpegFailure*>(cinfo->err);
+    std::longjmp(failure->jump, 1);
+}
+
+// Warnings are ignored, as viewers ignore them, except the one that says the data ended early:
+// a truncated file is a skipped picture, not a half-grey one.
+void JpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) FailJpeg(cinfo);
+}
+
+struct ScanGuard {
+    jpeg_progress_mgr pub;  // first member: libjpeg hands us a pointer to it
+    int tooManyScans;
+};
+
+void JpegProgress(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+    reinterpret_cast<ScanGuard*>(cinfo->progress)->tooManyScans = 1;
+    FailJpeg(cinfo);
+}
+
+// Returns 1 on success; 0 with job->message set on failure.
+int RunJpegDecode(JpegJob* job) {
+    jpeg_decompress_struct cinfo;
+    JpegFailure failure;
+    ScanGuard progress;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    std::memset(&progress, 0, sizeof progress);
+    cinfo.err = jpeg_std_error(&failure.pub);
+    failure.pub.error_exit = FailJpeg;
+    failure.pub.emit_message = JpegMessage;
+    job->message[0] = '\0';
+    if (setjmp(failure.jump)) {
+        if (job->message[0] == '\0') {
+            if (progress.tooManyScans)
+                std::snprintf(job->message, sizeof job->message, "JPEG has more than %d scans", kMaxScans);
+            else
+                (*failure.pub.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), job->message);
+        }
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = job->maxMemory;
+    progress.pub.progress_monitor = JpegProgress;
+    cinfo.progress = &progress.pub;
+    jpeg_mem_src(&cinfo, job->data, job->size);
+    jpeg_read_header(&cinfo, TRUE);
+    if (static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height > job->maxPixels) {
+        std::snprintf(job->message, sizeof job->message, "picture too large: %u x %u", cinfo.image_width,
+                      cinfo.image_height);
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    // The show's fixed settings.
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    cinfo.out_color_space = JCS_EXT_BGR;  // 24 bits per pixel, straight into the DIB row layout
+    cinfo.quantize_colors = FALSE;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_fancy_upsampling = TRUE;
+    cinfo.do_block_smoothing = TRUE;
+    jpeg_start_decompress(&cinfo);
+    size_t stride = 0;
+    unsigned char* first = job->allocate(job->context, cinfo.output_width, cinfo.output_height, &stride);
+    if (first == nullptr) {
+        std::snprintf(job->message, sizeof job->message, "out of memory for the picture");
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    JSAMPROW rows[16];
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JDIMENSION count = cinfo.output_height - cinfo.output_scanline;
+        if (count > 16) count = 16;
+        for (JDIMENSION i = 0; i < count; ++i) rows[i] = first + (cinfo.output_scanline + i) * stride;
+        jpeg_read_scanlines(&cinfo, rows, count);
+    }
+    // Every row is there; a missing end marker after the last scan does not spoil the picture, so
+    // the decompressor is not asked to read on to it.
+    jpeg_destroy_decompress(&cinfo);
+    return 1;
+}
+
+struct AllocateContext {
+    Bitmap24* bitmap;
+};
+
+unsigned char* AllocateBitmap(void* context, unsigned width, unsigned height, size_t* stride) {
+    Bitmap24* bitmap = static_cast<AllocateContext*>(context)->bitmap;
+    try {
+        bitmap->Resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (bitmap->Empty()) return nullptr;
+    *stride = bitmap->Stride();
+    return bitmap->Data();
+}
+
+}  // namespace
+
+Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits) {
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return Error("not a JPEG file");
+    if (size > ULONG_MAX) return Error("JPEG file too large");
+    Bitmap24 bitmap;
+    AllocateContext context{&bitmap};
+    JpegJob job;
+    job.data = data;
+    job.size = static_cast<unsigned long>(size);
+    job.maxPixels = limits.maxPixels;
+    // Progressive files keep every coefficient of the picture (six bytes a pixel for full-resolution
+    // colour); anything beyond that is no picture we would show.
+    uint64_t memory = limits.maxPixels * 8 + (64u << 20);
+    job.maxMemory = memory > static_cast<uint64_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(memory);
+    job.allocate = AllocateBitmap;
+    job.context = &context;
+    if (!RunJpegDecode(&job)) return Error(std::string("JPEG: ") + job.message);
+    return bitmap;
+}
+
+}  // namespace velmor

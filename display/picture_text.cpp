@@ -1,0 +1,29 @@
+#include "display/picture_text.h"
+
+#include <mutex>
+
+namespace velmor {
+namespace {
+
+std::mutex& RendererMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<const ICaptionTextRenderer>& RendererSlot() {
+    static std::shared_ptr<const ICaptionTextRenderer> slot;
+    return slot;
+}
+
+}  // namespace
+
+void SetCaptionTextRenderer(std::shared_ptr<const ICaptionTextRenderer> renderer) {
+    std::lock_guard<std::mutex> lock(RendererMutex());
+    RendererSlot() = std::move(renderer);
+}
+
+std::shared_ptr<const ICaptionTextRenderer> GetCaptionTextRenderer() {
+    std::lock_guard<std::mutex> lock(RendererMutex());
+    return RendererSlot();
+}
+
+}  // namespace velmor

@@ -1,0 +1,90 @@
+// The list of style families the composer and the style table consult. A family adds its line here
+// (see effects/builtin_frame.h); the order does not matter because the families' styles are disjoint.
+#include "effects/builtin_frame.h"
+
+#include <algorithm>
+
+#include "raster/stretch.h"
+#include "effects/rect_styles.h"
+#include "effects/shared_routines.h"
+
+namespace velmor {
+
+namespace {
+
+struct StyleFamily {
+    BuiltinStyleCase compose;   // styles 1..127, or null
+    TableStyleLookup tableProc; // styles 128..150, or null
+};
+
+const StyleFamily kStyleFamilies[] = {
+    {ComposeRectStyle, nullptr},  // 1..13, 18..30, 35..54: expand, slide and reveal
+};
+
+}  // namespace
+
+BuiltinFrame::BuiltinFrame(Bitmap24& screen, const Bitmap24& picture, uint16_t step, int32_t progress)
+    : Screen(screen), Picture(picture), P(progress), Step(step) {
+    TEffectMetrics m = EffectMetrics(Rect{0, 0, picture.Width(), picture.Height()}, step, progress);
+    W = m.W;
+    H = m.H;
+    X = m.X;
+    Y = m.Y;
+    S = m.S;
+    Dst = Src = Rect{0, 0, W, H};
+}
+
+void BuiltinFrame::CopyIntermediate(const Rect& d, const Rect& s) {
+    if (P == 0) return;
+    StretchCopy(Screen, d, Picture, s);
+    if (Invalidate) Invalidate(d);
+}
+
+void BuiltinFrame::CopyMirroredIntermediate(const Rect& d, const Rect& s, bool mirrorLeftRight,
+                                            bool mirrorTopBottom) {
+    if (P == 0) return;
+    StretchMirrored(Screen, d, Picture, s, mirrorLeftRight, mirrorTopBottom);
+    if (Invalidate) {
+        // The mirrored blit reaches one pixel beyond d on the mirrored sides.
+        Rect r = d;
+        if (mirrorLeftRight) {
+            r.left = std::min(d.left, d.right) - 1;
+            r.right = std::max(d.left, d.right) + 2;
+        }
+        if (mirrorTopBottom) {
+            r.top = std::min(d.top, d.bottom) - 1;
+            r.bottom = std::max(d.top, d.bottom) + 2;
+        }
+        Invalidate(r);
+    }
+}
+
+bool RunBuiltinCase(TShowStyle style, BuiltinFrame& f) {
+    for (const StyleFamily& family : kStyleFamilies)
+        if (family.compose != nullptr && family.compose(style, f)) return true;
+    return false;
+}
+
+TEffectProc FamilyTableProc(TShowStyle style) {
+    for (const StyleFamily& family : kStyleFamilies)
+        if (family.tableProc != nullptr)
+            if (TEffectProc proc = family.tableProc(style)) return proc;
+    return nullptr;
+}
+
+void FinishBuiltinFrame(TShowStyle style, BuiltinFrame& f) {
+    if (f.P >= 100) {
+        DrawBitmap(f.Screen, 0, 0, f.Picture);
+        return;
+    }
+    if (f.P == 0) return;
+    if (style >= 1 && style <= 57) {
+        StretchCopy(f.Screen, f.Dst, f.Picture, f.Src);
+    } else if (style >= 118 && style <= 122) {
+        // The case has drawn the whole frame.
+    } else if (f.R) {
+        DrawBitmap(f.Screen, 0, 0, f.Picture, &*f.R);
+    }
+}
+
+}  // namespace velmor
