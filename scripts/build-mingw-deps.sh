@@ -43,6 +43,11 @@ fetch_source() {
   return 1
 }
 
+# One build at a time: a second caller waits, then finds the finished cache.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/.lock"
+flock 9
+
 ensure_deb_src
 key_text="$(sha256sum "$0" | cut -c1-16)"
 for s in "${sources[@]}"; do key_text+=" $s=$(versions_of "$s" | tr '\n' ',')"; done
@@ -110,10 +115,13 @@ TC
   cp src-zlib/contrib/minizip/{ioapi,unzip,zip,iowin32,crypt}.h "$p/include/minizip/"
 
   # libmpg123: the decoder library only
-  b="$work/b-mpg123-$t"; rm -rf "$b"; cp -r src-mpg123 "$b"
+  b="$work/b-mpg123-$t"; rm -rf "$b"; cp -a src-mpg123 "$b"
+  # Debian's patches leave configure.ac newer than what it generates; the generated files are
+  # current, so keep make from trying to run the autotools.
+  (cd "$b" && touch aclocal.m4 && sleep 1 && find . \( -name configure -o -name Makefile.in -o -name 'config.h.in' \) -exec touch {} +)
   (cd "$b" && ./configure --host="$t" CC="$cc" --prefix="$p" --disable-shared --enable-static \
       --disable-modules --with-audio=dummy --disable-network --with-cpu="$cpu" >/dev/null 2>&1 \
-   && make -j "$jobs" src/libmpg123/libmpg123.la >/dev/null 2>&1)
+   && make -j "$jobs" src/libmpg123/libmpg123.la >/dev/null 2>&1) || { echo "libmpg123 build failed for $t" >&2; exit 1; }
   cp "$b/src/libmpg123/.libs/libmpg123.a" "$p/lib/"
   cp "$b/src/libmpg123/mpg123.h" "$b/src/libmpg123/fmt123.h" "$p/include/"
 
