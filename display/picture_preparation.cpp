@@ -77,16 +77,17 @@ Point CaptionOrigin(uint8_t position, int32_t width, int32_t height, TextExtent 
 }
 
 Result<bool> DrawCaption(const Bitmap24& picture, int32_t width, int32_t height, ColorRef color,
-                         const ICaptionTextRenderer& renderer, const CaptionSpec& caption, int32_t pictureAreaHeight,
+                         const ICaptionTextRenderer* renderer, const CaptionSpec& caption, int32_t pictureAreaHeight,
                          Bitmap24& out) {
     if (caption.text.empty() || caption.position == 0) return false;
     out = Bitmap24(width, height);
     out.Fill(color);
     CopyBitmap(out, (width - picture.Width()) / 2, (height - picture.Height()) / 2, picture);
+    if (renderer == nullptr) return true;
     TextExtent extent;
-    if (!renderer.Measure(caption.font, caption.text, extent)) return Error("cannot measure the caption");
+    if (!renderer->Measure(caption.font, caption.text, extent)) return Error("cannot measure the caption");
     const Point at = CaptionOrigin(caption.position, width, height, extent, pictureAreaHeight, caption.x, caption.y);
-    if (!renderer.Draw(out, at.x, at.y, caption.font, caption.text)) return Error("cannot draw the caption");
+    if (!renderer->Draw(out, at.x, at.y, caption.font, caption.text)) return Error("cannot draw the caption");
     return true;
 }
 

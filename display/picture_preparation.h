@@ -44,9 +44,11 @@ struct CaptionSpec {
 };
 
 // Draws the caption onto a width x height copy of the picture (centred on `color`). Nothing happens
-// when the text is empty or the position is 0. Fails when the renderer cannot measure or draw.
+// when the text is empty or the position is 0. Without a renderer the copy is made all the same and
+// only the text is missing, so the picture's size and place do not depend on the platform. Fails
+// when the renderer cannot measure or draw.
 Result<bool> DrawCaption(const Bitmap24& picture, int32_t width, int32_t height, ColorRef color,
-                         const ICaptionTextRenderer& renderer, const CaptionSpec& caption, int32_t pictureAreaHeight,
+                         const ICaptionTextRenderer* renderer, const CaptionSpec& caption, int32_t pictureAreaHeight,
                          Bitmap24& out);
 
 // Enlarges the picture so it covers a reference of refWidth x refHeight (the previous picture, or
