@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "raster/rect.h"
@@ -34,6 +35,8 @@ public:
     bool Empty() const { return rects_.empty(); }
     Rect Bounds() const;
     bool Contains(int32_t x, int32_t y) const;
+    // The number of pixels covered.
+    int64_t Area() const;
     Region Offset(int32_t dx, int32_t dy) const;
     // The banded rectangles, in band order.
     const std::vector<Rect>& Rects() const { return rects_; }
