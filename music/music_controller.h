@@ -1,0 +1,92 @@
+// The background music of the show: StartMusic decides which entry of the music list comes next
+// (for a packaged screensaver after every track, by MusicIndex), and the controller plays one entry
+// at a time through the player its kind needs (MPEG player, media control interface, Windows Media
+// Player or RealAudio control), watches for the end of the track and moves through its own copy of
+// the list. It owns every player it makes. Every operation swallows errors: an entry that cannot be
+// resolved, opened or played is silence, never a disturbance of the show. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "music/mpeg_player.h"
+#include "music/music_players.h"
+#include "music/music_timer.h"
+
+namespace velmor {
+
+// The controller's play-list record.
+struct TMyMusicSet {
+    std::unique_ptr<std::vector<std::string>> List;  // made on first use
+    bool RandomOrder = false;
+    bool Loop = false;
+    std::string Current;   // the entry now playing; empty when none
+    int32_t Index = -1;    // index of Current in List; -1 when none
+    int32_t Played = -1;   // random picks made so far; -1 at start
+};
+
+class TMusicController {
+public:
+    static constexpr uint32_t kPollInterval = 800;
+
+    TMusicController(TMusicPlatform& platform, TMusicEnvironment& environment);
+    ~TMusicController();
+    TMusicController(const TMusicController&) = delete;
+    TMusicController& operator=(const TMusicController&) = delete;
+
+    void StartMusic();
+    void StopMusic(bool freeMciPlayer);
+
+    void SetMusicList(const std::vector<std::string>& list, bool randomOrder, bool loop);
+    void NextMusicEntry();
+    // An empty entry plays the next entry of List.
+    void PlayMusicEntry(const std::string& entry = std::string());
+    static bool IsRealMediaName(const std::string& address);
+
+    void PlayMp3(const std::string& file);
+    void StopMp3(bool freePlayer);
+    void PlayMci(const std::string& file);
+    void StopMci(bool freePlayer);
+    void PlayWindowsMedia(const std::string& address);
+    void PlayRealAudio(const std::string& address);
+    // The handler of PollTimer: the end checks of the MCI, Windows Media Player and RealAudio tracks.
+    void PollMusic();
+
+    // Installed into a player when the player is made: the MPEG player's OnPlayEnd and the MCI
+    // player's notification. By default the next entry of List, and nothing.
+    std::function<void()> Mp3EndHandler;
+    std::function<void()> MciNotifyHandler;
+
+    // State, for the show and for tests.
+    const TMyMusicSet& MusicSet() const { return set_; }
+    int32_t MusicIndex() const { return musicIndex_; }
+    TMPEGPlayer* MpegPlayer() const { return mpeg_.get(); }
+    TMciPlayer* MciPlayer() const { return mci_.get(); }
+    TWindowsMediaControl* WindowsMedia() const { return windowsMedia_.get(); }
+    TRealAudioControl* RealAudio() const { return realAudio_.get(); }
+    TMusicTimer* PollTimer() const { return pollTimer_.get(); }
+
+private:
+    void EnsurePollTimer();
+    // The folder the decoder library is loaded from: the first of DecoderFolders() that holds it.
+    std::string DecoderFolder();
+
+    TMusicPlatform& platform_;
+    TMusicEnvironment& environment_;
+    TMyMusicSet set_;
+    int32_t musicIndex_ = -1;
+    std::unique_ptr<TMusicTimer> pollTimer_;
+    std::unique_ptr<TMPEGPlayer> mpeg_;
+    std::unique_ptr<TMciPlayer> mci_;
+    // Whether the MCI player holds the track now playing. A finished MCI device stays made (it is
+    // reused), so without this its "stopped" mode would end every later streamed track at the
+    // next poll.
+    bool mciTrackActive_ = false;
+    std::unique_ptr<TWindowsMediaControl> windowsMedia_;
+    std::unique_ptr<TRealAudioControl> realAudio_;
+};
+
+}  // namespace velmor
