@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "package/media_lists.h"
+#include "package_fixture.h"
+
+namespace velmor {
+namespace {
+
+using BuilderTest = PackageFixture;
+
+TEST_F(BuilderTest, RoundTripThroughLocatorListAndExtract) {
+    const std::string settings =
+        "[Set]\nImageInterval=5\nSplashImage=splash.jpg\n[Pictures]\na.jpg=1\nsea**side.jpg=1\nskip.jpg=0\n"
+        "http://example.invalid/x.jpg=1\n(Resource) banner.jpg=1\n[Music]\nsong.wav=1\n";
+    Write(root + "readme.txt", "Read me");
+    Write(root + "runtime.scr", Bytes(20000, 1));
+    Write(root + "settings.ini", settings);
+    const std::vector<std::pair<std::string, std::string>> media = {
+        {"a.jpg", Bytes(70000, 2)}, {"sea=side.jpg", Bytes(100, 3)}, {"banner.jpg", "B"},
+        {"song.wav", Bytes(5000, 4)}, {"splash.jpg", "S"}};
+    for (const auto& m : media) Write(root + "media/" + m.first, m.second);
+    BuildOptions o;
+    o.runtimePath = root + "runtime.scr";
+    o.settingsPath = root + "settings.ini";
+    o.mediaFolder = root + "media";
+    o.outPath = root + "program/saver.scr";
+    o.extras = {root + "readme.txt"};
+    int progressCalls = 0;
+    o.progress = [&](uint64_t done, uint64_t total, const std::string&) {
+        ++progressCalls;
+        EXPECT_LE(done, total);
+    };
+    Result<BuildReport> r = BuildPackage(o);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->items.size(), 5u);  // skip.jpg (flag 0) and the web address are not stored
+    EXPECT_EQ(progressCalls, 5);
+    EXPECT_FALSE(PathIsFile(o.outPath + ".part"));
+    EXPECT_EQ(Read(o.outPath).substr(0, 20000), Bytes(20000, 1));  // the runtime comes first, unchanged
+
+    Result<PackageDescription> d = DescribePackage(o.outPath);
+    ASSERT_TRUE(d.ok()) << d.error();
+    EXPECT_EQ(d->settingsName, "settings.ini");
+    ASSERT_EQ(d->tailEntries.size(), 2u);
+    EXPECT_EQ(d->tailEntries[1].name, "readme.txt");
+    ASSERT_EQ(d->items.size(), 5u);
+
+    Result<UnzipReport> x = ExtractPackage(o.outPath, root + "unpacked");
+    ASSERT_TRUE(x.ok()) << x.error();
+    EXPECT_TRUE(x->skipped.empty());
+    for (const auto& m : media) EXPECT_EQ(Read(root + "unpacked/" + m.first), m.second) << m.first;
+    EXPECT_EQ(Read(root + "unpacked/readme.txt"), "Read me");
+
+    Start("saver.scr");
+    ASSERT_TRUE(Startup().packageFound);
+    EXPECT_EQ(SettingsFile().ReadInteger("Set", "ImageInterval", 0), 5);
+    std::vector<std::string> pictures;
+    LoadMediaList("Pictures", pictures);
+    EXPECT_EQ(pictures, (std::vector<std::string>{"a.jpg", "sea**side.jpg", "http://example.invalid/x.jpg"}));
+    EXPECT_EQ(Read(Work() + "banner.jpg"), "B");
+    EXPECT_EQ(Read(Work() + "readme.txt"), "Read me");
+    std::string splash = "splash.jpg";
+    ASSERT_TRUE(ResolveEntry(splash));
+    EXPECT_EQ(Read(splash), "S");
+}
+
+TEST_F(BuilderTest, RefusesAndLeavesNoOutputFile) {
+    struct Case {
+        std::string settingsName;
+        std::string settings;
+        std::string extra;  // size of an extra file of incompressible bytes, "" for none
+        std::string runtimeTail;
+        const char* message;  // part of the error
+    } cases[] = {
+        {"s.ini", "[Pictures]\nmissing.jpg=1\n", "", "", "missing media file: missing.jpg"},
+        {"a**b.ini", "[Set]\n", "", "", "holds \"**\""},
+        {"s.ini", "[Set]\n", "200000", "", "must fit in the last 150000 bytes"},
+        {"s.ini", "[Set]\n", "", "#sarnix#x.ini**", "already carries a package"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Write(root + "runtime.scr", Bytes(1000, 5) + c.runtimeTail);
+        Write(root + c.settingsName, c.settings);
+        BuildOptions o;
+        o.runtimePath = root + "runtime.scr";
+        o.settingsPath = root + c.settingsName;
+        o.mediaFolder = root + "media";
+        o.outPath = root + "out.scr";
+        if (!c.extra.empty()) {
+            std::string noise(static_cast<size_t>(std::stoi(c.extra)), '\0');
+            uint32_t x = 12345;
+            for (char& ch : noise) ch = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+            Write(root + "big.bin", noise);
+            o.extras = {root + "big.bin"};
+        }
+        Result<BuildReport> r = BuildPackage(o);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
+        EXPECT_FALSE(PathIsFile(o.outPath));
+        EXPECT_FALSE(PathIsFile(o.outPath + ".part"));
+    }
+}
+
+TEST_F(BuilderTest, RefusesAMarkerTextInsideTheWindowBeforeTheTail) {
+    // A stored item whose bytes hold the marker text would be found instead of the real tail.
+    Result<BuildReport> r = BuildWith("[Pictures]\nm.txt=1\n", {{"m.txt", "xx#sarnix#xx"}}, true);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("marker text occurs"), std::string::npos) << r.error();
+    EXPECT_FALSE(PathIsFile(root + "program/saver.scr"));
+}
+
+TEST_F(BuilderTest, StoreMarksItemsRawAndRebuildReplacesTheOutput) {
+    for (bool store : {false, true}) {
+        Result<BuildReport> r = BuildWith("[Pictures]\na.jpg=1\n", {{"a.jpg", "picture"}}, store);
+        ASSERT_TRUE(r.ok()) << r.error();
+        Result<PackageDescription> d = DescribePackage(root + "program/saver.scr");
+        ASSERT_TRUE(d.ok()) << d.error();
+        ASSERT_EQ(d->items.size(), 1u);
+        EXPECT_EQ(d->items[0].notzip, store);
+        if (store) EXPECT_EQ(d->items[0].end - d->items[0].start, 7);
+    }
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "package_fixture.h"
+
+namespace velmor {
+namespace {
+
+struct TailCase {
+    std::string window;
+    bool found;
+    std::string name;
+    std::string archive;  // the bytes from archiveOffset on
+};
+
+TEST(FindPackageTail, ReadsMarkerNameAndArchive) {
+    const std::string m = PackageMarker();
+    const TailCase cases[] = {
+        {"runtime" + m + "saver.ini**PK-archive", true, "saver.ini", "PK-archive"},   // the usual tail
+        {"runtime" + m + "a.ini**PK" + m + "b.ini**x", true, "a.ini", "PK" + m + "b.ini**x"},  // first marker counts
+        {"runtime" + m + "a.ini**P**K", true, "a.ini", "P**K"},                      // name ends at the first "**"
+        {"runtime" + m + "**PK", true, "", "PK"},                                    // empty settings name
+        {"runtime" + m + "a.ini**", true, "a.ini", ""},                              // no archive after the name
+        {"runtime" + m + "a.ini", true, "a.ini", ""},                                // no separator at all
+        {"runtime#sarnix*a.ini**PK", false, "", ""},                                 // a near miss is no marker
+        {"", false, "", ""},                                                         // empty window
+    };
+    for (const TailCase& c : cases) {
+        std::optional<PackageTail> tail = FindPackageTail(c.window);
+        ASSERT_EQ(tail.has_value(), c.found) << c.window;
+        if (!tail) continue;
+        EXPECT_EQ(tail->settingsName, c.name) << c.window;
+        EXPECT_EQ(c.window.substr(tail->archiveOffset), c.archive) << c.window;
+    }
+}
+
+TEST(PackageMarker, IsTheTailMarkerText) { EXPECT_EQ(PackageMarker(), "#sarnix#"); }
+
+using LocatePackageTest = PackageFixture;
+
+TEST_F(LocatePackageTest, UnpacksTheTailArchiveIntoWorkFolder) {
+    std::string zip = ZipBytes({{"settings.ini", "[Set]\nImageInterval=7\n"}, {"readme.txt", "hi"}});
+    Write(root + "program/saver.scr", Bytes(5000, 2) + PackageMarker() + "settings.ini**" + zip);
+    Start("saver.scr");
+    ASSERT_TRUE(Startup().packageFound);
+    EXPECT_FALSE(Startup().exeCase);
+    EXPECT_EQ(Startup().settingsPath, Work() + "settings.ini");
+    EXPECT_EQ(Read(Work() + "settings.ini~"), zip);  // the archive copied out byte for byte
+    EXPECT_EQ(Read(Work() + "readme.txt"), "hi");
+    EXPECT_EQ(SettingsFile().ReadInteger("Set", "ImageInterval", 0), 7);
+}
+
+TEST_F(LocatePackageTest, SetsExeCaseOnlyForExeProgramFiles) {
+    struct Case {
+        const char* name;
+        bool exeCase;
+    } cases[] = {
+        {"saver.exe", true},   // a package on an .exe shows full screen whatever the switch
+        {"SAVER.EXE", true},   // the extension is compared upper-cased
+        {"saver.scr", false},  // the screensaver itself
+        {"saver", false},      // no extension
+    };
+    std::string zip = ZipBytes({{"s.ini", "[Set]\n"}});
+    for (const Case& c : cases) {
+        Write(root + "program/" + c.name, Bytes(100, 3) + PackageMarker() + "s.ini**" + zip);
+        Start(c.name);
+        EXPECT_TRUE(Startup().packageFound) << c.name;
+        EXPECT_EQ(Startup().exeCase, c.exeCase) << c.name;
+    }
+}
+
+TEST_F(LocatePackageTest, MarkerMustBeginWithinTheLast150000Bytes) {
+    struct Case {
+        int64_t fromEnd;  // where the marker begins, counted back from the end of the file
+        bool found;
+    } cases[] = {
+        {150000, true},   // the first byte of the window
+        {150001, false},  // one byte before the window: its last seven bytes are inside, still not found
+        {15, true},       // the tail alone: marker, name and separator end the file
+    };
+    for (const Case& c : cases) {
+        std::string tail = PackageMarker() + "s.ini**";
+        std::string program = Bytes(200000, 4) + tail + Bytes(static_cast<size_t>(c.fromEnd) - tail.size(), 5);
+        Write(root + "program/w.scr", program);
+        Start("w.scr");
+        EXPECT_EQ(Startup().packageFound, c.found) << c.fromEnd;
+    }
+}
+
+TEST_F(LocatePackageTest, NoMarkerMeansNoPackage) {
+    Write(root + "program/plain.scr", Bytes(1000, 6));
+    Start("plain.scr");
+    EXPECT_FALSE(Startup().packageFound);
+    EXPECT_FALSE(Startup().exeCase);
+    ExtractItem("a.jpg", Work() + "a.jpg", "");  // no program file open: nothing happens
+    EXPECT_FALSE(PathIsFile(Work() + "a.jpg"));
+}
+
+TEST_F(LocatePackageTest, NothingOfTheTailLandsOutsideWorkFolder) {
+    // Entry names that try to leave the folder arrive under their bare name or not at all.
+    std::string zip = ZipBytes({{"s.ini", "[Set]\n"},
+                                {"..\\..\\escape1.txt", "1"},
+                                {"../../escape2.txt", "2"},
+                                {"C:escape3.txt", "3"},
+                                {"sub/dir/nested.txt", "4"},
+                                {"sub/..", "5"},
+                                {"folder/", ""}});
+    Write(root + "program/evil.scr", Bytes(100, 7) + PackageMarker() + "s.ini**" + zip);
+    Start("evil.scr");
+    EXPECT_EQ(Read(Work() + "escape1.txt"), "1");
+    EXPECT_EQ(Read(Work() + "escape2.txt"), "2");
+    EXPECT_EQ(Read(Work() + "escape3.txt"), "3");
+    EXPECT_EQ(Read(Work() + "nested.txt"), "4");
+    for (const char* outside : {"escape1.txt", "escape2.txt", "temp/escape1.txt", "temp/escape2.txt", "escape3.txt"})
+        EXPECT_FALSE(PathIsFile(root + outside)) << outside;
+    EXPECT_FALSE(PathIsFolder(Work() + "folder"));
+}
+
+TEST_F(LocatePackageTest, SettingsNameWithAPathIsTreatedAsEmpty) {
+    std::string zip = ZipBytes({{"x.ini", "[Set]\n"}});
+    Write(root + "program/evil.scr", Bytes(100, 8) + PackageMarker() + "..\\..\\x.ini**" + zip);
+    Start("evil.scr");
+    EXPECT_TRUE(Startup().packageFound);
+    EXPECT_EQ(Startup().settingsPath, Work());
+    EXPECT_FALSE(PathIsFile(root + "x.ini~"));
+    EXPECT_FALSE(PathIsFile(root + "temp/x.ini~"));
+    EXPECT_TRUE(PathIsFile(Work() + "~"));
+}
+
+TEST_F(LocatePackageTest, DamagedTailArchiveLeavesSettingsMissing) {
+    std::string zip = ZipBytes({{"s.ini", "[Set]\nImageInterval=9\n"}});
+    Write(root + "program/cut.scr", Bytes(100, 9) + PackageMarker() + "s.ini**" + zip.substr(0, zip.size() / 2));
+    Start("cut.scr");
+    EXPECT_TRUE(Startup().packageFound);
+    EXPECT_FALSE(PathIsFile(Work() + "s.ini"));
+    EXPECT_EQ(SettingsFile().ReadInteger("Set", "ImageInterval", 3), 3);
+}
+
+// ExtractItem over a package whose "zippos" records a test rewrites.
+class ExtractItemTest : public PackageFixture {
+protected:
+    void SetUp() override {
+        PackageFixture::SetUp();
+        Result<BuildReport> r = BuildWith("[Pictures]\nsea.jpg=1\n", {{"sea.jpg", Bytes(3000, 10)}}, false);
+        ASSERT_TRUE(r.ok()) << r.error();
+        item = r->items.at(0);
+        Start("saver.scr");
+        ASSERT_TRUE(Startup().packageFound);
+    }
+    void Records(int64_t start, int64_t end, bool notzip) {
+        SettingsFile().WriteString("zippos", "sea.jpg_1", std::to_string(start));
+        SettingsFile().WriteString("zippos", "sea.jpg_2", std::to_string(end));
+        SettingsFile().WriteBool("notzip", "sea.jpg", notzip);
+    }
+    StoredItem item;
+};
+
+TEST_F(ExtractItemTest, CopiesOnlySoundBlocks) {
+    const int64_t s = item.start, e = item.end;
+    struct Case {
+        int64_t start, end;
+        bool arrives;
+        const char* why;
+    } cases[] = {
+        {s, e, true, "the records as built"},
+        {0, e, false, "first offset 0 extracts nothing, even with a valid end"},
+        {s, 0, false, "end offset 0"},
+        {s, s, false, "end equal to start"},
+        {e, s, false, "end before start"},
+        {s, 1 << 30, false, "end past the end of the program file"},
+        {-5, e, false, "negative start"},
+        {s, s + (e - s) / 2, false, "a block cut in half is a damaged archive"},
+    };
+    for (const Case& c : cases) {
+        DeleteFileQuiet(Work() + "sea.jpg");
+        Records(c.start, c.end, false);
+        ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+        EXPECT_EQ(PathIsFile(Work() + "sea.jpg"), c.arrives) << c.why;
+    }
+    Records(s, e, false);
+    ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+    EXPECT_EQ(Read(Work() + "sea.jpg~").substr(0, 2), "PK");  // the block copied out before unzipping
+    EXPECT_EQ(Read(Work() + "sea.jpg"), Bytes(3000, 10));
+}
+
+TEST_F(ExtractItemTest, ZippedEntryUnderAnotherNameLeavesDestinationMissing) {
+    ExtractItem("sea.jpg", Work() + "ocean.jpg", "");
+    EXPECT_FALSE(PathIsFile(Work() + "ocean.jpg"));
+    EXPECT_TRUE(PathIsFile(Work() + "sea.jpg"));  // the archive entry arrives under its own name
+}
+
+TEST_F(ExtractItemTest, NotzipBlockIsCopiedToTheDestination) {
+    // Mark the zipped block raw: the destination then receives the block's bytes as they are.
+    Records(item.start, item.end, true);
+    ExtractItem("sea.jpg", Work() + "raw.bin", "");
+    ASSERT_TRUE(PathIsFile(Work() + "raw.bin"));
+    EXPECT_EQ(Read(Work() + "raw.bin"), Read(Work() + "raw.bin~"));
+    EXPECT_EQ(static_cast<int64_t>(Read(Work() + "raw.bin").size()), item.end - item.start);
+}
+
+TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
+    Write(root + "mpegdll.dll", "MZ-decoder");
+    Write(root + "runtime.scr", Bytes(20000, 1));
+    Write(root + "settings.ini", "[Set]\n");
+    for (bool store : {false, true}) {
+        ClosePackage();
+        DeleteFileQuiet(Work() + "MPEGDLL.DLL");
+        BuildOptions o;
+        o.runtimePath = root + "runtime.scr";
+        o.settingsPath = root + "settings.ini";
+        o.mediaFolder = root + "media";
+        o.outPath = root + "program/dec.scr";
+        o.decoderPath = root + "mpegdll.dll";
+        o.store = store;
+        ASSERT_TRUE(BuildPackage(o).ok());
+        Start("dec.scr");
+        EXPECT_EQ(PrepareDecoderLibrary(), Work() + "MPEGDLL.DLL") << store;
+        EXPECT_EQ(Read(Work() + "MPEGDLL.DLL"), "MZ-decoder") << store;
+        EXPECT_FALSE(PathIsFile(root + "system/MPEGDLL.DLL"));
+    }
+}
+
+using WorkFolderTest = PackageFixture;
+
+TEST_F(WorkFolderTest, PrepareCreatesWorkFolderAndTmp) {
+    EXPECT_EQ(Work(), root + "temp\\Sarnix\\");
+    EXPECT_EQ(Startup().systemFolder, root + "system\\");
+    EXPECT_TRUE(PathIsFolder(Work() + "tmp"));
+}
+
+TEST_F(WorkFolderTest, OnlyTheMutexOwnerEmptiesTheSharedFolder) {
+    Write(Work() + "a.jpg", "a");
+    Write(Work() + "tmp\\b.txt", "b");
+    CreateFolders(Work() + "other");
+    Write(Work() + "other\\c.txt", "c");
+    Write(Work() + "locked.txt", "r");
+    SetDosAttributes(Work() + "locked.txt", kAttrReadOnly);
+
+    CleanWorkFolder();  // a second copy that ended at the mutex
+    EXPECT_TRUE(PathIsFile(Work() + "a.jpg"));
+    EXPECT_TRUE(PathIsFile(Work() + "tmp\\b.txt"));
+
+    SetInstanceMutexOwner(true);
+    CleanWorkFolder();
+    EXPECT_TRUE(ListFiles(Work()).empty());
+    EXPECT_TRUE(ListFiles(Work() + "tmp").empty());
+    EXPECT_TRUE(PathIsFolder(Work() + "tmp"));
+    EXPECT_TRUE(PathIsFile(Work() + "other\\c.txt"));  // other subfolders are left as they are
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "package/media_lists.h"
+#include "package_fixture.h"
+
+namespace velmor {
+namespace {
+
+TEST(ItemKey, IsTheEntryAfterItsLastBackslashOrColon) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"(File) C:\\Pics\\sea.jpg", "sea.jpg"},      // tag and folders dropped with the path
+        {"(File) sea.jpg", "(File) sea.jpg"},        // no "\" or ":": the whole entry, tag included
+        {"sea**side.jpg", "sea**side.jpg"},          // "**" stays as the list spells it
+        {"C:sea.jpg", "sea.jpg"},                    // a drive without a folder
+        {"pics/sea.jpg", "pics/sea.jpg"},            // "/" does not separate here
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ItemKey(c.first), c.second) << c.first;
+}
+
+TEST(ItemFileName, IsTheNameAnItemArrivesUnder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sea**side.jpg", "sea=side.jpg"},         // "**" read as "="
+        {"(File) sea.jpg", "sea.jpg"},             // tag dropped
+        {"sub\\banner.jpg", "banner.jpg"},         // folders dropped
+        {"MPEGDLL.DLL", "MPEGDLL.DLL"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ItemFileName(c.first), c.second) << c.first;
+}
+
+using MediaListTest = PackageFixture;
+
+TEST_F(MediaListTest, OnlyFlagZeroLeavesAnEntryOut) {
+    SettingsFile().LoadFromText(
+        "[Pictures]\na.jpg=1\nb.jpg=0\nc.jpg=\nd.jpg=x\nsea**side.jpg=1\n(File) C:\\p\\e.jpg=2\n");
+    std::vector<std::string> list{"stale"};
+    LoadMediaList("Pictures", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"a.jpg", "c.jpg", "d.jpg", "sea**side.jpg", "(File) C:\\p\\e.jpg"}));
+    LoadMediaList("Video", list);  // a missing section gives an empty list
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(MediaListTest, ResourceEntriesAreExtractedAtLoadAndNotListed) {
+    Result<BuildReport> r = BuildWith(
+        "[Pictures]\na.jpg=1\n(Resource) banner.jpg=1\n(External) ext**x.txt=1\n(Resource) off.jpg=0\n",
+        {{"a.jpg", "A"}, {"banner.jpg", "B"}, {"ext=x.txt", "E"}, {"off.jpg", "O"}}, false);
+    ASSERT_TRUE(r.ok()) << r.error();
+    Start("saver.scr");
+    std::vector<std::string> list;
+    LoadMediaList("Pictures", list);
+    EXPECT_EQ(list, std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(Read(Work() + "banner.jpg"), "B");
+    EXPECT_EQ(Read(Work() + "ext=x.txt"), "E");
+    EXPECT_FALSE(PathIsFile(Work() + "off.jpg"));  // flag 0: neither listed nor extracted
+    EXPECT_FALSE(PathIsFile(Work() + "a.jpg"));    // listed entries wait until the show reaches them
+}
+
+TEST_F(MediaListTest, ResourceEntriesWithoutPackageDoNothing) {
+    SettingsFile().LoadFromText("[Music]\n(Resource) banner.jpg=1\nsong.mp3=1\n");
+    std::vector<std::string> list;
+    LoadMediaList("Music", list);
+    EXPECT_EQ(list, std::vector<std::string>{"song.mp3"});
+    EXPECT_TRUE(ListFiles(Work()).empty());
+}
+
+TEST_F(MediaListTest, ShuffleKeepsEveryEntryOnce) {
+    std::vector<std::string> list{"a", "b", "c", "d", "e", "f", "a"};
+    std::vector<std::string> shuffled = list;
+    ShuffleList(shuffled);
+    std::sort(list.begin(), list.end());
+    std::sort(shuffled.begin(), shuffled.end());
+    EXPECT_EQ(shuffled, list);
+    std::vector<std::string> empty;
+    ShuffleList(empty);
+    EXPECT_TRUE(empty.empty());
+}
+
+struct ResolveCase {
+    std::string entry;
+    bool usable;
+    std::string resolved;
+    const char* why;
+};
+
+// Without a package the author's files lie beside the program and in the builder's folders.
+TEST_F(MediaListTest, ResolvesEntriesWithoutPackage) {
+    const std::string program = Startup().programFolder, builder = Startup().builderFolder;
+    CreateFolders(root + "program/sample");
+    CreateFolders(root + "builder/sample");
+    Write(root + "program/sample/sea.jpg", "1");
+    Write(root + "program/sample/sea=side.jpg", "1");
+    Write(root + "builder/b.jpg", "1");
+    Write(root + "builder/sample/bs.jpg", "1");
+    Write(root + "program/p.jpg", "1");
+    Write(root + "builder/both.jpg", "1");
+    Write(root + "program/both.jpg", "1");
+    Write(root + "media/m.jpg", "1");
+    const std::string media = root + "media\\";
+    const ResolveCase cases[] = {
+        {"", false, "", "an empty entry"},
+        {"http://example.invalid/a.jpg", true, "http://example.invalid/a.jpg", "web addresses are not checked"},
+        {"(URL) http://example.invalid/a.jpg", true, "http://example.invalid/a.jpg", "URL tag removed"},
+        {"http://x.invalid/?a**b", true, "http://x.invalid/?a=b", "\"**\" decoded first"},
+        {media, true, media, "an existing folder"},
+        {"(Favorites) " + media, true, media, "Favorites tag removed when the tagged folder is missing"},
+        {root + "nowhere\\", false, root + "nowhere\\", "a missing folder"},
+        {"(URL) " + root + "media/m.jpg", true, root + "media/m.jpg", "URL-tagged local file"},
+        {"(URL) " + root + "media/none.jpg", false, root + "media/none.jpg", "URL-tagged missing file"},
+        {"(File) " + root + "media/m.jpg", true, root + "media/m.jpg", "File tag without package: the path itself"},
+        {"(Resource) surely-missing.jpg", false, "(Resource) surely-missing.jpg", "resource entries keep their tag"},
+        {"sea.jpg", true, program + "sample\\sea.jpg", "first ProgramFolder + sample"},
+        {"sea**side.jpg", true, program + "sample\\sea=side.jpg", "decoded before the search"},
+        {"b.jpg", true, builder + "b.jpg", "then BuilderFolder"},
+        {"bs.jpg", true, builder + "sample\\bs.jpg", "then BuilderFolder + sample"},
+        {"p.jpg", true, program + "p.jpg", "then ProgramFolder"},
+        {"both.jpg", true, builder + "both.jpg", "BuilderFolder before ProgramFolder"},
+        {"none.jpg", false, program + "sample\\none.jpg", "not found: the form of the first step"},
+        {"Z:\\nowhere\\x.jpg", false, "Z:\\nowhere\\x.jpg", "a path with a drive is not made relative"},
+    };
+    for (const ResolveCase& c : cases) {
+        std::string entry = c.entry;
+        EXPECT_EQ(ResolveEntry(entry), c.usable) << c.why;
+        EXPECT_EQ(entry, c.resolved) << c.why;
+    }
+}
+
+// With a package every file entry is copied out of the program file into WorkFolder on first use.
+TEST_F(MediaListTest, ResolvesEntriesFromThePackage) {
+    const std::string settings =
+        "[Pictures]\nsea**side.jpg=1\n(File) C:\\Pics\\sea.jpg=1\nplain.jpg=1\n";
+    for (bool store : {false, true}) {
+        SCOPED_TRACE(store ? "stored raw" : "zipped");
+        ClosePackage();
+        for (const std::string& n : ListFiles(Work())) DeleteFileQuiet(Work() + n);
+        Result<BuildReport> r = BuildWith(settings, {{"sea=side.jpg", "SS"}, {"sea.jpg", "S"}, {"plain.jpg", "P"}}, store);
+        ASSERT_TRUE(r.ok()) << r.error();
+        Start("saver.scr");
+        const ResolveCase cases[] = {
+            {"sea**side.jpg", true, Work() + "sea=side.jpg", "extracted under the item key sea**side.jpg"},
+            {"(File) C:\\Pics\\sea.jpg", true, Work() + "sea.jpg", "File tag: item key sea.jpg"},
+            {"plain.jpg", true, Work() + "plain.jpg", "a plain entry"},
+            {"missing.jpg", false, Work() + "missing.jpg", "no stored block"},
+            {"..", false, "..", "no file name: nothing outside WorkFolder"},
+            {"http://example.invalid/", true, "http://example.invalid/", "web addresses need no package"},
+        };
+        for (const ResolveCase& c : cases) {
+            std::string entry = c.entry;
+            EXPECT_EQ(ResolveEntry(entry), c.usable) << c.why;
+            EXPECT_EQ(entry, c.resolved) << c.why;
+        }
+        EXPECT_EQ(Read(Work() + "sea=side.jpg"), "SS");
+        EXPECT_EQ(Read(Work() + "sea.jpg"), "S");
+    }
+}
+
+TEST_F(MediaListTest, PresentItemsAreNotExtractedAgainButMadeWritable) {
+    Result<BuildReport> r = BuildWith("[Pictures]\na.jpg=1\n", {{"a.jpg", "stored"}}, false);
+    ASSERT_TRUE(r.ok()) << r.error();
+    Start("saver.scr");
+    Write(Work() + "a.jpg", "already here");
+    SetDosAttributes(Work() + "a.jpg", kAttrReadOnly);
+    std::string entry = "a.jpg";
+    EXPECT_TRUE(ResolveEntry(entry));
+    EXPECT_EQ(Read(entry), "already here");
+    EXPECT_TRUE(DeleteFileQuiet(entry));  // attributes were reset, so the file can go
+    entry = "a.jpg";
+    EXPECT_TRUE(ResolveEntry(entry));  // missing again: extracted again
+    EXPECT_EQ(Read(entry), "stored");
+}
+
+}  // namespace
+}  // namespace velmor
