@@ -1,6 +1,109 @@
-// velmor.scr entry point: hands the process over to the start sequence.
+// velmor.scr entry point: the start sequence of every run mode. One copy at a time (the named
+// mutex), then the command line, the package, the settings, and the one window of the run mode;
+// when that window closes the program ends and empties the working folder it owns.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "core/startup_state.h"
+#include "package/media_lists.h"
+#include "package/package_locator.h"
+#include "package/work_folder.h"
+#include "platform/win32/form.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/single_instance.h"
+#include "settings/saver_setting.h"
+#include "settings/settings_load.h"
+#include "settings/win32/distribute_config_form.h"
+#include "show/win32/commerce_preview_form.h"
+#include "show/win32/fullscreen_form.h"
+#include "show/win32/preview_form.h"
+
+namespace velmor::win32 {
+namespace {
+
+void ReadStartupCommandLine() {
+    StartupState& st = Startup();
+    st.programPath = ProgramFilePath();
+    st.saverVariant = SaverVariantOf(st.programPath);
+    std::vector<std::string> args = SplitCommandLine(ProcessCommandLine());
+    if (!args.empty()) args.erase(args.begin());  // the program's own path
+    const CommandLineSwitches switches = ReadCommandLine(args);
+    st.runMode = switches.runMode;
+    st.hostWindow = switches.hostWindow;
+    if (switches.captureForeground) st.previousForeground = reinterpret_cast<uintptr_t>(GetForegroundWindow());
+}
+
+// Runs the message loop of the main window; nothing when it could not be created.
+template <typename F>
+void RunMainWindow(F& form, bool created) {
+    if (!created) return;
+    form.SetMainWindow(true);
+    RunMessageLoop();
+}
+
+void Dispatch(const DispatchPlan& plan) {
+    const StartupState& st = Startup();
+    HWND host = reinterpret_cast<HWND>(st.hostWindow);
+    switch (plan.action) {
+        case StartAction::FullScreen: {
+            TFullscreenForm form;
+            RunMainWindow(form, form.Create());
+            break;
+        }
+        case StartAction::SettingsDialog: {
+            TDistributeConfigForm form;
+            RunMainWindow(form, form.Create());
+            break;
+        }
+        case StartAction::Preview: {
+            // ResolveEntry rewrites Build_StaticImage to the usable path the static preview loads.
+            TSaverSetting& s = SaverSetting();
+            if (s.Build_UseStaticPreview && ResolveEntry(s.Build_StaticImage)) {
+                TCommercePreviewForm form;
+                RunMainWindow(form, form.Create(host));
+            } else {
+                TPreviewForm form;
+                RunMainWindow(form, form.Create(host));
+            }
+            break;
+        }
+        case StartAction::PasswordChange:
+            // The Windows 9x password service is asked with the host window as parent; on systems
+            // without it there is nothing to change and the program just ends.
+            break;
+        case StartAction::Nothing:
+            break;
+    }
+    if (plan.restoreForeground) SetForegroundWindow(reinterpret_cast<HWND>(st.previousForeground));
+}
+
+}  // namespace
+}  // namespace velmor::win32
+
+// The narrow entry point needs no -municode; the command line is read wide through GetCommandLineW.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    using namespace velmor;
+    using namespace velmor::win32;
+
+    PrepareWorkFolder(TempFolder(), SystemFolderPath());
+
+    SingleInstanceLock lock(kInstanceMutexName);
+    if (!lock.IsFirst()) return 0;  // another copy runs: no window, nothing loaded
+    SetInstanceMutexOwner(true);
+
+    ReadStartupCommandLine();
+    LocatePackage();
+    Win32RegistryStore registry;
+    Win32SettingsHost shell;
+    LoadSettings(registry, shell);
+
+    Dispatch(PlanDispatch(Startup()));
+
+    ClosePackage();
+    CleanWorkFolder();
     return 0;
 }

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "core/file_io.h"
+#include "core/ini_store.h"
+#include "core/startup_state.h"
+#include "settings/saver_setting.h"
+#include "settings/settings_load.h"
+#include "tests/support/memory_registry.h"
+
+namespace velmor {
+namespace {
+
+using testing::MemoryRegistry;
+
+class ShortNameHost : public SettingsHost {
+public:
+    std::map<std::string, std::string> displayNames;
+    std::string ShellDisplayName(const std::string& path) override {
+        auto it = displayNames.find(path);
+        return it == displayNames.end() ? path : it->second;
+    }
+    bool FolderExists(const std::string&) override { return false; }
+};
+
+// A program folder of its own per test, and a clean process state: the load reads and sets globals.
+class SettingsLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmor-load-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        folder_ = dir_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+        Startup() = StartupState();
+        SaverSetting() = TSaverSetting();
+        SettingsFile() = IniStore();
+        CaptionScratchList().assign({"left over"});
+        MouseMoveAllowance() = 0;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::filesystem::path dir_;
+    std::string folder_;
+    MemoryRegistry registry_;
+    ShortNameHost host_;
+};
+
+TEST_F(SettingsLoadTest, MissingFileGivesDefaultsAndTheStartupPaths) {
+    Startup().programPath = folder_ + "saver.scr";
+    LoadSettings(registry_, host_);
+    const StartupState& st = Startup();
+    EXPECT_EQ(st.programFolder, folder_);
+    EXPECT_EQ(st.saverName, "saver");
+    EXPECT_EQ(st.settingsPath, folder_ + "saver.002");
+    EXPECT_EQ(st.builderFolder, kBuilderStandardFolder);
+    EXPECT_EQ(SaverSetting().TempImageFile, folder_ + "tempimagefile");
+    EXPECT_EQ(SaverSetting().Back_Image_Path, std::string(kBuilderStandardFolder) + "background\\");
+    EXPECT_EQ(SaverSetting().ImageInterval, 3);
+    EXPECT_TRUE(SaverSetting().PictureList.empty());
+    EXPECT_TRUE(CaptionScratchList().empty());
+    EXPECT_EQ(MouseMoveAllowance(), 20);
+}
+
+TEST_F(SettingsLoadTest, ShortProgramNameReadsTheLongNamesSettingsFile) {
+    ASSERT_TRUE(WriteWholeFile(folder_ + "Razud Adeda.002",
+                               "\xEF\xBB\xBF[set]\r\nScrName=Razud Adeda\r\nImageSequence=0\r\n"
+                               "[Pictures]\r\nb.jpg=1\r\na.jpg=1\r\nskipped.jpg=0\r\n"));
+    Startup().programPath = folder_ + "RADOVE~1.SCR";
+    host_.displayNames[Startup().programPath] = "Razud Adeda.scr";
+    LoadSettings(registry_, host_);
+    EXPECT_EQ(Startup().saverName, "Razud Adeda");
+    EXPECT_EQ(SaverSetting().ScrName, "Razud Adeda");
+    EXPECT_EQ(SaverSetting().PictureList, (std::vector<std::string>{"b.jpg", "a.jpg"}));
+}
+
+TEST_F(SettingsLoadTest, IntelligentRandomShufflesOnceAtLoad) {
+    std::string file = "[Set]\nImageSequence=2\n[Pictures]\n";
+    for (int i = 0; i < 40; ++i) file += "p" + std::to_string(i) + ".jpg=1\n";
+    ASSERT_TRUE(WriteWholeFile(folder_ + "saver.002", file));
+    Startup().programPath = folder_ + "saver.scr";
+    LoadSettings(registry_, host_);
+    auto list = SaverSetting().PictureList;
+    ASSERT_EQ(list.size(), 40u);
+    auto sorted = list;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) expected.push_back("p" + std::to_string(i) + ".jpg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);       // the same entries
+    EXPECT_NE(list[0] + list[1] + list[2], "p0.jpgp1.jpgp2.jpg");  // in another order (1 in 59280 to fail)
+}
+
+TEST_F(SettingsLoadTest, RegistryValuesCountOnlyWithAPackage) {
+    ASSERT_TRUE(WriteWholeFile(folder_ + "saver.002", "[Set]\nImageInterval=5\n"));
+    Startup().programPath = folder_ + "saver.scr";
+    registry_.SetDword("Software\\Tolvenmark\\saver.scr", "ImageInterval", 10);
+    LoadSettings(registry_, host_);
+    EXPECT_EQ(SaverSetting().ImageInterval, 5);
+
+    SettingsFile() = IniStore();
+    Startup().packageFound = true;
+    Startup().settingsPath = folder_ + "saver.002";  // the locator sets it for a package
+    LoadSettings(registry_, host_);
+    EXPECT_EQ(SaverSetting().ImageInterval, 10);
+}
+
+TEST_F(SettingsLoadTest, ALoadWithoutOkLeavesTheFileByteForByte) {
+    const std::string original = "; author\r\n[set]\nMouseMove = 1\r\nstray\n[Caption]\r\nPosition=9\r\n";
+    ASSERT_TRUE(WriteWholeFile(folder_ + "saver.002", original));
+    Startup().programPath = folder_ + "saver.scr";
+    LoadSettings(registry_, host_);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(folder_ + "saver.002", after));
+    EXPECT_EQ(after, original);
+    EXPECT_EQ(SaverSetting().Position, 0);
+    EXPECT_FALSE(SaverSetting().MouseMove);  // "MouseMove " is another key
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,236 @@
+// The run-mode windows as real Win32 windows, found by their class names. The same program is the
+// end-to-end checks' probe: "wintest_forms probe <command> ..." looks at another process's windows
+// (see Probe below); without "probe" it runs its tests.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/win32/form.h"
+#include "platform/win32/single_instance.h"
+#include "platform/win32/unicode.h"
+#include "settings/win32/distribute_config_form.h"
+#include "show/win32/commerce_preview_form.h"
+#include "show/win32/fullscreen_form.h"
+#include "show/win32/preview_form.h"
+
+namespace velmor::win32 {
+namespace {
+
+// Handles the messages already queued, so a posted close takes effect.
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// A plain top-level window standing in for the Display Properties' monitor picture.
+class HostWindow {
+public:
+    HostWindow(int width, int height) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"VelmorTestHost";
+        RegisterClassW(&wc);
+        hwnd_ = CreateWindowExW(0, L"VelmorTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, width, height,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~HostWindow() {
+        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    }
+    HWND get() const { return hwnd_; }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
+    TFullscreenForm form;
+    ASSERT_TRUE(form.Create());
+    HWND found = FindWindowW(L"TFullscreenForm", nullptr);
+    EXPECT_EQ(found, form.Handle());
+    RECT r{};
+    GetWindowRect(form.Handle(), &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_NE(GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
+TEST(Forms, SettingsDialogHasItsCaptionAndClientSize) {
+    TDistributeConfigForm form;
+    ASSERT_TRUE(form.Create());
+    EXPECT_EQ(FindWindowW(L"TDistributeConfigForm", L"Razud Adeda Setting"), form.Handle());
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, 503);
+    EXPECT_EQ(client.bottom, 350);
+    EXPECT_EQ(GetWindowLongPtrW(form.Handle(), GWL_STYLE) & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX | WS_THICKFRAME), 0);
+}
+
+TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
+    HostWindow host(320, 240);
+    ASSERT_NE(host.get(), nullptr);
+    RECT hostRect{};
+    GetWindowRect(host.get(), &hostRect);
+    TPreviewForm live;
+    ASSERT_TRUE(live.Create(host.get()));
+    TCommercePreviewForm still;
+    ASSERT_TRUE(still.Create(host.get()));
+    for (HWND child : {live.Handle(), still.Handle()}) {
+        EXPECT_EQ(GetParent(child), host.get());
+        EXPECT_NE(GetWindowLongPtrW(child, GWL_STYLE) & WS_CHILD, 0);
+        // The client area starts at the host's top-left corner and reaches 10 pixels beyond its frame.
+        POINT origin{0, 0};
+        ClientToScreen(child, &origin);
+        POINT hostOrigin{0, 0};
+        ClientToScreen(host.get(), &hostOrigin);
+        EXPECT_EQ(origin.x, hostOrigin.x);
+        EXPECT_EQ(origin.y, hostOrigin.y);
+        RECT client{};
+        GetClientRect(child, &client);
+        EXPECT_GE(client.right, hostRect.right - hostRect.left);
+        EXPECT_GE(client.bottom, hostRect.bottom - hostRect.top);
+    }
+    EXPECT_EQ(FindWindowExW(host.get(), nullptr, L"TPreviewForm", nullptr), live.Handle());
+    EXPECT_EQ(FindWindowExW(host.get(), nullptr, L"TCommercePreviewForm", nullptr), still.Handle());
+}
+
+TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
+    TPreviewForm form;
+    ASSERT_TRUE(form.Create(nullptr));
+    EXPECT_EQ(GetParent(form.Handle()), nullptr);
+    RECT r{};
+    GetWindowRect(form.Handle(), &r);
+    EXPECT_EQ(r.right - r.left, 517);
+    EXPECT_EQ(r.bottom - r.top, 392);
+}
+
+TEST(Forms, ClosingTheMainWindowEndsTheMessageLoop) {
+    TDistributeConfigForm form;
+    ASSERT_TRUE(form.Create());
+    form.SetMainWindow(true);
+    form.Close();
+    RunMessageLoop();  // returns only once the window is gone
+    EXPECT_EQ(form.Handle(), nullptr);
+    EXPECT_EQ(FindWindowW(L"TDistributeConfigForm", nullptr), nullptr);
+}
+
+TEST(Forms, AKeyOrClickEndsTheFullscreenForm) {
+    TFullscreenForm form;
+    ASSERT_TRUE(form.Create());
+    PostMessageW(form.Handle(), WM_KEYDOWN, VK_SPACE, 0);
+    Pump();
+    Pump();
+    EXPECT_EQ(form.Handle(), nullptr);
+}
+
+TEST(SingleInstanceLock, OnlyTheFirstHolderCounts) {
+    const std::string name = "velmor-test-lock-" + std::to_string(GetCurrentProcessId());
+    {
+        SingleInstanceLock first(name);
+        EXPECT_TRUE(first.IsFirst());
+        SingleInstanceLock second(name);
+        EXPECT_FALSE(second.IsFirst());
+    }
+    SingleInstanceLock again(name);  // the first holder has ended
+    EXPECT_TRUE(again.IsFirst());
+}
+
+// ---- probe mode for tests/e2e ----------------------------------------------------------------
+
+HWND WaitForWindow(const std::wstring& cls, HWND parent, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HWND h = parent ? FindWindowExW(parent, nullptr, cls.c_str(), nullptr) : FindWindowW(cls.c_str(), nullptr);
+        if (h) return h;
+        if (GetTickCount() - start >= timeoutMs) return nullptr;
+        Pump();
+        Sleep(50);
+    }
+}
+
+BOOL CALLBACK PrintChildText(HWND child, LPARAM) {
+    wchar_t text[512] = {};
+    GetWindowTextW(child, text, 511);
+    std::printf("%s\n", Utf8(text).c_str());
+    return TRUE;
+}
+
+// Starts the screensaver with "/p <host>" for a host window of ours and checks that its preview
+// window becomes a child of the host; then closes the host and waits for the screensaver to end.
+int ProbePreview(const std::string& program) {
+    HostWindow host(300, 200);
+    if (!host.get()) return 2;
+    std::wstring commandLine = L"\"" + Wide(program) + L"\" /p " + std::to_wstring(reinterpret_cast<uintptr_t>(host.get()));
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 3;
+    HWND child = WaitForWindow(L"TPreviewForm", host.get(), 15000);
+    int rc = 0;
+    if (!child) {
+        std::printf("no preview window inside the host\n");
+        rc = 1;
+    } else if (GetAncestor(child, GA_PARENT) != host.get()) {
+        std::printf("preview window is not a child of the host\n");
+        rc = 1;
+    } else {
+        std::printf("preview child of host\n");
+    }
+    DestroyWindow(host.get());
+    if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) {
+        std::printf("screensaver did not end with its host\n");
+        TerminateProcess(pi.hProcess, 1);
+        rc = 1;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return rc;
+}
+
+// probe find CLASS MS      the window appears within MS milliseconds
+// probe absent CLASS MS    the window does not appear within MS milliseconds
+// probe texts CLASS        prints the texts of the window's child windows, one per line
+// probe close CLASS        asks the window to close
+// probe preview PROGRAM    see ProbePreview
+int Probe(int argc, char** argv) {
+    if (argc < 4) return 2;
+    const std::string command = argv[2];
+    const std::wstring cls = Wide(argv[3]);
+    const DWORD ms = argc > 4 ? static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)) : 0;
+    if (command == "find") return WaitForWindow(cls, nullptr, ms) ? 0 : 1;
+    if (command == "absent") return WaitForWindow(cls, nullptr, ms) ? 1 : 0;
+    if (command == "texts") {
+        HWND h = FindWindowW(cls.c_str(), nullptr);
+        if (!h) return 1;
+        EnumChildWindows(h, PrintChildText, 0);
+        return 0;
+    }
+    if (command == "close") {
+        HWND h = FindWindowW(cls.c_str(), nullptr);
+        return h && PostMessageW(h, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    if (command == "preview") return ProbePreview(argv[3]);
+    return 2;
+}
+
+}  // namespace
+}  // namespace velmor::win32
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "probe") {
+        int rc = velmor::win32::Probe(argc, argv);
+        std::fflush(stdout);
+        return rc;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
