@@ -47,8 +47,6 @@ public:
     virtual void ApplyThreadPriority(TThreadPriority) {}
     // The millisecond tick count (wraps at 2^32, like GetTickCount).
     virtual uint32_t TickCount() const;
-    // Sleeps the calling (worker) thread.
-    virtual void SleepMs(uint32_t ms);
 };
 
 }  // namespace velmor
