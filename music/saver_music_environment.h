@@ -1,0 +1,20 @@
+// The music controller's view of the running screensaver: the settings record's music settings
+// and list, the start-up state's package flag and folders, and the package layer's resolver and
+// decoder library step. The one place where the controller meets TSaverSetting.
+#pragma once
+
+#include "music/music_players.h"
+
+namespace velmor {
+
+class TSaverMusicEnvironment : public TMusicEnvironment {
+public:
+    TMusicSettings Settings() override;
+    std::vector<std::string>& MusicList() override;
+    bool ResolveEntry(std::string& entry) override;
+    void PrepareDecoderLibrary() override;
+    // The working folder (where a packaged library is extracted), then the program's folder.
+    std::vector<std::string> DecoderFolders() override;
+};
+
+}  // namespace velmor

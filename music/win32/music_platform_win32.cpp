@@ -1,0 +1,35 @@
+#include "music/win32/music_platform_win32.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include "core/text.h"
+#include "music/win32/mci_player_win32.h"
+#include "music/win32/stream_controls_win32.h"
+
+namespace velmor::win32 {
+
+TWin32MusicPlatform::TWin32MusicPlatform() {
+    // S_FALSE (already initialised here) is balanced too; another apartment model is left alone.
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    comInitialised_ = SUCCEEDED(hr);
+}
+
+TWin32MusicPlatform::~TWin32MusicPlatform() {
+    if (comInitialised_) CoUninitialize();
+}
+
+std::unique_ptr<TMciPlayer> TWin32MusicPlatform::CreateMciPlayer() { return CreateWin32MciPlayer(); }
+
+std::unique_ptr<TWindowsMediaControl> TWin32MusicPlatform::CreateWindowsMedia() { return CreateWin32WindowsMedia(); }
+
+std::unique_ptr<TRealAudioControl> TWin32MusicPlatform::CreateRealAudio() { return CreateWin32RealAudio(); }
+
+bool TWin32MusicPlatform::FileExists(const std::string& path) {
+    const std::u16string u16 = Utf8ToUtf16(path);
+    const std::wstring wide(u16.begin(), u16.end());
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace velmor::win32
