@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "display/velmor_screen.h"
+#include "screen_doubles.h"
+
+namespace velmor {
+namespace {
+
+using testing::RecordingHost;
+using testing::SolidBitmap;
+
+// Records the frame events of a component as "B<p>", "A<p>", "P<p>" and "C".
+class EventLog {
+public:
+    void Attach(TCustomVelmorscreen& s) {
+        s.OnBeforeNewFrame = [this](TCustomVelmorscreen& c, const Bitmap24&, Bitmap24&) { Add("B", c.Progress()); };
+        s.OnAfterNewFrame = [this](TCustomVelmorscreen& c, const Bitmap24&, Bitmap24&) { Add("A", c.Progress()); };
+        s.OnProgress = [this](TCustomVelmorscreen& c) { Add("P", c.Progress()); };
+        s.OnComplete = [this](TCustomVelmorscreen&) { events.push_back("C"); };
+    }
+    void Add(const char* kind, int p) { events.push_back(kind + std::to_string(p)); }
+    std::vector<std::string> events;
+};
+
+std::vector<std::string> FramesFor(std::vector<int> values, bool complete) {
+    std::vector<std::string> out;
+    for (int v : values)
+        for (const char* k : {"B", "A", "P"}) out.push_back(k + std::to_string(v));
+    if (complete) out.push_back("C");
+    return out;
+}
+
+std::vector<int> Range(int first, int last, int step) {
+    std::vector<int> v;
+    for (int i = first; step > 0 ? i <= last : i >= last; i += step) v.push_back(i);
+    return v;
+}
+
+class AnimationTest : public ::testing::TestWithParam<bool> {
+protected:
+    AnimationTest() : screen(&host, queue) {
+        screen.SetThreaded(GetParam());
+        screen.SetDelay(0);
+        screen.SetStyle(5);
+        screen.Picture().Assign(SolidBitmap(64, 48, 0x00FF00));
+    }
+    void RunToEnd() {
+        screen.StartTransition();
+        queue.ServeUntil([this] { return !screen.Busy(); });
+    }
+
+    RecordingHost host;
+    MainThreadQueue queue;
+    TVelmorscreen screen;
+    EventLog log;
+};
+
+TEST_P(AnimationTest, OrderOfEventsFromIdleAtHundred) {
+    RunToEnd();
+    ASSERT_EQ(screen.Progress(), 100);
+    log.Attach(screen);
+    RunToEnd();
+    // The start frame, 24 steps of 4, then OnComplete.
+    EXPECT_EQ(log.events, FramesFor(Range(0, 100, 4), true));
+    EXPECT_EQ(screen.OldBitmap(), nullptr);
+    EXPECT_EQ(screen.NewBitmap(), nullptr);
+    EXPECT_EQ(screen.ScreenBitmap(), SolidBitmap(64, 48, 0x00FF00));
+}
+
+TEST_P(AnimationTest, LastStepIsClampedAndNoStartFrameWhenAlreadyThere) {
+    log.Attach(screen);
+    screen.SetStep(3);
+    RunToEnd();  // Progress starts at 0: the first frame is the first step
+    std::vector<int> values = Range(3, 99, 3);
+    values.push_back(100);
+    EXPECT_EQ(log.events, FramesFor(values, true));
+}
+
+TEST_P(AnimationTest, ReverseRunsDownToTheOldPicture) {
+    screen.SetStep(3);
+    screen.SetReverse(true);
+    log.Attach(screen);
+    RunToEnd();
+    std::vector<int> values = Range(100, 1, -3);
+    values.push_back(0);
+    EXPECT_EQ(log.events, FramesFor(values, true));
+    EXPECT_NE(screen.ScreenBitmap(), SolidBitmap(64, 48, 0x00FF00));
+}
+
+TEST_P(AnimationTest, IgnoredCalls) {
+    log.Attach(screen);
+    screen.StopTransition();  // idle: nothing
+    screen.SetProgress(50);   // idle: nothing, not even the stored value
+    EXPECT_EQ(screen.Progress(), 0);
+    EXPECT_TRUE(log.events.empty());
+    TVelmorscreen empty(&host, queue);
+    empty.StartTransition();  // no picture: nothing
+    EXPECT_FALSE(empty.Busy());
+}
+
+TEST_P(AnimationTest, ManualHoldsTheRunUntilReleased) {
+    screen.SetManual(true);
+    log.Attach(screen);
+    screen.StartTransition();
+    EXPECT_TRUE(screen.Busy());
+    screen.StartTransition();  // while Busy: ignored
+    screen.SetProgress(50);
+    EXPECT_EQ(log.events, FramesFor({50}, false));
+    screen.SetProgress(100);  // reaching 100 by hand does not finish
+    EXPECT_TRUE(screen.Busy());
+    screen.SetProgress(50);
+    log.events.clear();
+    screen.SetManual(false);
+    queue.ServeUntil([this] { return !screen.Busy(); });
+    std::vector<int> values = Range(54, 98, 4);
+    values.push_back(100);
+    EXPECT_EQ(log.events, FramesFor(values, true));
+}
+
+TEST_P(AnimationTest, StyleZeroShowsTheNewPictureAtOnce) {
+    screen.SetStyle(0);
+    log.Attach(screen);
+    RunToEnd();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"B4", "A100", "P100", "C"}));
+    EXPECT_EQ(screen.ScreenBitmap(), SolidBitmap(64, 48, 0x00FF00));
+}
+
+TEST_P(AnimationTest, FailedStepIsSwallowedInTheWorkerAndReachesTheCallerOtherwise) {
+    bool thrown = false;
+    screen.OnProgress = [&](TCustomVelmorscreen& c) {
+        if (c.Progress() == 8 && !thrown) {
+            thrown = true;
+            throw std::runtime_error("drawing failed");
+        }
+    };
+    int completes = 0;
+    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+    if (GetParam()) {
+        RunToEnd();
+        EXPECT_EQ(completes, 1);
+    } else {
+        EXPECT_THROW(screen.StartTransition(), std::runtime_error);
+        EXPECT_FALSE(screen.Busy());
+        EXPECT_EQ(screen.OldBitmap(), nullptr);
+        EXPECT_EQ(completes, 0);
+    }
+}
+
+// Stopping from inside a frame event must neither wait for the step it is part of nor fire OnComplete.
+TEST_P(AnimationTest, StopFromInsideAStep) {
+    int completes = 0;
+    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+    screen.OnProgress = [&](TCustomVelmorscreen& c) {
+        if (c.Progress() == 20) c.StopTransition();
+    };
+    screen.StartTransition();
+    queue.ServeUntil([this] { return !screen.Busy(); });
+    EXPECT_EQ(screen.Progress(), 20);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(screen.OldBitmap(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threaded, AnimationTest, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(MessagePump, AnimationTest, ::testing::Values(false));
+
+class ThreadedRun : public ::testing::Test {
+protected:
+    ThreadedRun() : screen(&host, queue) {
+        screen.SetStyle(5);
+        screen.Picture().Assign(SolidBitmap(64, 48, 0x00FF00));
+    }
+    RecordingHost host;
+    MainThreadQueue queue;
+    TVelmorscreen screen;
+};
+
+TEST_F(ThreadedRun, StepsRunOnTheMainThread) {
+    screen.SetDelay(0);
+    bool allOnMain = true;
+    screen.OnProgress = [&](TCustomVelmorscreen&) { allOnMain = allOnMain && queue.IsMainThread(); };
+    screen.StartTransition();
+    EXPECT_TRUE(screen.Busy());  // returns at once
+    queue.ServeUntil([this] { return !screen.Busy(); });
+    EXPECT_TRUE(allOnMain);
+}
+
+TEST_F(ThreadedRun, StopReturnsAfterTheWorkerHasEnded) {
+    screen.SetDelay(2);
+    screen.SetStep(1);
+    int completes = 0;
+    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+    std::vector<int> seen;
+    screen.OnProgress = [&](TCustomVelmorscreen& c) { seen.push_back(c.Progress()); };
+    screen.StartTransition();
+    queue.ServeUntil([this] { return screen.Progress() >= 10; });
+    screen.StopTransition();
+    EXPECT_FALSE(screen.Busy());
+    EXPECT_EQ(screen.OldBitmap(), nullptr);
+    const size_t frames = seen.size();
+    const Bitmap24 reached = screen.ScreenBitmap();
+    queue.ServeUntil([] { return true; });
+    EXPECT_EQ(seen.size(), frames);  // no step after the stop
+    EXPECT_EQ(screen.ScreenBitmap(), reached);
+    EXPECT_EQ(completes, 0);
+    EXPECT_LT(screen.Progress(), 100);
+}
+
+// Switching Manual on and straight off again must not leave two workers stepping the same run.
+TEST_F(ThreadedRun, ManualFlickerKeepsOneWorker) {
+    screen.SetDelay(1);
+    std::vector<int> seen;
+    screen.OnProgress = [&](TCustomVelmorscreen& c) {
+        seen.push_back(c.Progress());
+        if (c.Progress() == 40) {
+            c.SetManual(true);
+            c.SetManual(false);
+        }
+    };
+    screen.StartTransition();
+    queue.ServeUntil([this] { return !screen.Busy(); });
+    EXPECT_EQ(seen, Range(4, 100, 4));
+}
+
+TEST_F(ThreadedRun, DestroyingDuringARunWaitsAndFiresNoComplete) {
+    int completes = 0;
+    {
+        TVelmorscreen doomed(&host, queue);
+        doomed.SetDelay(1);
+        doomed.SetStep(1);
+        doomed.Picture().Assign(SolidBitmap(32, 24, 0xFF0000));
+        doomed.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+        doomed.StartTransition();
+        queue.ServeUntil([&] { return doomed.Progress() >= 5; });
+    }
+    queue.ServeUntil([] { return true; });
+    EXPECT_EQ(completes, 0);
+}
+
+// A clock that jumps 70 seconds per reading: a step always takes longer than Delay, so neither loop
+// may wait (a wait for the rest of a 60-second Delay would hang the test).
+class SlowStepQueue : public MainThreadQueue {
+public:
+    uint32_t TickCount() const override { return ticks_.fetch_add(70000) + 70000; }
+
+private:
+    mutable std::atomic<uint32_t> ticks_{0};
+};
+
+TEST(SlowSteps, FollowEachOtherWithoutSleeping) {
+    for (bool threaded : {true, false}) {
+        SlowStepQueue queue;
+        TVelmorscreen s(nullptr, queue);
+        s.SetThreaded(threaded);
+        s.SetDelay(60000);
+        s.SetStep(25);
+        s.Picture().Assign(SolidBitmap(16, 16, 0xFFFFFF));
+        int frames = 0;
+        s.OnProgress = [&](TCustomVelmorscreen&) { ++frames; };
+        s.StartTransition();
+        queue.ServeUntil([&] { return !s.Busy(); });
+        EXPECT_EQ(frames, 4) << threaded;
+    }
+}
+
+// Starts, stops, switches and destroys running transitions over and over (run it under
+// ThreadSanitizer too): nothing may hang, crash, or fire OnComplete for a stopped run.
+TEST(AnimationStress, StartStopAndDestroyRepeatedly) {
+    MainThreadQueue queue;
+    RecordingHost host;
+    RandomGenerator choice(7);
+    int completes = 0, expectedCompletes = 0;
+    for (int round = 0; round < 150; ++round) {
+        auto s = std::make_unique<TVelmorscreen>(&host, queue);
+        s->SetDelay(static_cast<uint16_t>(choice.Next(3)));
+        s->SetStep(static_cast<uint16_t>(1 + choice.Next(30)));
+        s->SetStyle(static_cast<TShowStyle>(choice.Next(151)));
+        s->Picture().Assign(SolidBitmap(40 + choice.Next(40), 30 + choice.Next(30), 0x00FFFF));
+        s->OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+        s->StartTransition();
+        const int servings = choice.Next(4);
+        for (int i = 0; i < servings; ++i) queue.ServeUntil([] { return true; });
+        // A run that has already ended on its own has fired OnComplete once.
+        const bool endedAlready = !s->Busy();
+        if (endedAlready) ++expectedCompletes;
+        switch (choice.Next(4)) {
+            case 0:
+                s->StopTransition();
+                EXPECT_FALSE(s->Busy());
+                break;
+            case 1:
+                s->SetManual(true);
+                s->SetProgress(choice.Next(101));
+                s->SetManual(false);
+                queue.ServeUntil([&] { return !s->Busy(); });
+                if (!endedAlready) ++expectedCompletes;
+                break;
+            case 2:
+                queue.ServeUntil([&] { return !s->Busy(); });
+                if (!endedAlready) ++expectedCompletes;
+                s->StartTransition();  // a second run, destroyed while running
+                break;
+            default:
+                break;  // destroyed while running
+        }
+        s.reset();
+        EXPECT_EQ(completes, expectedCompletes) << "round " << round;
+        completes = expectedCompletes;
+    }
+}
+
+}  // namespace
+}  // namespace velmor
