@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/picture_codecs.h"
+#include "picture_test_util.h"
+#include "raster/bmp_reader.h"
+
+namespace velmor {
+namespace {
+
+using picture_test::Bytes;
+using picture_test::FixturePath;
+using picture_test::MaxChannelDifference;
+using picture_test::ReadFixture;
+using picture_test::ScratchFolder;
+
+// The colour the references of make-picture-fixtures.sh are flattened onto.
+const ColorRef kFlatColor = MakeColorRef(0x20, 0x40, 0x60);
+
+Bitmap24 Reference(const std::string& name) {
+    std::string data = ReadFixture(name);
+    Result<Bitmap24> r = DecodeBmp(Bytes(data), data.size(), kMaxPicturePixels);
+    EXPECT_TRUE(r.ok()) << name << ": " << r.error();
+    return r.ok() ? *r : Bitmap24();
+}
+
+struct ReferenceCase {
+    const char* file;
+    const char* reference;
+    int tolerance;
+};
+
+TEST(PictureDecoders, MatchTheReferenceDecodings) {
+    const ReferenceCase cases[] = {
+        // djpeg with its defaults decodes exactly as the show's fixed settings must
+        {"baseline.jpg", "baseline.djpeg.bmp", 0},
+        {"progressive.jpg", "progressive.djpeg.bmp", 0},
+        {"full-chroma.jpg", "full-chroma.djpeg.bmp", 0},
+        {"grey.jpg", "grey.djpeg.bmp", 0},
+        // transparent pixels show the colour; opaque ones are the palette's exactly
+        {"transparent.gif", "transparent.gif.ref.bmp", 0},
+        {"interlaced.gif", "interlaced.gif.ref.bmp", 0},
+        // a frame placed on a larger logical screen: the screen is the picture
+        {"offset.gif", "offset.gif.ref.bmp", 0},
+        {"plasma.png", "plasma.png.ref.bmp", 0},
+        {"interlaced.png", "interlaced.png.ref.bmp", 0},
+        {"palette.png", "palette.png.ref.bmp", 0},
+        // 16-bit channels and partial alpha: ImageMagick rounds its blend differently by up to one
+        {"deep.png", "deep.png.ref.bmp", 1},
+        {"alpha.png", "alpha.png.ref.bmp", 1},
+        {"grey-alpha.png", "grey-alpha.png.ref.bmp", 1},
+    };
+    for (const auto& c : cases) {
+        Result<Bitmap24> decoded = DecodePictureFile(FixturePath(c.file), kFlatColor);
+        ASSERT_TRUE(decoded.ok()) << c.file << ": " << decoded.error();
+        Bitmap24 expected = Reference(c.reference);
+        ASSERT_EQ(decoded->Width(), expected.Width()) << c.file;
+        ASSERT_EQ(decoded->Height(), expected.Height()) << c.file;
+        EXPECT_LE(MaxChannelDifference(*decoded, expected), c.tolerance) << c.file;
+    }
+}
+
+TEST(PictureDecoders, AnimatedGifGivesItsFirstFrame) {
+    Result<Bitmap24> decoded = DecodePictureFile(FixturePath("animated.gif"), kFlatColor);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    ASSERT_EQ(decoded->Width(), 4);
+    EXPECT_EQ(decoded->Pixel(0, 0), MakeColorRef(255, 0, 0));
+    EXPECT_EQ(decoded->Pixel(3, 3), MakeColorRef(255, 0, 0));
+}
+
+TEST(PictureDecoders, FullyTransparentPixelsTakeTheGivenColour) {
+    const ColorRef colours[] = {MakeColorRef(0, 0, 0), MakeColorRef(255, 255, 255), MakeColorRef(1, 2, 3)};
+    for (ColorRef c : colours) {
+        Result<Bitmap24> png = DecodePictureFile(FixturePath("alpha.png"), c);
+        Result<Bitmap24> gif = DecodePictureFile(FixturePath("transparent.gif"), c);
+        ASSERT_TRUE(png.ok() && gif.ok());
+        EXPECT_EQ(png->Pixel(0, 0), c);  // alpha 0
+        EXPECT_EQ(gif->Pixel(5, 3), c);  // the transparent block
+    }
+}
+
+TEST(PictureDecoders, FileNamesOutsideAsciiOpen) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Bild \xC3\xA4\xE6\x97\xA5.jpg");
+    ASSERT_TRUE(WriteWholeFile(path, ReadFixture("baseline.jpg")));
+    Result<Bitmap24> decoded = DecodePictureFile(path);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ(*decoded, Reference("baseline.djpeg.bmp"));
+}
+
+struct DamageCase {
+    const char* name;
+    const char* fixture;
+    const char* savedAs;
+    size_t keep;  // bytes kept from the start of the fixture; 0 keeps all of it
+};
+
+TEST(PictureDecoders, DamagedFilesAreErrors) {
+    const DamageCase cases[] = {
+        {"JPEG cut in its scan", "baseline.jpg", "a.jpg", 400},
+        {"progressive JPEG cut between scans", "progressive.jpg", "b.jpg", 500},
+        {"JPEG header only", "baseline.jpg", "c.jpg", 20},
+        {"GIF cut in its pixels", "transparent.gif", "d.gif", 60},
+        {"GIF header only", "transparent.gif", "e.gif", 10},
+        {"PNG cut in its pixels", "plasma.png", "f.png", 1000},
+        {"interlaced PNG cut", "interlaced.png", "g.png", 1500},
+        {"a PNG named .jpg", "plasma.png", "h.jpg", 0},
+        {"a JPEG named .gif", "baseline.jpg", "i.gif", 0},
+        {"a GIF named .png", "transparent.gif", "j.png", 0},
+        {"an empty BMP", "plasma.png", "k.bmp", 1},
+    };
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        std::string data = ReadFixture(c.fixture);
+        if (c.keep != 0) data.resize(c.keep);
+        const std::string path = folder.File(c.savedAs);
+        ASSERT_TRUE(WriteWholeFile(path, data));
+        Result<Bitmap24> decoded = DecodePictureFile(path);
+        EXPECT_FALSE(decoded.ok()) << c.name;
+    }
+}
+
+TEST(PictureDecoders, DamagedPngCrcIsAnError) {
+    std::string data = ReadFixture("plasma.png");
+    data[data.size() / 2] ^= 0x55;  // inside the image data: the chunk's CRC no longer matches
+    EXPECT_FALSE(DecodePng(Bytes(data), data.size(), 0).ok());
+}
+
+TEST(PictureDecoders, PixelLimitHoldsForEveryFormat) {
+    PictureLimits small;
+    small.maxPixels = 37 * 23 - 1;
+    const char* files[] = {"baseline.jpg", "progressive.jpg", "plasma.png", "interlaced.png", "plasma.png.ref.bmp"};
+    for (const char* f : files) {
+        Result<Bitmap24> decoded = DecodePictureFile(FixturePath(f), kFlatColor, small);
+        ASSERT_FALSE(decoded.ok()) << f;
+        EXPECT_NE(decoded.error().find("picture too large: 37 x 23"), std::string::npos) << f << ": " << decoded.error();
+    }
+    small.maxPixels = 6 * 4 - 1;
+    EXPECT_FALSE(DecodePictureFile(FixturePath("transparent.gif"), kFlatColor, small).ok());
+}
+
+TEST(PictureDecoders, UnknownExtensionsAndMissingFilesAreErrors) {
+    EXPECT_FALSE(DecodePictureFile(FixturePath("plasma.xyz")).ok());
+    EXPECT_FALSE(DecodePictureFile(FixturePath("no-such-file.png")).ok());
+    EXPECT_FALSE(DecodePictureFile(FixturePath("no-extension")).ok());
+    EXPECT_TRUE(KnowsPictureExtension(".jpeg"));
+    EXPECT_TRUE(KnowsPictureExtension(".Gif"));
+    EXPECT_FALSE(KnowsPictureExtension(".xyz"));
+}
+
+TEST(PictureWriters, PngAndBmpReadBackUnchanged) {
+    Bitmap24 b = Reference("plasma.png.ref.bmp");
+    ScratchFolder folder;
+    ASSERT_TRUE(SavePng(folder.File("out.png"), b).ok());
+    ASSERT_TRUE(SaveBmp(folder.File("out.bmp"), b).ok());
+    Result<Bitmap24> png = DecodePictureFile(folder.File("out.png"));
+    Result<Bitmap24> bmp = DecodePictureFile(folder.File("out.bmp"));
+    ASSERT_TRUE(png.ok() && bmp.ok());
+    EXPECT_EQ(*png, b);
+    EXPECT_EQ(*bmp, b);
+    EXPECT_FALSE(SavePng(folder.File("missing-folder/out.png"), b).ok());
+    EXPECT_FALSE(EncodePng(Bitmap24()).ok());
+}
+
+}  // namespace
+}  // namespace velmor
