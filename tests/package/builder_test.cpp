@@ -79,7 +79,8 @@ TEST_F(BuilderTest, RefusesAndLeavesNoOutputFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Write(root + "runtime.scr", Bytes(1000, 5) + c.runtimeTail);
-        Write(root + c.settingsName, c.settings);
+        // Windows cannot even name a file with "*"; the name alone is refused, before any read.
+        if (c.settingsName.find('*') == std::string::npos) Write(root + c.settingsName, c.settings);
         BuildOptions o;
         o.runtimePath = root + "runtime.scr";
         o.settingsPath = root + c.settingsName;

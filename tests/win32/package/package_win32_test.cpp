@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/startup_state.h"
+#include "core/text.h"
+#include "package/package_files.h"
+#include "package/work_folder.h"
+#include "package/zip_archive.h"
+#include "platform/win32/package_startup.h"
+
+namespace velmor {
+namespace {
+
+std::wstring W(const std::string& s) {
+    std::u16string w = Utf8ToUtf16(s);
+    return std::wstring(w.begin(), w.end());
+}
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(W(path).c_str()); }
+
+// The real start-of-process step, pointed at a private temporary folder through TMP.
+class Win32PackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t base[MAX_PATH + 1];
+        ASSERT_NE(GetTempPathW(MAX_PATH, base), 0u);
+        temp = Utf16ToUtf8(reinterpret_cast<const char16_t*>(base)) + "velmor-wintest-" +
+               std::to_string(GetCurrentProcessId()) + "\\";
+        CreateFolders(temp);
+        SetEnvironmentVariableW(L"TMP", W(temp).c_str());
+        Startup() = StartupState{};
+        PackageStartOfProcess();
+        SetInstanceMutexOwner(true);
+    }
+    void TearDown() override {
+        EmptyWorkFolder();
+        SetInstanceMutexOwner(false);
+    }
+    std::string temp;
+};
+
+TEST_F(Win32PackageTest, StartOfProcessPreparesWorkFolderUnderTheTemporaryFolder) {
+    EXPECT_TRUE(SameText(Startup().workFolder, temp + "Sarnix\\")) << Startup().workFolder;
+    EXPECT_TRUE(PathIsFolder(Startup().workFolder + "tmp"));
+    EXPECT_EQ(Startup().systemFolder.back(), '\\');
+    EXPECT_TRUE(EndsWithText(Startup().programPath, ".exe"));
+}
+
+TEST_F(Win32PackageTest, EntriesKeepStoredAttributesAndCleanUpStillRemovesThem) {
+    const std::string work = Startup().workFolder;
+    {
+        UniqueFile f = OpenFileUtf8(temp + "a.zip", "w+b");
+        ZipWriter zip(f.get());
+        ASSERT_TRUE(zip.AddBytes("hidden.txt", "h", false, kAttrHidden | kAttrReadOnly).ok());
+        ASSERT_TRUE(zip.AddBytes("system.txt", "s", false, kAttrSystem).ok());
+        ASSERT_TRUE(zip.Close().ok());
+    }
+    ASSERT_TRUE(UnzipToFolder(temp + "a.zip", work).ok());
+    EXPECT_TRUE(Attributes(work + "hidden.txt") & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(Attributes(work + "hidden.txt") & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(Attributes(work + "system.txt") & FILE_ATTRIBUTE_SYSTEM);
+    // Unpacking again overwrites the read-only copy.
+    ASSERT_TRUE(UnzipToFolder(temp + "a.zip", work).ok());
+
+    {
+        // A file still open without delete sharing cannot go; the pass skips it and goes on.
+        UniqueFile open = OpenFileUtf8(work + "tmp\\busy.txt", "wb");
+        ASSERT_TRUE(open);
+        EXPECT_EQ(EmptyWorkFolder(), 1);
+        EXPECT_FALSE(PathIsFile(work + "hidden.txt"));
+        EXPECT_FALSE(PathIsFile(work + "system.txt"));
+        EXPECT_TRUE(PathIsFile(work + "tmp\\busy.txt"));
+    }
+    CleanWorkFolder();
+    EXPECT_TRUE(ListFiles(work).empty());
+    EXPECT_TRUE(ListFiles(work + "tmp").empty());
+}
+
+}  // namespace
+}  // namespace velmor
