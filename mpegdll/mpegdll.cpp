@@ -152,6 +152,8 @@ public:
     virtual void Flush() = 0;
     // Frames played (or written) since the output was opened or last flushed.
     virtual int64_t FramesPlayed() = 0;
+    // The end of the track: whatever is written is made complete before the end is reported.
+    virtual void Finish() {}
 };
 
 class WavFileOutput : public Output {
@@ -180,6 +182,10 @@ public:
     void Pause(bool) override {}
     void Flush() override { frames_ = 0; }
     int64_t FramesPlayed() override { return frames_; }
+    void Finish() override {
+        WriteHeader();
+        FlushFileBuffers(file_);
+    }
 
 private:
     WavFileOutput(HANDLE file, int32_t rate, int32_t channels) : file_(file), rate_(rate), channels_(channels) {}
@@ -619,6 +625,7 @@ private:
             }
         }
         if (!stop_.load()) {
+            output_->Finish();
             outputFrames_.store(output_->FramesPlayed());
             mode_.store(kEnded);
             if (endFlag_ != nullptr) __atomic_store_n(endFlag_, 1, __ATOMIC_RELEASE);
