@@ -148,18 +148,51 @@ void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long dou
         colCos[static_cast<size_t>(col)] = dx * cosine;
         colSin[static_cast<size_t>(col)] = dx * sine;
     }
-    for (int32_t row = 0; row < height; ++row) {
-        const long double dy = static_cast<long double>(row - py);
-        const long double rowSin = dy * sine;
-        const long double rowCos = dy * cosine;
-        uint8_t* out = screen.Row(row);
-        for (int32_t col = 0; col < width; ++col) {
-            const int64_t sx = int64_t{RoundEven(colCos[static_cast<size_t>(col)] - rowSin)} + px;
-            if (sx < 0 || sx >= W) continue;
-            const int64_t sy = int64_t{RoundEven(colSin[static_cast<size_t>(col)] + rowCos)} + py;
-            if (sy < 0 || sy >= H) continue;
-            std::memcpy(out + 3 * static_cast<size_t>(col),
-                        picture.Row(static_cast<int32_t>(sy)) + 3 * static_cast<size_t>(sx), 3);
+#if defined(__SSE2__)
+    // Fast path: the same sums in double precision. They differ from the extended ones by far less
+    // than 1e-9, so wherever a sum is not within 1e-9 of a half its rounding is the same; the few
+    // sums that are take the extended path.
+    std::vector<double> colCosD(colCos.begin(), colCos.end()), colSinD(colSin.begin(), colSin.end());
+    constexpr double kNearHalf = 0.5 - 1e-9;
+#endif
+    // Square tiles keep the turned source reads of neighbouring rows in the cache; every pixel is
+    // computed on its own, so the order does not change the result.
+    constexpr int32_t kTile = 64;
+    for (int32_t tileRow = 0; tileRow < height; tileRow += kTile) {
+        const int32_t rowEnd = std::min(height, tileRow + kTile);
+        for (int32_t tileCol = 0; tileCol < width; tileCol += kTile) {
+            const int32_t colEnd = std::min(width, tileCol + kTile);
+            for (int32_t row = tileRow; row < rowEnd; ++row) {
+                const long double dy = static_cast<long double>(row - py);
+                const long double rowSin = dy * sine;
+                const long double rowCos = dy * cosine;
+                uint8_t* out = screen.Row(row);
+#if defined(__SSE2__)
+                const double rowSinD = static_cast<double>(rowSin);
+                const double rowCosD = static_cast<double>(rowCos);
+#endif
+                for (int32_t col = tileCol; col < colEnd; ++col) {
+                    const size_t c = static_cast<size_t>(col);
+#if defined(__SSE2__)
+                    const double vx = colCosD[c] - rowSinD;
+                    int64_t sx = _mm_cvtsd_si32(_mm_set_sd(vx));
+                    if (std::fabs(vx - static_cast<double>(sx)) > kNearHalf) sx = RoundEven(colCos[c] - rowSin);
+                    sx += px;
+                    if (sx < 0 || sx >= W) continue;
+                    const double vy = colSinD[c] + rowCosD;
+                    int64_t sy = _mm_cvtsd_si32(_mm_set_sd(vy));
+                    if (std::fabs(vy - static_cast<double>(sy)) > kNearHalf) sy = RoundEven(colSin[c] + rowCos);
+                    sy += py;
+                    if (sy < 0 || sy >= H) continue;
+#else
+                    const int64_t sx = int64_t{RoundEven(colCos[c] - rowSin)} + px;
+                    if (sx < 0 || sx >= W) continue;
+                    const int64_t sy = int64_t{RoundEven(colSin[c] + rowCos)} + py;
+                    if (sy < 0 || sy >= H) continue;
+#endif
+                    std::memcpy(out + 3 * c, picture.Row(static_cast<int32_t>(sy)) + 3 * static_cast<size_t>(sx), 3);
+                }
+            }
         }
     }
 }
