@@ -29,6 +29,20 @@ void Pump() {
     }
 }
 
+// The registered class name of a window: what FindWindow and the tools look for. Compared on our
+// own handles, so forms of other test programs running at the same time do not interfere.
+std::string ClassOf(HWND hwnd) {
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 255);
+    return Utf8(name);
+}
+
+std::string CaptionOf(HWND hwnd) {
+    wchar_t text[256] = {};
+    GetWindowTextW(hwnd, text, 255);
+    return Utf8(text);
+}
+
 // A plain top-level window standing in for the Display Properties' monitor picture.
 class HostWindow {
 public:
@@ -53,8 +67,7 @@ private:
 TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
     TFullscreenForm form;
     ASSERT_TRUE(form.Create());
-    HWND found = FindWindowW(L"TFullscreenForm", nullptr);
-    EXPECT_EQ(found, form.Handle());
+    EXPECT_EQ(ClassOf(form.Handle()), "TFullscreenForm");
     RECT r{};
     GetWindowRect(form.Handle(), &r);
     EXPECT_EQ(r.left, 0);
@@ -67,7 +80,8 @@ TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
 TEST(Forms, SettingsDialogHasItsCaptionAndClientSize) {
     TDistributeConfigForm form;
     ASSERT_TRUE(form.Create());
-    EXPECT_EQ(FindWindowW(L"TDistributeConfigForm", L"Razud Adeda Setting"), form.Handle());
+    EXPECT_EQ(ClassOf(form.Handle()), "TDistributeConfigForm");
+    EXPECT_EQ(CaptionOf(form.Handle()), "Razud Adeda Setting");
     RECT client{};
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(client.right, 503);
@@ -106,6 +120,7 @@ TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
 TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
     TPreviewForm form;
     ASSERT_TRUE(form.Create(nullptr));
+    EXPECT_EQ(ClassOf(form.Handle()), "TPreviewForm");
     EXPECT_EQ(GetParent(form.Handle()), nullptr);
     RECT r{};
     GetWindowRect(form.Handle(), &r);
@@ -116,20 +131,23 @@ TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
 TEST(Forms, ClosingTheMainWindowEndsTheMessageLoop) {
     TDistributeConfigForm form;
     ASSERT_TRUE(form.Create());
+    const HWND hwnd = form.Handle();
     form.SetMainWindow(true);
     form.Close();
     RunMessageLoop();  // returns only once the window is gone
     EXPECT_EQ(form.Handle(), nullptr);
-    EXPECT_EQ(FindWindowW(L"TDistributeConfigForm", nullptr), nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST(Forms, AKeyOrClickEndsTheFullscreenForm) {
     TFullscreenForm form;
     ASSERT_TRUE(form.Create());
-    PostMessageW(form.Handle(), WM_KEYDOWN, VK_SPACE, 0);
+    const HWND hwnd = form.Handle();
+    PostMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0);
     Pump();
     Pump();
     EXPECT_EQ(form.Handle(), nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST(SingleInstanceLock, OnlyTheFirstHolderCounts) {
