@@ -670,13 +670,14 @@ int32_t Guarded(F&& f) {
 
 }  // namespace
 
+// Exported by mpegdll.def under their plain names only.
 extern "C" {
 
-__declspec(dllexport) BOOL WINAPI init() { return Guarded([](Player& p) { return p.Init(); }) == kOk; }
+BOOL WINAPI init() { return Guarded([](Player& p) { return p.Init(); }) == kOk; }
 
-__declspec(dllexport) void WINAPI deinit() { Guarded([](Player& p) { return p.Deinit(); }); }
+void WINAPI deinit() { Guarded([](Player& p) { return p.Deinit(); }); }
 
-__declspec(dllexport) int32_t WINAPI Open(const char* fileName, int32_t useCallbacks, OpenProc open, CloseProc close,
+int32_t WINAPI Open(const char* fileName, int32_t useCallbacks, OpenProc open, CloseProc close,
                                           RestartProc restart, ReadProc read, SeekProc seek, SizeProc size,
                                           void* context) {
     return Guarded([&](Player& p) {
@@ -684,70 +685,70 @@ __declspec(dllexport) int32_t WINAPI Open(const char* fileName, int32_t useCallb
     });
 }
 
-__declspec(dllexport) void WINAPI Pause(int32_t resume) {
+void WINAPI Pause(int32_t resume) {
     Guarded([resume](Player& p) { return p.Pause((resume & 0xFF) == 1); });
 }
 
-__declspec(dllexport) void WINAPI Restart() { Guarded([](Player& p) { return p.Restart(); }); }
+void WINAPI Restart() { Guarded([](Player& p) { return p.Restart(); }); }
 
-__declspec(dllexport) void WINAPI Stop() { Guarded([](Player& p) { return p.Stop(); }); }
+void WINAPI Stop() { Guarded([](Player& p) { return p.Stop(); }); }
 
-__declspec(dllexport) void WINAPI SetPriority(int32_t priority) {
+void WINAPI SetPriority(int32_t priority) {
     Guarded([priority](Player& p) { return p.SetPriority(priority); });
 }
 
-__declspec(dllexport) void WINAPI SetOutputDevice(int32_t device, const char* fileName) {
+void WINAPI SetOutputDevice(int32_t device, const char* fileName) {
     Guarded([&](Player& p) { return p.SetOutputDevice(device, fileName); });
 }
 
-__declspec(dllexport) int32_t WINAPI Play(int32_t startPos, int32_t endPos, uint8_t* endFlag) {
+int32_t WINAPI Play(int32_t startPos, int32_t endPos, uint8_t* endFlag) {
     return Guarded([&](Player& p) { return p.Play(startPos, endPos, endFlag); });
 }
 
-__declspec(dllexport) void WINAPI Close() { Guarded([](Player& p) { return p.CloseStream(); }); }
+void WINAPI Close() { Guarded([](Player& p) { return p.CloseStream(); }); }
 
-__declspec(dllexport) int32_t WINAPI GetFrequency() {
+int32_t WINAPI GetFrequency() {
     int32_t v = 0;
     Guarded([&v](Player& p) { v = p.Frequency(); return kOk; });
     return v;
 }
 
-__declspec(dllexport) int32_t WINAPI GetBitrate() {
+int32_t WINAPI GetBitrate() {
     int32_t v = 0;
     Guarded([&v](Player& p) { v = p.Bitrate(); return kOk; });
     return v;
 }
 
-__declspec(dllexport) int32_t WINAPI GetLayer() {
+int32_t WINAPI GetLayer() {
     int32_t v = 0;
     Guarded([&v](Player& p) { v = p.Layer(); return kOk; });
     return v;
 }
 
-__declspec(dllexport) int32_t WINAPI GetPlayerMode() {
+int32_t WINAPI GetPlayerMode() {
     int32_t v = 0;
     Guarded([&v](Player& p) { v = p.Mode(); return kOk; });
     return v;
 }
 
-__declspec(dllexport) int32_t WINAPI GetCurrentPos() {
+int32_t WINAPI GetCurrentPos() {
     int32_t v = 0;
     Guarded([&v](Player& p) { v = p.PositionMs(); return kOk; });
     return v;
 }
 
-__declspec(dllexport) int32_t WINAPI GetLength() {
+int32_t WINAPI GetLength() {
     int32_t v = 0;
     Guarded([&v](Player& p) { v = p.LengthMs(); return kOk; });
     return v;
 }
 
-__declspec(dllexport) void WINAPI ResetPlayerMode() { Guarded([](Player& p) { return p.ResetMode(); }); }
+void WINAPI ResetPlayerMode() { Guarded([](Player& p) { return p.ResetMode(); }); }
 
-__declspec(dllexport) int32_t WINAPI Seek(int32_t position) {
+int32_t WINAPI Seek(int32_t position) {
     return Guarded([position](Player& p) { return p.Seek(position); });
 }
 
-__declspec(dllexport) int32_t WINAPI LastError() { return g_lastError.load(); }
+int32_t WINAPI LastError() { return g_lastError.load(); }
 
 }  // extern "C"
