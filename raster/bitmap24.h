@@ -13,10 +13,10 @@ namespace velmor {
 
 // A Windows colour reference: red in the low byte, then green, then blue.
 using ColorRef = uint32_t;
-inline uint8_t RedOf(ColorRef c) { return static_cast<uint8_t>(c & 0xFF); }
-inline uint8_t GreenOf(ColorRef c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
-inline uint8_t BlueOf(ColorRef c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
-inline ColorRef MakeColorRef(uint8_t r, uint8_t g, uint8_t b) {
+constexpr uint8_t RedOf(ColorRef c) { return static_cast<uint8_t>(c & 0xFF); }
+constexpr uint8_t GreenOf(ColorRef c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
+constexpr uint8_t BlueOf(ColorRef c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+constexpr ColorRef MakeColorRef(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);
 }
 

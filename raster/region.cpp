@@ -195,7 +195,8 @@ Region Region::RoundRect(int32_t left, int32_t top, int32_t right, int32_t botto
     // Half of each row's inset, walked along a quarter of the corner ellipse from its widest row
     // down to its bottom (Zingl's integer ellipse), then mirrored for the upper half.
     const int64_t rows = eh;
-    std::vector<int64_t> inset(static_cast<size_t>(rows), 0);
+    constexpr int64_t kUnreached = -1;
+    std::vector<int64_t> inset(static_cast<size_t>(rows), kUnreached);
     const int64_t a = ew - 1;
     const int64_t bb = eh - 1;
     const int64_t aSq8 = 8 * a * a;
@@ -221,6 +222,11 @@ Region Region::RoundRect(int32_t left, int32_t top, int32_t right, int32_t botto
             inset[static_cast<size_t>(y)] = x;
         }
     }
+    // The walk stops at the ellipse's half width; on a tall, thin corner ellipse that happens before
+    // the last rows, which then continue the narrowest row reached (the flat top and bottom of the
+    // shape). GDI as Wine implements it leaves these rows undefined.
+    for (int64_t i = eh / 2; i < rows; ++i)
+        if (inset[static_cast<size_t>(i)] == kUnreached) inset[static_cast<size_t>(i)] = ew / 2;
     for (int64_t i = 0; i < eh / 2; ++i) inset[static_cast<size_t>(i)] = inset[static_cast<size_t>(bb - i)];
 
     Region result;

@@ -54,9 +54,11 @@ bool PlanPlainAxis(int64_t dpos, int64_t spos, Interval dvis, Interval svis, Axi
 //   mirror (GDI does not flip the destination area in that case);
 // - destination pixel k of n (counted from the origin in the extent's direction) shows source pixel
 //   floor(((2k + 1) * m - 1) / 2n) of m when enlarging; when shrinking, each destination pixel shows
-//   the last visible source pixel of the run that maps onto it (COLORONCOLOR drops the others).
+//   one visible source pixel of the run that maps onto it (COLORONCOLOR drops the others): the last
+//   of a run of columns (keepLast) but the first of a run of rows. Shrunk onto a single pixel with
+//   both extents positive, the run leaves out the last source pixel.
 bool PlanStretchAxis(int64_t dpos, int64_t dlen, int64_t spos, int64_t slen, Interval dvis, Interval svis,
-                     AxisMap& out) {
+                     bool keepLast, AxisMap& out) {
     auto order = [](int64_t& a, int64_t& b) {
         if (a > b) std::swap(a, b);
     };
@@ -113,8 +115,10 @@ bool PlanStretchAxis(int64_t dpos, int64_t dlen, int64_t spos, int64_t slen, Int
                 if (j < jLo || j > jHi) j = -1;
             } else {
                 int64_t first = std::max(runStart(uk), jLo);
-                int64_t last = std::min(std::min(runStart(uk + 1), static_cast<int64_t>(m)) - 1, jHi);
-                j = last >= first ? last : -1;
+                int64_t runEnd = std::min(runStart(uk + 1), static_cast<int64_t>(m));
+                if (n == 1 && m > 1 && dlen > 0 && slen > 0) runEnd = static_cast<int64_t>(m) - 1;
+                int64_t last = std::min(runEnd - 1, jHi);
+                j = last < first ? -1 : keepLast ? last : first;
             }
         }
         if (j < 0) {
@@ -177,7 +181,8 @@ void StretchCopy(Bitmap24& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, 
     if (sw == dw && sh == dh) {
         if (!PlanPlainAxis(dx, sx, dvisX, svisX, mx) || !PlanPlainAxis(dy, sy, dvisY, svisY, my)) return;
     } else {
-        if (!PlanStretchAxis(dx, dw, sx, sw, dvisX, svisX, mx) || !PlanStretchAxis(dy, dh, sy, sh, dvisY, svisY, my))
+        if (!PlanStretchAxis(dx, dw, sx, sw, dvisX, svisX, true, mx) ||
+            !PlanStretchAxis(dy, dh, sy, sh, dvisY, svisY, false, my))
             return;
     }
     const int32_t x0 = mx.first;
