@@ -266,16 +266,7 @@ Result<BuildReport> BuildPackage(const BuildOptions& o) {
     const std::string tempPath = o.outPath + ".part";
     s = WritePackage(o, ini, settingsName, planned, tempPath, report);
     if (s) {
-        std::error_code ec;
-        std::filesystem::rename(ToFsPath(tempPath), ToFsPath(o.outPath), ec);
-        if (ec && PathIsFile(o.outPath)) {
-            // Windows does not rename over an existing file.
-            ResetFileAttributes(o.outPath);
-            DeleteFileQuiet(o.outPath);
-            ec.clear();
-            std::filesystem::rename(ToFsPath(tempPath), ToFsPath(o.outPath), ec);
-        }
-        if (ec) s = Error("cannot write " + o.outPath + ": " + ec.message());
+        if (!ReplaceFileWith(tempPath, o.outPath)) s = Error("cannot write " + o.outPath);
     }
     if (!s) {
         DeleteFileQuiet(tempPath);

@@ -172,6 +172,19 @@ Status CopyWholeFile(const std::string& source, const std::string& dest) {
     return Status();
 }
 
+bool ReplaceFileWith(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(ToFsPath(from), ToFsPath(to), ec);
+    if (ec && PathIsFile(to)) {
+        // Windows does not rename over an existing file.
+        ResetFileAttributes(to);
+        DeleteFileQuiet(to);
+        ec.clear();
+        fs::rename(ToFsPath(from), ToFsPath(to), ec);
+    }
+    return !ec;
+}
+
 bool IsBareFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name) {

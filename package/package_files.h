@@ -65,6 +65,9 @@ Status CopyWholeFile(const std::string& source, const std::string& dest);
 // Opens dest for writing, replacing it; a read-only dest is made writable first.
 UniqueFile CreateReplacing(const std::string& dest);
 
+// Moves from over to (replaced, also when to was read-only); false when to is not replaced.
+bool ReplaceFileWith(const std::string& from, const std::string& to);
+
 // A bare file name: not empty, not "." or "..", no "\", "/" or ":" and no control characters, so
 // that folder + name always stays inside the folder.
 bool IsBareFileName(const std::string& name);

@@ -266,8 +266,11 @@ Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::str
         } else if (unzOpenCurrentFile(uf) != UNZ_OK) {
             report.skipped.push_back(e.info.name + " (unreadable)");
         } else {
+            // Written beside its place first: a damaged entry must not destroy a good file of the
+            // same name that an earlier entry (or an earlier run) left there.
             std::string dest = destFolder + bare;
-            UniqueFile out = CreateReplacing(dest);
+            std::string part = dest + ".part~";
+            UniqueFile out = CreateReplacing(part);
             bool good = static_cast<bool>(out);
             while (good) {
                 int got = unzReadCurrentFile(uf, buffer.data(), static_cast<unsigned>(buffer.size()));
@@ -279,12 +282,13 @@ Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::str
             // The CRC is checked when the entry is closed after a full read.
             if (unzCloseCurrentFile(uf) != UNZ_OK) good = false;
             if (out && std::fclose(out.release()) != 0) good = false;
+            if (good) good = ReplaceFileWith(part, dest);
             if (good) {
                 if (e.info.dosAttributes & (kAttrReadOnly | kAttrHidden | kAttrSystem))
                     SetDosAttributes(dest, e.info.dosAttributes & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive));
                 report.extracted.push_back(bare);
             } else {
-                DeleteFileQuiet(dest);
+                DeleteFileQuiet(part);
                 report.skipped.push_back(e.info.name + " (damaged)");
             }
         }

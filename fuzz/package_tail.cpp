@@ -1,0 +1,81 @@
+// Feeds arbitrary bytes to the package locator as a program file, then loads and resolves the
+// media lists the unpacked settings name (which copies stored blocks out on demand). Checks the
+// safety rules: nothing is written outside the working folder, and no stored block that ends
+// before it starts or past the end of the file produces an item.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ini_store.h"
+#include "core/startup_state.h"
+#include "package/media_lists.h"
+#include "package/package_files.h"
+#include "package/package_locator.h"
+#include "package/work_folder.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmor;
+    static const std::string root = (fs::temp_directory_path() / ("velmor-fuzz-tail-" + std::to_string(getpid()))).string();
+    static bool prepared = [] {
+        fs::remove_all(root);
+        fs::create_directories(root + "/program");
+        return true;
+    }();
+    (void)prepared;
+    Startup() = StartupState{};
+    PrepareWorkFolder(root, root + "/system");
+    Startup().programPath = root + "/program/saver.scr";
+    {
+        UniqueFile f = OpenFileUtf8(Startup().programPath, "wb");
+        if (size > 0 && std::fwrite(data, 1, size, f.get()) != size) std::abort();
+    }
+    SettingsFile().LoadFromText("");
+    LocatePackage();
+    if (Startup().packageFound) {
+        SettingsFile().Open(ToFsPath(Startup().settingsPath).u8string());
+        for (const char* section : {"Pictures", "Music", "Flash", "Video", "Web"}) {
+            std::vector<std::string> list;
+            LoadMediaList(section, list);
+            for (std::string entry : list) {
+                std::string key = ItemKey(entry);
+                int32_t start = SettingsFile().ReadInteger("zippos", key + "_1", 0);
+                int32_t end = SettingsFile().ReadInteger("zippos", key + "_2", 0);
+                bool bad = start <= 0 || end <= start || static_cast<uint64_t>(end) > size;
+                std::string decoded = entry;
+                for (size_t at = decoded.find("**"); at != std::string::npos; at = decoded.find("**", at + 1))
+                    decoded.replace(at, 2, "=");
+                // A plain entry whose block is unsound must not make its file appear.
+                std::string target;
+                bool watch = bad && !decoded.empty() && decoded[0] != '(' && decoded.back() != '\\' &&
+                             decoded.find("://") == std::string::npos && IsBareFileName(FileNamePart(decoded));
+                if (watch) {
+                    target = Startup().workFolder + FileNamePart(decoded);
+                    watch = !PathIsFile(target);
+                }
+                (void)ResolveEntry(entry);
+                if (watch && PathIsFile(target)) std::abort();
+            }
+        }
+        (void)PrepareDecoderLibrary();
+    }
+    ClosePackage();
+    // Only the program folder and the working folder may exist at the root.
+    for (const auto& e : fs::directory_iterator(root)) {
+        std::string name = e.path().filename().string();
+        if (name != "program" && name != "Sarnix") std::abort();
+    }
+    for (const auto& e : fs::directory_iterator(root + "/program"))
+        if (e.path().filename() != "saver.scr") std::abort();
+    for (const auto& e : fs::directory_iterator(root + "/Sarnix"))
+        if (e.is_directory() && e.path().filename() != "tmp") std::abort();
+    SetInstanceMutexOwner(true);
+    EmptyWorkFolder();
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "package_fixture.h"
+
+namespace velmor {
+namespace {
+
+using ZipArchiveTest = PackageFixture;
+
+// Found by the archive fuzz target: a damaged entry whose bare name matched an earlier good entry
+// deleted the good file while the report still listed it as extracted.
+TEST_F(ZipArchiveTest, DamagedEntryKeepsAnEarlierFileOfTheSameName) {
+    std::string zip;
+    {
+        UniqueFile f = OpenFileUtf8(root + "two.zip", "w+b");
+        ZipWriter w(f.get());
+        ASSERT_TRUE(w.AddBytes("a.txt", "first", true).ok());
+        ASSERT_TRUE(w.AddBytes("sub/a.txt", "SECOND", true).ok());
+        ASSERT_TRUE(w.Close().ok());
+    }
+    zip = Read(root + "two.zip");
+    size_t at = zip.find("SECOND");
+    ASSERT_NE(at, std::string::npos);
+    zip[at] = 'X';  // the stored bytes no longer match their CRC
+    Write(root + "two.zip", zip);
+    Result<UnzipReport> r = UnzipToFolder(root + "two.zip", Work());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->extracted, std::vector<std::string>{"a.txt"});
+    ASSERT_EQ(r->skipped.size(), 1u);
+    EXPECT_EQ(Read(Work() + "a.txt"), "first");
+    EXPECT_EQ(ListFiles(Work()), std::vector<std::string>{"a.txt"});  // no partial file left behind
+}
+
+TEST_F(ZipArchiveTest, ListsAndReadsEntriesInsideALargerFile) {
+    std::string zip = ZipBytes({{"settings.ini", "[Set]\n"}, {"b.txt", "bee"}});
+    Write(root + "host.bin", "HEAD" + zip + "TAIL");
+    ZipRange range{4, static_cast<int64_t>(4 + zip.size())};
+    Result<std::vector<ZipEntryInfo>> list = ListZip(root + "host.bin", range);
+    ASSERT_TRUE(list.ok()) << list.error();
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[1].name, "b.txt");
+    Result<std::string> b = ReadZipEntry(root + "host.bin", "B.TXT", 100, range);
+    ASSERT_TRUE(b.ok()) << b.error();
+    EXPECT_EQ(*b, "bee");
+    EXPECT_FALSE(ReadZipEntry(root + "host.bin", "b.txt", 2, range).ok());  // larger than allowed
+    EXPECT_FALSE(ListZip(root + "host.bin", {4, 1 << 20}).ok());            // range past the end
+}
+
+TEST(AnsiToUtf8, ReadsCodePage1252) {
+    EXPECT_EQ(AnsiToUtf8("plain.ini"), "plain.ini");
+    EXPECT_EQ(AnsiToUtf8("caf\xE9.jpg"), "caf\xC3\xA9.jpg");   // Latin-1 range
+    EXPECT_EQ(AnsiToUtf8("\x80"), "\xE2\x82\xAC");              // the euro sign of 1252
+}
+
+}  // namespace
+}  // namespace velmor
