@@ -30,6 +30,12 @@ struct Packages {
     std::string root;
     std::string big;    // ~100 MB of stored pictures
     std::string empty;  // the same settings without pictures
+    // The packages take ~200 MB of the temporary folder; they go when the program ends.
+    ~Packages() {
+        ClosePackage();
+        std::error_code ec;
+        if (!root.empty()) fs::remove_all(root, ec);
+    }
 };
 
 void WriteFile(const std::string& path, const std::string& data) {
