@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESETS := native asan win64 win32
 DEPS_FILE := build/mingw-deps.path
 
-.PHONY: all deps build test run bench clean $(addprefix build-,$(PRESETS))
+.PHONY: all deps build demo test run bench clean $(addprefix build-,$(PRESETS))
 
 all: build
 
@@ -14,13 +14,20 @@ deps:
 	@bash scripts/build-mingw-deps.sh | tail -n 1 > $(DEPS_FILE).tmp && mv $(DEPS_FILE).tmp $(DEPS_FILE)
 
 build: $(addprefix build-,$(PRESETS))
+	$(MAKE) demo
+
+# The demo screensaver: demo content packed onto the x86-64 runtime (remade when the runtime changes).
+DEMO := build/win64/bin/velmor-demo.scr
+demo: $(DEMO)
+$(DEMO): build/win64/bin/velmor.scr build/native/bin/velmor-pack scripts/make-demo.sh scripts/build-demo.sh
+	bash scripts/build-demo.sh build/native/bin/velmor-pack build/win64/bin/velmor.scr $@
 
 build-native build-asan:
-	@[ -f build/$(@:build-%=%)/build.ninja ] || cmake --preset $(@:build-%=%) >/dev/null
+	@cmake --preset $(@:build-%=%) >/dev/null
 	cmake --build build/$(@:build-%=%)
 
 build-win64 build-win32: $(DEPS_FILE)
-	@[ -f build/$(@:build-%=%)/build.ninja ] || cmake --preset $(@:build-%=%) -DVELMOR_MINGW_DEPS=$$(cat $(DEPS_FILE)) >/dev/null
+	@cmake --preset $(@:build-%=%) -DVELMOR_MINGW_DEPS=$$(cat $(DEPS_FILE)) >/dev/null
 	cmake --build build/$(@:build-%=%)
 
 $(DEPS_FILE):
@@ -32,6 +39,7 @@ test: deps
 
 run: deps
 	$(MAKE) build-win64 build-native
+	$(MAKE) demo
 	bash scripts/run-show.sh
 
 bench: deps
