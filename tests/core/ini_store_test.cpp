@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "core/file_io.h"
 #include "core/ini_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmor {
 namespace {
@@ -161,18 +161,8 @@ TEST(IniStore, EnormousValuesSurvive) {
 
 class IniStoreFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velmor-ini-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string PathOf(const char* name) const { return (dir_ / name).string(); }
-    std::filesystem::path dir_;
+    std::string PathOf(const char* name) const { return dir_.file(name); }
+    testing::TempFolder dir_{"velmor-ini"};
 };
 
 TEST_F(IniStoreFile, MissingFileIsAnEmptyStoreThatRemembersItsPath) {
@@ -185,7 +175,7 @@ TEST_F(IniStoreFile, MissingFileIsAnEmptyStoreThatRemembersItsPath) {
 }
 
 TEST_F(IniStoreFile, AFolderInPlaceOfTheFileReadsAsEmpty) {
-    std::filesystem::create_directories(dir_ / "folder.002");
+    std::filesystem::create_directories(dir_.path() / "folder.002");
     IniStore ini;
     ini.Open(PathOf("folder.002"));
     EXPECT_TRUE(ini.Sections().empty());

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "core/file_io.h"
 #include "core/ini_store.h"
 #include "core/startup_state.h"
 #include "settings/saver_setting.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmor {
 namespace {
@@ -106,17 +106,9 @@ class WriteBackTest : public SettingsFileTest {
 protected:
     void SetUp() override {
         SettingsFileTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velmor-writeback-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
-        Startup().settingsPath = (dir_ / "saver.002").string();
+        Startup().settingsPath = dir_.file("saver.002");
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
+    testing::TempFolder dir_{"velmor-writeback"};
 };
 
 TEST_F(WriteBackTest, AddsMissingKeysAndKeepsTheRest) {
@@ -141,7 +133,7 @@ TEST_F(WriteBackTest, AddsMissingKeysAndKeepsTheRest) {
 }
 
 TEST_F(WriteBackTest, AnUnwritableFileIsSilentAndTheRecordKeepsItsValues) {
-    Startup().settingsPath = (dir_ / "no-such-folder" / "saver.002").string();
+    Startup().settingsPath = dir_.file("no-such-folder/saver.002");
     SaverSetting().ImageInterval = 9;
     WriteBackSettings();
     EXPECT_EQ(SaverSetting().ImageInterval, 9);

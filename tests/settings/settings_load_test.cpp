@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 #include "core/file_io.h"
@@ -10,6 +9,7 @@
 #include "settings/saver_setting.h"
 #include "settings/settings_load.h"
 #include "tests/support/memory_registry.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmor {
 namespace {
@@ -30,22 +30,14 @@ public:
 class SettingsLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velmor-load-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        folder_ = dir_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+        folder_ = dir_.folder();
         Startup() = StartupState();
         SaverSetting() = TSaverSetting();
         SettingsFile() = IniStore();
         CaptionScratchList().assign({"left over"});
         MouseMoveAllowance() = 0;
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
+    testing::TempFolder dir_{"velmor-load"};
     std::string folder_;
     MemoryRegistry registry_;
     ShortNameHost host_;
