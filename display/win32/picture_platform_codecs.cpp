@@ -1,0 +1,309 @@
+#include "display/win32/picture_platform_codecs.h"
+
+#include <windows.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/file_io.h"
+#include "core/muldiv.h"
+#include "core/text.h"
+#include "platform/win32/unicode.h"
+#include "platform/win32/unique_handle.h"
+
+namespace velmor::win32 {
+namespace {
+
+// Owns one COM interface pointer.
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr() { reset(); }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    T** put() {
+        reset();
+        return &p_;
+    }
+    void** put_void() { return reinterpret_cast<void**>(put()); }
+    void reset() {
+        if (p_ != nullptr) p_->Release();
+        p_ = nullptr;
+    }
+
+private:
+    T* p_ = nullptr;
+};
+
+// COM for the length of one decode. A thread already in another apartment keeps it (the call then
+// reports RPC_E_CHANGED_MODE and COM is usable all the same).
+class ComScope {
+public:
+    ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope() {
+        if (SUCCEEDED(hr_)) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    HRESULT hr_;
+};
+
+Result<bool> CheckSize(uint64_t w, uint64_t h, const PictureLimits& limits) {
+    if (w == 0 || h == 0) return Error("the picture has no pixels");
+    if (w > INT32_MAX || h > INT32_MAX || w * h > limits.maxPixels)
+        return Error("picture too large: " + std::to_string(w) + " x " + std::to_string(h));
+    return true;
+}
+
+bool MakeFactory(ComPtr<IWICImagingFactory>& factory) {
+    return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                      factory.put_void()));
+}
+
+// For an icon, the image of the system's icon size, as the platform's icon class picks it; for
+// everything else the first frame.
+UINT ChooseFrame(IWICBitmapDecoder* decoder, UINT frames) {
+    GUID container{};
+    if (FAILED(decoder->GetContainerFormat(&container)) || !IsEqualGUID(container, GUID_ContainerFormatIco)) return 0;
+    const UINT wantW = static_cast<UINT>(GetSystemMetrics(SM_CXICON));
+    const UINT wantH = static_cast<UINT>(GetSystemMetrics(SM_CYICON));
+    for (UINT i = 0; i < frames; ++i) {
+        ComPtr<IWICBitmapFrameDecode> frame;
+        UINT w = 0, h = 0;
+        if (SUCCEEDED(decoder->GetFrame(i, frame.put())) && SUCCEEDED(frame->GetSize(&w, &h)) && w == wantW &&
+            h == wantH)
+            return i;
+    }
+    return 0;
+}
+
+BOOL DeleteBitmapObject(HBITMAP b) { return DeleteObject(b); }
+using UniqueBitmap = UniqueHandle<HBITMAP, DeleteBitmapObject>;
+using UniqueDc = UniqueHandle<HDC, DeleteDC>;
+using UniqueEnhMetafile = UniqueHandle<HENHMETAFILE, DeleteEnhMetaFile>;
+
+class ScreenDc {
+public:
+    ScreenDc() : dc_(GetDC(nullptr)) {}
+    ~ScreenDc() {
+        if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    HDC get() const { return dc_; }
+    int PixelsPerInchX() const { return dc_ ? GetDeviceCaps(dc_, LOGPIXELSX) : 96; }
+    int PixelsPerInchY() const { return dc_ ? GetDeviceCaps(dc_, LOGPIXELSY) : 96; }
+
+private:
+    HDC dc_;
+};
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableHeaderSize = 22;
+
+int16_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) { return static_cast<uint32_t>(U16(p)) | (static_cast<uint32_t>(U16(p + 2)) << 16); }
+
+// A Windows metafile's own header says how long the record stream is (in 16-bit words); a file
+// shorter than that was cut, and GDI would play the part that is there without complaint.
+bool WholeWindowsMetafile(const uint8_t* bits, size_t size) {
+    if (size < 18) return false;
+    const uint16_t type = U16(bits);
+    const uint16_t headerWords = U16(bits + 2);
+    const uint64_t words = U32(bits + 6);
+    return (type == 1 || type == 2) && headerWords == 9 && words * 2 <= size && words >= 9;
+}
+
+// The size of an enhanced metafile at the screen's resolution: its frame is in 0.01 mm.
+void FrameSize(HENHMETAFILE emf, const ScreenDc& screen, int32_t& width, int32_t& height) {
+    ENHMETAHEADER header{};
+    width = height = 0;
+    if (GetEnhMetaFileHeader(emf, sizeof header, &header) == 0) return;
+    width = MulDiv(header.rclFrame.right - header.rclFrame.left, screen.PixelsPerInchX(), 2540);
+    height = MulDiv(header.rclFrame.bottom - header.rclFrame.top, screen.PixelsPerInchY(), 2540);
+}
+
+}  // namespace
+
+Result<Bitmap24> DecodeWithWic(const std::string& path, ColorRef color, const PictureLimits& limits) {
+    try {
+        ComScope com;
+        ComPtr<IWICImagingFactory> factory;
+        if (!MakeFactory(factory)) return Error("the imaging component is not available");
+        ComPtr<IWICBitmapDecoder> decoder;
+        const std::wstring wide = Wide(path);
+        if (FAILED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                      WICDecodeMetadataCacheOnDemand, decoder.put())))
+            return Error("cannot decode " + path);
+        UINT frames = 0;
+        if (FAILED(decoder->GetFrameCount(&frames)) || frames == 0) return Error("no picture in " + path);
+        ComPtr<IWICBitmapFrameDecode> frame;
+        UINT w = 0, h = 0;
+        if (FAILED(decoder->GetFrame(ChooseFrame(decoder.get(), frames), frame.put())) || FAILED(frame->GetSize(&w, &h)))
+            return Error("cannot decode " + path);
+        Result<bool> sized = CheckSize(w, h, limits);
+        if (!sized) return Error(sized.error());
+
+        ComPtr<IWICFormatConverter> converter;
+        if (FAILED(factory->CreateFormatConverter(converter.put())) ||
+            FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
+                                         0.0, WICBitmapPaletteTypeCustom)))
+            return Error("cannot convert the pixels of " + path);
+
+        Bitmap24 out(static_cast<int32_t>(w), static_cast<int32_t>(h));
+        if (out.Empty()) return Error("out of memory for the picture");
+        // A band of rows at a time, so a large picture never needs a second full-size copy.
+        constexpr UINT kBand = 32;
+        const UINT stride = w * 4;
+        std::vector<BYTE> band(static_cast<size_t>(stride) * kBand);
+        const unsigned background[3] = {BlueOf(color), GreenOf(color), RedOf(color)};
+        for (UINT top = 0; top < h; top += kBand) {
+            const UINT rows = std::min(kBand, h - top);
+            WICRect rect{0, static_cast<INT>(top), static_cast<INT>(w), static_cast<INT>(rows)};
+            if (FAILED(converter->CopyPixels(&rect, stride, stride * rows, band.data())))
+                return Error("damaged pixel data in " + path);
+            for (UINT r = 0; r < rows; ++r) {
+                const BYTE* s = band.data() + static_cast<size_t>(r) * stride;
+                uint8_t* d = out.Row(static_cast<int32_t>(top + r));
+                for (UINT x = 0; x < w; ++x, s += 4, d += 3) {
+                    const unsigned a = s[3];
+                    for (int c = 0; c < 3; ++c)
+                        d[c] = static_cast<uint8_t>((s[c] * a + background[c] * (255 - a) + 127) / 255);
+                }
+            }
+        }
+        return out;
+    } catch (const std::bad_alloc&) {
+        return Error("out of memory for the picture");
+    }
+}
+
+std::set<std::string> WicExtensions() {
+    std::set<std::string> extensions;
+    ComScope com;
+    ComPtr<IWICImagingFactory> factory;
+    if (!MakeFactory(factory)) return extensions;
+    ComPtr<IEnumUnknown> components;
+    if (FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, components.put())))
+        return extensions;
+    for (;;) {
+        ComPtr<IUnknown> component;
+        ULONG fetched = 0;
+        if (components->Next(1, component.put(), &fetched) != S_OK || fetched == 0) break;
+        ComPtr<IWICBitmapDecoderInfo> info;
+        if (FAILED(component->QueryInterface(IID_IWICBitmapDecoderInfo, info.put_void()))) continue;
+        UINT length = 0;
+        if (FAILED(info->GetFileExtensions(0, nullptr, &length)) || length == 0) continue;
+        std::wstring list(length, L'\0');
+        if (FAILED(info->GetFileExtensions(length, &list[0], &length))) continue;
+        list.resize(wcsnlen(list.c_str(), list.size()));
+        // ".tiff,.tif": comma-separated, each with its dot.
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t end = list.find(L',', start);
+            if (end == std::wstring::npos) end = list.size();
+            std::string ext = AsciiUpper(Utf8(list.substr(start, end - start)));
+            if (ext.size() > 1 && ext[0] == '.') extensions.insert(ext);
+            start = end + 1;
+        }
+    }
+    return extensions;
+}
+
+Result<Bitmap24> DecodeMetafile(const std::string& path, ColorRef color, const PictureLimits& limits) {
+    try {
+        std::string data;
+        if (!FileExists(path)) return Error("picture file not found: " + path);
+        if (!ReadWholeFile(path, data, limits.maxFileBytes)) return Error("cannot read picture file: " + path);
+        if (data.size() > UINT_MAX) return Error("metafile too large");
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
+        ScreenDc screen;
+        UniqueEnhMetafile emf;
+        int32_t width = 0, height = 0;
+        const bool enhanced = data.size() >= 44 && U32(bytes) == EMR_HEADER && U32(bytes + 40) == ENHMETA_SIGNATURE;
+        if (enhanced) {
+            if (U32(bytes + 48) > data.size()) return Error("the metafile is cut short: " + path);
+            emf.reset(SetEnhMetaFileBits(static_cast<UINT>(data.size()), bytes));
+            if (!emf) return Error("damaged metafile: " + path);
+            FrameSize(emf.get(), screen, width, height);
+        } else if (data.size() > kPlaceableHeaderSize && U32(bytes) == kPlaceableKey) {
+            // A placeable metafile: its bounding box is in logical units, `inch` of them an inch.
+            const int32_t boxWidth = std::abs(S16(bytes + 10) - S16(bytes + 6));
+            const int32_t boxHeight = std::abs(S16(bytes + 12) - S16(bytes + 8));
+            const int32_t inch = U16(bytes + 14);
+            if (inch == 0) return Error("damaged metafile: " + path);
+            if (!WholeWindowsMetafile(bytes + kPlaceableHeaderSize, data.size() - kPlaceableHeaderSize))
+                return Error("the metafile is cut short: " + path);
+            width = MulDiv(boxWidth, screen.PixelsPerInchX(), inch);
+            height = MulDiv(boxHeight, screen.PixelsPerInchY(), inch);
+            METAFILEPICT picture{MM_ANISOTROPIC, MulDiv(boxWidth, 2540, inch), MulDiv(boxHeight, 2540, inch), nullptr};
+            emf.reset(SetWinMetaFileBits(static_cast<UINT>(data.size() - kPlaceableHeaderSize),
+                                         bytes + kPlaceableHeaderSize, screen.get(), &picture));
+            if (!emf) return Error("damaged metafile: " + path);
+        } else {
+            if (!WholeWindowsMetafile(bytes, data.size())) return Error("damaged metafile: " + path);
+            emf.reset(SetWinMetaFileBits(static_cast<UINT>(data.size()), bytes, nullptr, nullptr));
+            if (!emf) return Error("damaged metafile: " + path);
+            FrameSize(emf.get(), screen, width, height);
+        }
+        Result<bool> sized = CheckSize(width > 0 ? width : 0, height > 0 ? height : 0, limits);
+        if (!sized) return Error(sized.error());
+
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 24;
+        bi.bmiHeader.biCompression = BI_RGB;
+        UniqueDc dc(CreateCompatibleDC(screen.get()));
+        if (!dc) return Error("cannot draw the metafile");
+        void* bits = nullptr;
+        UniqueBitmap section(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!section || bits == nullptr) return Error("out of memory for the picture");
+        Bitmap24 out(width, height);
+        if (out.Empty()) return Error("out of memory for the picture");
+        // The flattening: the metafile is drawn on a field of the component's colour, so what it
+        // leaves undrawn shows that colour.
+        out.Fill(color);
+        std::memcpy(bits, out.Data(), out.ByteSize());
+        HGDIOBJ old = SelectObject(dc.get(), section.get());
+        if (old == nullptr || old == HGDI_ERROR) return Error("cannot draw the metafile");
+        const RECT frame{0, 0, width, height};
+        const BOOL played = PlayEnhMetaFile(dc.get(), emf.get(), &frame);
+        GdiFlush();
+        SelectObject(dc.get(), old);
+        if (!played) return Error("cannot play the metafile " + path);
+        std::memcpy(out.Data(), bits, out.ByteSize());
+        return out;
+    } catch (const std::bad_alloc&) {
+        return Error("out of memory for the picture");
+    }
+}
+
+Win32PictureDecoder::Win32PictureDecoder() : wicExtensions_(WicExtensions()) {}
+
+bool Win32PictureDecoder::Knows(const std::string& upperExt) const {
+    return upperExt == ".WMF" || upperExt == ".EMF" || wicExtensions_.count(upperExt) != 0;
+}
+
+Result<Bitmap24> Win32PictureDecoder::Decode(const std::string& path, const std::string& upperExt, ColorRef color,
+                                             const PictureLimits& limits) const {
+    if (upperExt == ".WMF" || upperExt == ".EMF") return DecodeMetafile(path, color, limits);
+    if (wicExtensions_.count(upperExt) != 0) return DecodeWithWic(path, color, limits);
+    return Error("no decoder for the extension \"" + upperExt + "\"");
+}
+
+}  // namespace velmor::win32
