@@ -132,17 +132,19 @@ BENCHMARK(BM_FadeBlend)->Unit(benchmark::kMillisecond);
 void BM_PivotRotate(benchmark::State& state) {
     const Bitmap24 old = Picture(1), next = Picture(99);
     Bitmap24 screen = old;
+    const int32_t fixed = static_cast<int32_t>(state.range(0));
     int32_t p = 0;
     Samples samples;
     for (auto _ : state) {
-        p = (p + 7) % 100;
+        p = fixed >= 0 ? fixed : (p + 7) % 100;
         auto start = std::chrono::steady_clock::now();
         PivotRotate(screen, next, -1, PivotAngle(p), -1);
         samples.Add(start);
     }
     samples.Report(state);
 }
-BENCHMARK(BM_PivotRotate)->Unit(benchmark::kMillisecond);
+// -1: the progress values of a whole transition in turn; 10, 50, 90: one angle.
+BENCHMARK(BM_PivotRotate)->ArgName("progress")->Arg(-1)->Arg(10)->Arg(50)->Arg(90)->Unit(benchmark::kMillisecond);
 
 // Building the many-rectangle regions of the random styles: random squares at progress 50 give
 // about 2,000 overlapping squares at this size, bars about 220 strips.

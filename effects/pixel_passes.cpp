@@ -77,6 +77,7 @@ inline int32_t RoundEven(long double v) {
 }
 #endif
 
+
 // Taylor series of sine and cosine for |r| <= pi/4, evaluated by Horner's rule in extended precision.
 long double SinSeries(long double r) {
     const long double r2 = r * r;
@@ -149,48 +150,71 @@ void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long dou
         colSin[static_cast<size_t>(col)] = dx * sine;
     }
 #if defined(__SSE2__)
-    // Fast path: the same sums in double precision. They differ from the extended ones by far less
-    // than 1e-9, so wherever a sum is not within 1e-9 of a half its rounding is the same; the few
-    // sums that are take the extended path.
     std::vector<double> colCosD(colCos.begin(), colCos.end()), colSinD(colSin.begin(), colSin.end());
-    constexpr double kNearHalf = 0.5 - 1e-9;
 #endif
+    // Held in locals: the byte stores below could alias the bitmap objects' own fields otherwise.
+    const uint8_t* const source = picture.Data();
+    const size_t stride = picture.Stride();
     // Square tiles keep the turned source reads of neighbouring rows in the cache; every pixel is
     // computed on its own, so the order does not change the result.
     constexpr int32_t kTile = 64;
+    alignas(16) int32_t xs[kTile], ys[kTile];
     for (int32_t tileRow = 0; tileRow < height; tileRow += kTile) {
         const int32_t rowEnd = std::min(height, tileRow + kTile);
         for (int32_t tileCol = 0; tileCol < width; tileCol += kTile) {
-            const int32_t colEnd = std::min(width, tileCol + kTile);
+            const int32_t count = std::min(width, tileCol + kTile) - tileCol;
             for (int32_t row = tileRow; row < rowEnd; ++row) {
                 const long double dy = static_cast<long double>(row - py);
                 const long double rowSin = dy * sine;
                 const long double rowCos = dy * cosine;
-                uint8_t* out = screen.Row(row);
+                // The rounded source column and row of every pixel of this part of the row.
+                int32_t k = 0;
 #if defined(__SSE2__)
-                const double rowSinD = static_cast<double>(rowSin);
-                const double rowCosD = static_cast<double>(rowCos);
+                // Fast path: the same sums in double precision. They differ from the extended ones
+                // by far less than 1e-9, so a sum farther than that from a half rounds the same
+                // way; the rare ones that are not take the extended path. Adding 1.5 * 2^52 rounds
+                // to an integer (ties to even) and leaves it in the low 32 bits.
+                const __m128d magic = _mm_set1_pd(6755399441055744.0);
+                const __m128d nearHalf = _mm_set1_pd(0.5 - 1e-9);
+                const __m128d absBits = _mm_castsi128_pd(_mm_set_epi32(0x7FFFFFFF, -1, 0x7FFFFFFF, -1));
+                const __m128d rs = _mm_set1_pd(static_cast<double>(rowSin));
+                const __m128d rc = _mm_set1_pd(static_cast<double>(rowCos));
+                for (; k + 2 <= count; k += 2) {
+                    const size_t c = static_cast<size_t>(tileCol + k);
+                    const __m128d vx = _mm_sub_pd(_mm_loadu_pd(&colCosD[c]), rs);
+                    const __m128d vy = _mm_add_pd(_mm_loadu_pd(&colSinD[c]), rc);
+                    const __m128d tx = _mm_add_pd(vx, magic);
+                    const __m128d ty = _mm_add_pd(vy, magic);
+                    const __m128d fx = _mm_and_pd(_mm_sub_pd(vx, _mm_sub_pd(tx, magic)), absBits);
+                    const __m128d fy = _mm_and_pd(_mm_sub_pd(vy, _mm_sub_pd(ty, magic)), absBits);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(xs + k),
+                                     _mm_shuffle_epi32(_mm_castpd_si128(tx), _MM_SHUFFLE(2, 0, 2, 0)));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(ys + k),
+                                     _mm_shuffle_epi32(_mm_castpd_si128(ty), _MM_SHUFFLE(2, 0, 2, 0)));
+                    const int nearTie = _mm_movemask_pd(_mm_or_pd(_mm_cmpgt_pd(fx, nearHalf), _mm_cmpgt_pd(fy, nearHalf)));
+                    if (nearTie != 0) {
+                        for (int j = 0; j < 2; ++j) {
+                            xs[k + j] = RoundEven(colCos[c + j] - rowSin);
+                            ys[k + j] = RoundEven(colSin[c + j] + rowCos);
+                        }
+                    }
+                }
 #endif
-                for (int32_t col = tileCol; col < colEnd; ++col) {
-                    const size_t c = static_cast<size_t>(col);
-#if defined(__SSE2__)
-                    const double vx = colCosD[c] - rowSinD;
-                    int64_t sx = _mm_cvtsd_si32(_mm_set_sd(vx));
-                    if (std::fabs(vx - static_cast<double>(sx)) > kNearHalf) sx = RoundEven(colCos[c] - rowSin);
-                    sx += px;
-                    if (sx < 0 || sx >= W) continue;
-                    const double vy = colSinD[c] + rowCosD;
-                    int64_t sy = _mm_cvtsd_si32(_mm_set_sd(vy));
-                    if (std::fabs(vy - static_cast<double>(sy)) > kNearHalf) sy = RoundEven(colSin[c] + rowCos);
-                    sy += py;
-                    if (sy < 0 || sy >= H) continue;
-#else
-                    const int64_t sx = int64_t{RoundEven(colCos[c] - rowSin)} + px;
-                    if (sx < 0 || sx >= W) continue;
-                    const int64_t sy = int64_t{RoundEven(colSin[c] + rowCos)} + py;
-                    if (sy < 0 || sy >= H) continue;
-#endif
-                    std::memcpy(out + 3 * c, picture.Row(static_cast<int32_t>(sy)) + 3 * static_cast<size_t>(sx), 3);
+                for (; k < count; ++k) {
+                    const size_t c = static_cast<size_t>(tileCol + k);
+                    xs[k] = RoundEven(colCos[c] - rowSin);
+                    ys[k] = RoundEven(colSin[c] + rowCos);
+                }
+                uint8_t* const out = screen.Row(row) + 3 * static_cast<size_t>(tileCol);
+                for (k = 0; k < count; ++k) {
+                    // Unsigned wrap-around turns "below 0" into "too large": one compare per axis.
+                    const uint32_t sx = static_cast<uint32_t>(xs[k]) + static_cast<uint32_t>(px);
+                    const uint32_t sy = static_cast<uint32_t>(ys[k]) + static_cast<uint32_t>(py);
+                    if (sx >= static_cast<uint32_t>(W) || sy >= static_cast<uint32_t>(H)) continue;
+                    const uint8_t* from = source + sy * stride + 3 * static_cast<size_t>(sx);
+                    out[3 * k] = from[0];
+                    out[3 * k + 1] = from[1];
+                    out[3 * k + 2] = from[2];
                 }
             }
         }
