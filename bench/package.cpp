@@ -32,7 +32,6 @@ struct Packages {
     std::string empty;  // the same settings without pictures
     // The packages take ~200 MB of the temporary folder; they go when the program ends.
     ~Packages() {
-        ClosePackage();
         std::error_code ec;
         if (!root.empty()) fs::remove_all(root, ec);
     }
