@@ -152,8 +152,11 @@ DecoderCode MpegDecoder::SeekFrame(int64_t frame) {
 
 DecoderCode MpegDecoder::Restart() {
     if (handle_ == nullptr) return kIncorrectMode;
-    if (source_->Seekable()) return SeekFrame(0) == kOk ? kOk : kInputError;
-    if (!source_->Rewind()) return kNonSeekable;
+    // Decoding again from a fresh handle gives exactly the samples of the first pass; a seek back
+    // to sample 0 need not (the decoder's overlap and bit reservoir start from another state).
+    if (source_->Seekable() ? source_->Seek(0, SEEK_SET) != 0 : !source_->Rewind()) {
+        return source_->Seekable() ? kInputError : kNonSeekable;
+    }
     mpg123_close(handle_);
     mpg123_delete(handle_);
     handle_ = nullptr;
