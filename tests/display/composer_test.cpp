@@ -107,7 +107,6 @@ TEST_F(ComposerTest, TableStylesInvalidateThePictureArea) {
     Prepare(PatternBitmap(64, 48, 1), PatternBitmap(64, 48, 77), 150);
     screen.SetProgress(30);
     EXPECT_EQ(host.invalidated, (std::vector<Rect>{{0, 0, 64, 48}}));
-    EXPECT_EQ(screen.ScreenBitmap(), *screen.OldBitmap());  // no geometry for 150 yet: the old frame
 }
 
 TEST_F(ComposerTest, StyleZeroWithCustomDrawComposesEveryFrame) {

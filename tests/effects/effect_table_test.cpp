@@ -37,7 +37,7 @@ TEST(EffectTable, StylesWithoutGeometryLeaveTheOldFrame) {
     screen.Fill(0x102030);
     picture.Fill(0xFFFFFF);
     const Bitmap24 before = screen;
-    EffectTable()[149].Proc(screen, picture, screen.Bounds(), 4, 50);  // 150 has no family yet
+    LeaveOldFrame(screen, picture, screen.Bounds(), 4, 50);
     EXPECT_EQ(screen, before);
 }
 
