@@ -19,8 +19,9 @@ uint32_t U32(const uint8_t* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// One channel of a BI_BITFIELDS pixel: the mask's bits moved down and widened or narrowed to 8 bits,
-// so a 5-bit 31 reads 255 like the 8-bit 255.
+// One channel of a BI_BITFIELDS pixel: the mask's bits moved down and widened or narrowed to 8 bits.
+// Narrow channels widen by repeating their bits, as GDI does, so a 5-bit 31 reads 255 and a 6-bit
+// 51 reads 207.
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;
@@ -37,8 +38,10 @@ struct Channel {
         if (bits == 0) return 0;
         uint32_t v = (pixel & mask) >> shift;
         if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
-        uint32_t max = (1u << bits) - 1;
-        return static_cast<uint8_t>((v * 255u + max / 2) / max);
+        uint32_t out = 0;
+        int filled = 0;
+        for (; filled < 8; filled += bits) out = (out << bits) | v;
+        return static_cast<uint8_t>(out >> (filled - 8));
     }
 };
 

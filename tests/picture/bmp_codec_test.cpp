@@ -95,9 +95,10 @@ TEST(BmpReader, DecodesEveryCommonVariant) {
         // 5-5-5 by default; a 5-bit 31 widens to 255 and a 5-bit 1 to 8
         {"16-bit 5-5-5", {40, 3, 1, 16, 0, {}, {}, {0x00, 0x7C, 0x1F, 0x00, 0x21, 0x04, 0, 0}},
          {0xFF0000, 0x0000FF, 0x080808}},
-        // 5-6-5 through masks after a 40-byte header
-        {"16-bit 5-6-5 bit fields", {40, 3, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {0x00, 0xF8, 0xE0, 0x07, 0x20, 0x00, 0, 0}},
-         {0xFF0000, 0x00FF00, 0x000400}},
+        // 5-6-5 through masks after a 40-byte header; 6 bits widen by repeating them (51 reads 207)
+        {"16-bit 5-6-5 bit fields",
+         {40, 4, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {0x00, 0xF8, 0xE0, 0x07, 0x20, 0x00, 0x60, 0x06}},
+         {0xFF0000, 0x00FF00, 0x000400, 0x00CF00}},
         // B, G, R and an unused byte
         {"32-bit", {40, 2, 1, 32, 0, {}, {}, {1, 2, 3, 99, 4, 5, 6, 99}}, {0x030201, 0x060504}},
         // masks inside a V5 header, red in the lowest byte
