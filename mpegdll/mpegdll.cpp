@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -512,6 +513,11 @@ public:
         return kOk;
     }
 
+    ~Player() {
+        if (wake_ != nullptr) CloseHandle(wake_);
+    }
+    bool ThreadRunning() const { return thread_ != nullptr; }
+
     int32_t Mode() const { return mode_.load(); }
     int32_t Frequency() const { return decoder_.IsOpen() ? decoder_.Rate() : 0; }
     int32_t Bitrate() const { return decoder_.IsOpen() ? bitrate_ : 0; }
@@ -656,10 +662,12 @@ private:
     std::atomic<int64_t> outputFrames_{0};
 };
 
-Player& ThePlayer() {
-    static Player player;
-    return player;
-}
+// Made when the library is loaded. At FreeLibrary it goes unless a playing thread still runs (the
+// caller skipped "deinit"; that thread cannot be waited for inside DllMain). At process end it is
+// left alone: other threads are gone and the system reclaims everything.
+Player* g_player = nullptr;
+
+Player& ThePlayer() { return *g_player; }
 
 // Runs one entry point under the player's lock and records its outcome.
 template <typename F>
@@ -672,6 +680,18 @@ int32_t Guarded(F&& f) {
 
 // Exported by mpegdll.def under their plain names only.
 extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_player = new (std::nothrow) Player;
+        return g_player != nullptr;
+    }
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr && g_player != nullptr && !g_player->ThreadRunning()) {
+        delete g_player;
+        g_player = nullptr;
+    }
+    return TRUE;
+}
 
 BOOL WINAPI init() { return Guarded([](Player& p) { return p.Init(); }) == kOk; }
 
