@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "raster/stretch.h"
+#include "effects/bar_styles.h"
+#include "effects/curved_styles.h"
 #include "effects/rect_styles.h"
 #include "effects/shared_routines.h"
+#include "effects/unroll_styles.h"
 
 namespace velmor {
 
@@ -19,6 +22,9 @@ struct StyleFamily {
 
 const StyleFamily kStyleFamilies[] = {
     {ComposeRectStyle, nullptr},  // 1..13, 18..30, 35..54: expand, slide and reveal
+    {ComposeUnrollStyle, nullptr},  // 14..17, 31..34, 55..57: unroll, build-up and quarters
+    {ComposeCurvedStyle, nullptr},  // 58, 59, 69, 70, 80..85: curved and circular reveals
+    {ComposeBarStyle, nullptr},     // 60..64, 71..75, 86..99: bars and criss-cross
 };
 
 }  // namespace
