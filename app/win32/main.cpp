@@ -12,6 +12,7 @@
 #include "package/package_locator.h"
 #include "package/work_folder.h"
 #include "platform/win32/form.h"
+#include "platform/win32/package_startup.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/single_instance.h"
@@ -89,7 +90,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace velmor;
     using namespace velmor::win32;
 
-    PrepareWorkFolder(TempFolder(), SystemFolderPath());
+    PackageStartOfProcess();  // every copy, also one that stops at the mutex
 
     SingleInstanceLock lock(kInstanceMutexName);
     if (!lock.IsFirst()) return 0;  // another copy runs: no window, nothing loaded

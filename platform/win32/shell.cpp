@@ -37,20 +37,4 @@ std::string ProgramFilePath() {
 
 std::string ProcessCommandLine() { return Utf8(GetCommandLineW()); }
 
-std::string TempFolder() {
-    wchar_t buffer[MAX_PATH + 2] = {};
-    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
-    if (n == 0 || n > MAX_PATH + 1) return std::string();
-    std::wstring path(buffer, n);
-    while (!path.empty() && path.back() == L'\\') path.pop_back();
-    return Utf8(path);
-}
-
-std::string SystemFolderPath() {
-    wchar_t buffer[MAX_PATH + 1] = {};
-    UINT n = GetSystemDirectoryW(buffer, MAX_PATH + 1);
-    if (n == 0 || n > MAX_PATH) return std::string();
-    return Utf8(std::wstring(buffer, n));
-}
-
 }  // namespace velmor::win32

@@ -20,8 +20,5 @@ std::string ShellDisplayName(const std::string& path);
 std::string ProgramFilePath();
 // The process's command line.
 std::string ProcessCommandLine();
-// The system's temporary folder and system folder, without a trailing "\".
-std::string TempFolder();
-std::string SystemFolderPath();
 
 }  // namespace velmor::win32
