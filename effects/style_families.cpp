@@ -7,8 +7,12 @@
 #include "raster/stretch.h"
 #include "effects/bar_styles.h"
 #include "effects/curved_styles.h"
+#include "effects/diagonal_styles.h"
+#include "effects/fade_pivot_styles.h"
+#include "effects/push_blind_styles.h"
 #include "effects/rect_styles.h"
 #include "effects/shared_routines.h"
+#include "effects/shred_styles.h"
 #include "effects/unroll_styles.h"
 
 namespace velmor {
@@ -25,6 +29,10 @@ const StyleFamily kStyleFamilies[] = {
     {ComposeUnrollStyle, nullptr},  // 14..17, 31..34, 55..57: unroll, build-up and quarters
     {ComposeCurvedStyle, nullptr},  // 58, 59, 69, 70, 80..85: curved and circular reveals
     {ComposeBarStyle, nullptr},     // 60..64, 71..75, 86..99: bars and criss-cross
+    {ComposeShredStyle, nullptr},   // 65..68, 76..79, 100..109, 123..127: shreds, speckles, random squares
+    {ComposeDiagonalStyle, DiagonalStyleProc},  // 110..117, 143, 144, 149, 150: triangles, sweeps, turning shapes
+    {ComposeFadePivotStyle, nullptr},           // 118..122: fade and pivots
+    {nullptr, PushBlindStyleProc},              // 128..142, 145..148: pushes, blinds, rectangle grids
 };
 
 }  // namespace
