@@ -32,4 +32,11 @@ velmor_init_prefix() {
     "$WINE" wineboot -i >/dev/null 2>&1 || true
     "$WINESERVER" -w || true
   fi
+  if [ ! -f "$WINEPREFIX/.velmor-unmanaged" ]; then
+    # Without a window manager in Xvfb, managed windows take seconds to go away; the tests and
+    # the show need none of what the manager adds.
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+    "$WINESERVER" -w || true
+    touch "$WINEPREFIX/.velmor-unmanaged"
+  fi
 }
