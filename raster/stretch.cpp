@@ -141,6 +141,14 @@ inline void GatherSpan(uint8_t* d, const uint8_t* s, const uint32_t* offsets, si
     if (count == 0) return;
     size_t i = 0;
     if (wideReads) {
+        // Two pixels per 8-byte store while a third pixel follows to overwrite the spare bytes.
+        for (; i + 2 < count; i += 2) {
+            uint32_t a, b;
+            std::memcpy(&a, s + offsets[i], 4);
+            std::memcpy(&b, s + offsets[i + 1], 4);
+            uint64_t v = (static_cast<uint64_t>(a) & 0xFFFFFFu) | (static_cast<uint64_t>(b) << 24);
+            std::memcpy(d + 3 * i, &v, 8);
+        }
         for (; i + 1 < count; ++i) {
             uint32_t v;
             std::memcpy(&v, s + offsets[i], 4);
