@@ -10,7 +10,6 @@ constexpr int32_t kNotLoaded = 0;
 constexpr int32_t kIncorrectMode = 2;
 constexpr int32_t kInputStreamError = 3;
 constexpr int32_t kOutputDeviceFailure = 5;
-constexpr int32_t kModePlaying = 3;
 
 // Windows thread-priority numbers of TPlayPriority, in its order.
 constexpr int32_t kPriorityNumbers[] = {-15, -2, -1, 0, 1, 2, 15};
