@@ -122,6 +122,13 @@ void BM_RoundRectScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundRectScreen);
 
+// A diagonal reveal's polygon of screen size, one band per scan line.
+void BM_PolygonScreen(benchmark::State& state) {
+    const std::vector<Point> corners{{0, 0}, {kW * 3 / 4, 0}, {kW, kH / 3}, {kW / 4, kH}, {0, kH}};
+    for (auto _ : state) benchmark::DoNotOptimize(Region::Polygon(corners));
+}
+BENCHMARK(BM_PolygonScreen);
+
 // A criss-cross frame: bars exclusive-or'ed with scattered squares.
 void BM_CombineXor(benchmark::State& state) {
     std::vector<Rect> bars;

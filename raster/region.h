@@ -23,7 +23,9 @@ public:
     static Region FromRect(const Rect& r);
     // The union of many rectangles, built directly as sorted bands (never one union at a time).
     static Region FromRects(const std::vector<Rect>& rects);
-    // CreateRoundRectRgn(left, top, right, bottom, ellipseWidth, ellipseHeight) with GDI's pixel rules.
+    // CreateRoundRectRgn(left, top, right, bottom, ellipseWidth, ellipseHeight) with GDI's pixel rules:
+    // the right column and bottom row are left out, the ellipse is clamped to the rectangle, and an
+    // ellipse narrower or lower than 2 gives a plain rectangle.
     static Region RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
                             int32_t ellipseHeight);
     // CreatePolygonRgn(points, n, WINDING).

@@ -11,7 +11,11 @@ namespace velmor {
 
 // StretchBlt(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, SRCCOPY) with COLORONCOLOR. clip may be null.
 // dst and src may be the same bitmap (the push styles copy the screen onto itself): the source is
-// read as if whole before anything is written.
+// read as if whole before anything is written. A negative extent counts back from its origin, the
+// origin pixel included. Enlarging repeats source pixels; shrinking keeps one source pixel of each
+// run that falls on a destination pixel (the last of a run of columns, the first of a run of rows).
+// Clipping never changes which source pixel a destination pixel shows, except that GDI does not
+// flip the destination into place when a mirrored copy's source is cut by its bitmap.
 void StretchCopy(Bitmap24& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const Bitmap24& src, int32_t sx,
                  int32_t sy, int32_t sw, int32_t sh, const Region* clip = nullptr);
 
