@@ -1,0 +1,137 @@
+// Per-frame cost of the unroll, build-up, quarter, curved, bar and criss-cross styles at 1920 x 1080,
+// as multiples of one frame copy (memcpy of the same 24-bit frame) measured in the same run: the
+// "copies" counter. Times are the thread's CPU time, so other work on a shared machine does not
+// count against a style. A frame is the whole composed frame through the component (old picture drawn,
+// region built, new picture drawn), cycling through the steps of a Step 4 transition. Goals: the
+// stretching styles (rolls, build-ups, quarters) <= 10 copies; the rounded-rectangle, bar and
+// criss-cross styles <= 8, region building included.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "display/main_thread_queue.h"
+#include "display/velmor_screen.h"
+#include "effects/bar_styles.h"
+#include "effects/curved_styles.h"
+
+namespace {
+
+using namespace velmor;
+
+constexpr int32_t kW = 1920;
+constexpr int32_t kH = 1080;
+
+Bitmap24 Picture(uint8_t salt) {
+    Bitmap24 b(kW, kH);
+    for (int32_t y = 0; y < kH; ++y) {
+        uint8_t* row = b.Row(y);
+        for (int32_t x = 0; x < kW * 3; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3 + salt);
+    }
+    return b;
+}
+
+// The calling thread's CPU time in milliseconds.
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Ms(double since) { return Now() - since; }
+
+// The median time of one frame copy, measured once per run.
+double CopyMs() {
+    static const double ms = [] {
+        const Bitmap24 a = Picture(1);
+        Bitmap24 b(kW, kH);
+        std::vector<double> t;
+        for (int i = 0; i < 300; ++i) {
+            const double start = Now();
+            std::memcpy(b.Data(), a.Data(), a.ByteSize());
+            benchmark::DoNotOptimize(b.Data());
+            t.push_back(Ms(start));
+        }
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }();
+    return ms;
+}
+
+void ReportCopies(benchmark::State& state, double totalMs) {
+    state.counters["copies"] = totalMs / static_cast<double>(state.iterations()) / CopyMs();
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+    const Bitmap24 a = Picture(1);
+    Bitmap24 b(kW, kH);
+    double total = 0;
+    for (auto _ : state) {
+        const double start = Now();
+        std::memcpy(b.Data(), a.Data(), a.ByteSize());
+        benchmark::DoNotOptimize(b.Data());
+        total += Ms(start);
+    }
+    ReportCopies(state, total);
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
+
+// One composed frame of a style through the component, p = 4, 8, ..., 96 in turn.
+void BM_ComposeStyle(benchmark::State& state) {
+    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
+    MainThreadQueue queue;
+    TVelmorscreen screen(nullptr, queue);
+    screen.SetThreaded(false);
+    screen.SetStyle(0);
+    screen.Picture().Assign(Picture(1));
+    screen.StartTransition();
+    screen.SetManual(true);
+    screen.Picture().Assign(Picture(99));
+    screen.StartTransition();
+    screen.SetStyle(style);
+    int32_t p = 0;
+    double total = 0;
+    for (auto _ : state) {
+        p = p >= 96 ? 4 : p + 4;
+        const double start = Now();
+        screen.SetProgress(p);
+        total += Ms(start);
+    }
+    ReportCopies(state, total);
+}
+
+void StretchingStyles(benchmark::internal::Benchmark* b) {
+    for (int s : {14, 15, 16, 17, 31, 32, 33, 34, 55, 56, 57}) b->Arg(s);
+}
+void RegionStyles(benchmark::internal::Benchmark* b) {
+    for (int s : {58, 59, 69, 70, 80, 81, 82, 83, 84, 85}) b->Arg(s);
+    for (int s : {60, 61, 62, 63, 64, 71, 72, 73, 74, 75}) b->Arg(s);
+    for (int s = 86; s <= 99; ++s) b->Arg(s);
+}
+BENCHMARK(BM_ComposeStyle)->Name("Stretching")->ArgName("style")->Apply(StretchingStyles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeStyle)->Name("Region")->ArgName("style")->Apply(RegionStyles)->Unit(benchmark::kMillisecond);
+
+// Region building alone, the costliest cases: the rounded rectangle with the largest corner
+// ellipse (style 83), its exclusive-or with the screen (85), and the criss-cross intersection (99).
+void BM_BuildRegion(benchmark::State& state) {
+    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
+    const TEffectMetrics m = EffectMetrics(Rect{0, 0, kW, kH}, 4, 60);
+    double total = 0;
+    for (auto _ : state) {
+        const double start = Now();
+        if (style == 99)
+            benchmark::DoNotOptimize(BarStyleRegion(style, m.W, m.H, m.X, m.Y, m.S));
+        else
+            benchmark::DoNotOptimize(CurvedStyleRegion(style, m.W, m.H, m.X, m.Y));
+        total += Ms(start);
+    }
+    ReportCopies(state, total);
+}
+BENCHMARK(BM_BuildRegion)->ArgName("style")->Arg(83)->Arg(85)->Arg(99)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
