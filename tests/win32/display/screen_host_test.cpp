@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "display/velmor_screen.h"
+#include "display/win32/screen_host_win32.h"
+
+namespace velmor {
+namespace {
+
+// A plain parent window whose paint is the component's, as the show's windows do it.
+class ParentWindow {
+public:
+    ParentWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &ParentWindow::Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"VelmorScreenHostTest";
+        RegisterClassW(&wc);
+        hwnd = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~ParentWindow() { DestroyWindow(hwnd); }
+
+    ColorRef PixelAt(int x, int y) const {
+        HDC dc = GetDC(hwnd);
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(hwnd, dc);
+        return c;
+    }
+
+    HWND hwnd = nullptr;
+    Win32ScreenHost* host = nullptr;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<ParentWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self != nullptr && self->host != nullptr) {
+            if (message == WM_PAINT) {
+                self->host->PaintParent();
+                return 0;
+            }
+            if (message == WM_ERASEBKGND) return TCustomVelmorscreen::HandleEraseBackground();
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+};
+
+Bitmap24 Solid(int32_t w, int32_t h, ColorRef c) {
+    Bitmap24 b(w, h);
+    b.Fill(c);
+    return b;
+}
+
+class ScreenHostTest : public ::testing::Test {
+protected:
+    ScreenHostTest() : host(parent.hwnd), screen(&host, dispatcher) {
+        parent.host = &host;
+        host.SetScreen(&screen);
+        screen.SetAutoSize(false);
+        screen.SetBounds(10, 20, 120, 90);
+        screen.SetColor(0x0000FF);
+        screen.SetBgMode(bmNone);
+    }
+    // Pumps messages until done() or about five seconds have passed.
+    bool PumpUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) dispatcher.ProcessMessages();
+        return done();
+    }
+
+    ParentWindow parent;
+    Win32Dispatcher dispatcher;
+    Win32ScreenHost host;
+    TVelmorscreen screen;
+};
+
+TEST_F(ScreenHostTest, FramesReachTheParentWindow) {
+    screen.SetThreaded(false);
+    screen.SetStyle(0);
+    screen.Picture().Assign(Solid(60, 40, 0x00FF00));
+    screen.SetAutoSize(false);
+    screen.SetBounds(10, 20, 120, 90);
+    screen.StartTransition();
+    InvalidateRect(parent.hwnd, nullptr, FALSE);
+    UpdateWindow(parent.hwnd);
+    EXPECT_EQ(parent.PixelAt(10, 20), 0x00FF00u);   // the frame at the control's corner
+    EXPECT_EQ(parent.PixelAt(69, 59), 0x00FF00u);
+    EXPECT_EQ(parent.PixelAt(100, 80), 0x0000FFu);  // Color around it
+}
+
+TEST_F(ScreenHostTest, ThreadedRunIsServedByTheMessageLoop) {
+    const DWORD mainThread = GetCurrentThreadId();
+    bool stepsOnMain = true;
+    int completes = 0;
+    screen.SetDelay(1);
+    screen.SetStep(10);
+    screen.SetStyle(5);
+    screen.OnProgress = [&](TCustomVelmorscreen&) { stepsOnMain = stepsOnMain && GetCurrentThreadId() == mainThread; };
+    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+    screen.Picture().Assign(Solid(60, 40, 0xFFFF00));
+    screen.SetAutoSize(false);
+    screen.StartTransition();
+    ASSERT_TRUE(PumpUntil([&] { return !screen.Busy(); }));
+    EXPECT_EQ(completes, 1);
+    EXPECT_TRUE(stepsOnMain);
+    EXPECT_EQ(parent.PixelAt(20, 30), 0xFFFF00u);
+}
+
+TEST_F(ScreenHostTest, StopWhileTheLoopRuns) {
+    screen.SetDelay(5);
+    screen.SetStep(1);
+    screen.Picture().Assign(Solid(60, 40, 0xFFFFFF));
+    screen.SetAutoSize(false);
+    int completes = 0;
+    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+    screen.StartTransition();
+    ASSERT_TRUE(PumpUntil([&] { return screen.Progress() >= 5; }));
+    screen.StopTransition();
+    EXPECT_FALSE(screen.Busy());
+    EXPECT_EQ(completes, 0);
+}
+
+TEST_F(ScreenHostTest, TransparentColourLeavesTheParentShowing) {
+    screen.SetThreaded(false);
+    screen.SetStyle(0);
+    screen.Picture().Assign(Solid(60, 40, 0x00FF00));
+    screen.SetAutoSize(false);
+    screen.SetBounds(10, 20, 120, 90);
+    screen.StartTransition();
+    HDC dc = GetDC(parent.hwnd);
+    RECT all{0, 0, 200, 150};
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(dc, &all, black);
+    DeleteObject(black);
+    ReleaseDC(parent.hwnd, dc);
+    screen.TransparentMode = true;
+    screen.TransparentColor = 0x0000FF;  // the control's Color: its background is left out
+    screen.HandlePaint();
+    EXPECT_EQ(parent.PixelAt(15, 25), 0x00FF00u);
+    EXPECT_EQ(parent.PixelAt(100, 80), 0x000000u);
+}
+
+}  // namespace
+}  // namespace velmor
