@@ -1,0 +1,232 @@
+#include "show/run_velmorscreen.h"
+
+#include <filesystem>
+#include <limits>
+
+#include "core/ini_store.h"
+#include "core/random.h"
+#include "core/startup_state.h"
+#include "core/text.h"
+#include "display/picture_loader.h"
+#include "package/media_lists.h"
+#include "settings/saver_setting.h"
+#include "show/show_functions.h"
+
+namespace velmor {
+
+namespace {
+
+struct SpeedRow {
+    uint16_t step;
+    uint16_t delay;
+};
+// EffectSpeed2 1 (fastest) to 5 (slowest); any other value keeps the component's own defaults.
+constexpr SpeedRow kSpeedTable[] = {{10, 1}, {6, 20}, {4, 30}, {2, 30}, {1, 30}};
+
+}  // namespace
+
+TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview) : host_(owner.host) {
+    display_ = std::make_unique<TVelmorscreen>(owner.host, *owner.dispatcher);
+    pictureTimer_ = owner.timers->CreateTimer();
+    try {
+        TVelmorscreen& d = *display_;
+        d.SetColor(0x000000);
+        d.SetAlign(alClient);
+        d.SetAutoSize(false);
+        d.SetBgMode(bmNone);
+        d.SetCenter(true);
+        d.SetStretch(false);
+        d.SetStretchFine(false);
+        d.SetBounds(0, 0, owner.clientWidth, owner.clientHeight);
+        // ApplySettings consults the preview flag (no background picture in the preview).
+        preview_ = preview;
+        ApplySettings();
+        d.PreviewMode = preview_;
+        d.OnComplete = [this](TCustomVelmorscreen&) { TransitionDone(); };
+        currentPath_.clear();
+        currentIndex_ = -1;
+        pictureTimer_->SetOnTimer([this] { TimerTick(); });
+        pictureTimer_->SetInterval(kFirstTick);
+        pictureTimer_->SetEnabled(true);
+        splashPending_ = true;
+    } catch (...) {
+    }
+}
+
+TRunVelmorscreen::~TRunVelmorscreen() {
+    pictureTimer_->SetEnabled(false);
+    pictureTimer_.reset();
+    if (display_) display_->OnComplete = nullptr;
+    display_.reset();
+}
+
+void TRunVelmorscreen::ApplySettings() {
+    const TSaverSetting& s = SaverSetting();
+    TVelmorscreen& d = *display_;
+    d.SizeMode = s.ImageSize;
+    d.SetColor(static_cast<ColorRef>(s.BackgroundColor));
+    if (s.EffectSpeed2 >= 1 && s.EffectSpeed2 <= 5) {
+        const SpeedRow& row = kSpeedTable[s.EffectSpeed2 - 1];
+        d.SetStep(row.step);
+        d.SetDelay(row.delay);
+    }
+    d.CaptionPosition = s.Position;
+    d.CaptionX = s.X;
+    d.CaptionY = s.Y;
+    d.CaptionFont.Name = s.FontName;
+    d.CaptionFont.Size = s.FontSize;
+    d.CaptionFont.Color = static_cast<ColorRef>(s.FontColor);
+    uint8_t style = 0;
+    if (s.FontBold) style |= fsBold;
+    if (s.FontItalic) style |= fsItalic;
+    if (s.FontUnderline) style |= fsUnderline;
+    if (s.FontStrikeout) style |= fsStrikeOut;
+    d.CaptionFont.Style = style;
+
+    d.BackgroundKind = 0;
+    std::string background = s.Back_Image_Filename;
+    if (!preview_ && !s.Back_Mode_UseColor && ResolveEntry(background)) {
+        try {
+            if (!d.BackgroundPicture) d.BackgroundPicture = std::make_unique<TPicture>();
+            if (LoadPictureFile(d, *d.BackgroundPicture, background).ok())
+                d.BackgroundKind = s.Back_Image_UseTiled ? 1 : 2;
+        } catch (...) {
+            // An unusable background image leaves the plain colour.
+        }
+    }
+    d.TransparentMode = s.TransparentMode;
+    d.TransparentColor = static_cast<ColorRef>(s.TransparentModeColor);
+}
+
+void TRunVelmorscreen::SetPictureInterval(int64_t seconds) {
+    // A timer interval is an unsigned millisecond count; 0 (and below) never fires.
+    int64_t ms = seconds * 1000;
+    if (ms < 0) ms = 0;
+    if (ms > std::numeric_limits<uint32_t>::max()) ms = std::numeric_limits<uint32_t>::max();
+    pictureTimer_->SetInterval(static_cast<uint32_t>(ms));
+}
+
+std::chrono::milliseconds TRunVelmorscreen::TimerTick() {
+    pictureTimer_->SetEnabled(false);
+    SetPictureInterval(SaverSetting().ImageInterval);
+    LoadNextPicture();
+    BeginTransition();
+    return std::chrono::milliseconds(pictureTimer_->Interval());
+}
+
+void TRunVelmorscreen::TransitionDone() { pictureTimer_->SetEnabled(true); }
+
+bool TRunVelmorscreen::SplashDue() {
+    if (!splashPending_ || !SaverSetting().ShowSplash) return false;
+    // The setting keeps the author's entry; each look resolves it afresh (a packaged item is
+    // extracted only once), so a resolved path is never resolved a second time.
+    std::string splash = SaverSetting().SplashImage;
+    if (!ResolveEntry(splash)) return false;
+    splashPath_ = splash;
+    return true;
+}
+
+void TRunVelmorscreen::LoadNextPicture() {
+    try {
+        const TSaverSetting& s = SaverSetting();
+        if (SplashDue()) {
+            display_->LoadPicture(splashPath_);
+        } else if (!s.PictureList.empty()) {
+            const auto count = static_cast<int32_t>(s.PictureList.size());
+            if (s.ImageSequence == 1) {
+                int32_t n = Random(count);
+                // Avoid showing the same picture twice running, but never draw forever.
+                for (int redraws = 0; n == currentIndex_ && count >= 2 && redraws < 300; ++redraws) n = Random(count);
+                currentIndex_ = n;
+            } else {
+                currentIndex_ = currentIndex_ + 1 < count ? currentIndex_ + 1 : 0;
+            }
+            currentPath_ = s.PictureList[static_cast<size_t>(currentIndex_)];
+        }
+        if (ResolveEntry(currentPath_)) {
+            UpdateCaption();
+            if (s.ImageEncrypt && !Startup().packageFound)
+                LoadScrambledPicture(currentPath_);
+            else
+                display_->LoadPicture(currentPath_);
+        }
+    } catch (...) {
+    }
+}
+
+void TRunVelmorscreen::UpdateCaption() {
+    const TSaverSetting& s = SaverSetting();
+    TVelmorscreen& d = *display_;
+    d.CaptionText.clear();
+    if (s.ForceHide || s.Position == 0 || preview_) return;
+    const std::string name = ExtractFileName(currentPath_);
+    const IniStore& ini = SettingsFile();
+    if (ini.KeyExists("captions", name))
+        d.CaptionText = ini.ReadString("captions", name, "");
+    else
+        d.CaptionText = FileNameWithoutExt(currentPath_);
+    if (!d.CaptionText.empty()) RefreshDisplay();
+}
+
+void TRunVelmorscreen::BeginTransition() {
+    const TSaverSetting& s = SaverSetting();
+    if (s.PictureList.empty()) return;
+    TVelmorscreen& d = *display_;
+    try {
+        if (d.Busy()) d.StopTransition();
+        if (SplashDue()) {
+            d.ClearFrame();
+            if (host_) host_->UpdateParent();
+            d.SetStyle(0);
+            d.SetReverse(false);
+        } else {
+            const IniStore& ini = SettingsFile();
+            const std::string key = PictureKey(currentPath_);
+            const TEffectSet set =
+                ini.KeyExists("effects", key) ? ParseEffectList(ini.ReadString("effects", key, "")) : s.EffectSet;
+            TShowStyle style = 0;
+            bool any = false;
+            for (int n = 1; n <= 150 && !any; ++n) any = set.test(static_cast<size_t>(n));
+            if (any) {
+                int32_t n;
+                do n = Random(150) + 1;
+                while (!set.test(static_cast<size_t>(n)));
+                style = static_cast<TShowStyle>(n);
+            }
+            if (ini.KeyExists("intervals", key))
+                SetPictureInterval(ini.ReadInteger("intervals", key, s.ImageInterval));
+            d.RandomPosition = s.RandomPosition;
+            d.SetStyle(style);
+            if (s.ClearOldImage) {
+                // The transition then starts from an empty frame instead of the previous picture.
+                d.ClearFrame();
+                if (host_) host_->UpdateParent();
+            }
+        }
+        d.StartTransition();
+    } catch (...) {
+    }
+    splashPending_ = false;
+}
+
+void TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
+    const std::string temp = SaverSetting().TempImageFile + ExtractFileExt(path);
+    InvertFile(path, temp);
+    struct RemoveTemp {
+        const std::string& path;
+        ~RemoveTemp() {
+            std::error_code ignored;
+            std::filesystem::remove(std::filesystem::u8path(path), ignored);
+        }
+    } removeTemp{temp};
+    display_->LoadPicture(temp);
+}
+
+void TRunVelmorscreen::RefreshDisplay() {
+    TVelmorscreen& d = *display_;
+    if (host_ == nullptr) return;
+    host_->InvalidateParent({d.Left(), d.Top(), d.Left() + d.Width(), d.Top() + d.Height()});
+    host_->UpdateParent();
+}
+
+}  // namespace velmor

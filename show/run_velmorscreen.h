@@ -1,0 +1,78 @@
+// TRunVelmorscreen: the slide show inside one window. It makes the display component on the owner
+// window, configures it once from the settings record, and repeats one cycle for as long as it
+// lives: the picture timer fires, the next picture of PictureList is chosen with its style,
+// interval and caption, loaded into the component and brought in by a transition; when the
+// component reports the transition complete the timer runs again. The driver owns the component
+// and its timer. Every step of the cycle swallows its errors: a picture that cannot be resolved,
+// read or decoded never stops the show. User-interface thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/screen_host.h"
+#include "display/velmor_screen.h"
+#include "show/show_timer.h"
+
+namespace velmor {
+
+// What the owner window lends its driver: where the component paints, the hand-off service of the
+// user-interface thread, the timers, and the owner's client area (the component fills it).
+struct TShowOwner {
+    IScreenHost* host = nullptr;
+    IMainThreadDispatcher* dispatcher = nullptr;
+    TShowTimerFactory* timers = nullptr;
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+};
+
+class TRunVelmorscreen {
+public:
+    static constexpr uint32_t kFirstTick = 100;  // ms from creation to the first picture
+
+    // Create: errors after the component exists are swallowed; the driver is as far as it got.
+    TRunVelmorscreen(const TShowOwner& owner, bool preview);
+    ~TRunVelmorscreen();
+    TRunVelmorscreen(const TRunVelmorscreen&) = delete;
+    TRunVelmorscreen& operator=(const TRunVelmorscreen&) = delete;
+
+    TVelmorscreen& Display() { return *display_; }
+    TShowTimer& PictureTimer() { return *pictureTimer_; }
+
+    const std::string& CurrentPath() const { return currentPath_; }
+    int32_t CurrentIndex() const { return currentIndex_; }
+    bool Preview() const { return preview_; }
+    bool SplashPending() const { return splashPending_; }
+
+    void ApplySettings();
+    // The picture timer's handler: the next picture and its transition. Returns the interval the
+    // timer will run with once the transition is done (0: it never fires again).
+    std::chrono::milliseconds TimerTick();
+    // The component's OnComplete: the picture stays for the timer's interval from now.
+    void TransitionDone();
+    bool SplashDue();
+    void LoadNextPicture();
+    void UpdateCaption();
+    void BeginTransition();
+    // Loads a picture stored with inverted bytes through a temporary plain copy.
+    void LoadScrambledPicture(const std::string& path);
+
+    // The component's Refresh: the whole control repainted now.
+    void RefreshDisplay();
+
+private:
+    void SetPictureInterval(int64_t seconds);
+
+    IScreenHost* host_;
+    std::unique_ptr<TVelmorscreen> display_;
+    std::unique_ptr<TShowTimer> pictureTimer_;
+    std::string currentPath_;
+    std::string splashPath_;  // the splash picture's usable path, found by SplashDue
+    int32_t currentIndex_ = -1;
+    bool preview_ = false;
+    bool splashPending_ = false;
+};
+
+}  // namespace velmor

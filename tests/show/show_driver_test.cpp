@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/file_io.h"
+#include "core/random.h"
+#include "show/show_functions.h"
+#include "tests/show/show_fixture.h"
+
+namespace velmor::testing {
+namespace {
+
+using ShowDriverTest = ShowTest;
+
+TEST_F(ShowDriverTest, CreateSetsUpTheComponentAndAskesForTheFirstPictureAfter100Ms) {
+    SaverSetting().BackgroundColor = 0x123456;
+    SaverSetting().ImageSize = 2;
+    TRunVelmorscreen& d = Start(/*preview=*/true);
+    EXPECT_TRUE(Timer().enabled);
+    EXPECT_EQ(Timer().interval, 100u);
+    EXPECT_TRUE(d.SplashPending());
+    EXPECT_EQ(d.CurrentIndex(), -1);
+    EXPECT_TRUE(d.CurrentPath().empty());
+    TVelmorscreen& c = d.Display();
+    EXPECT_TRUE(c.PreviewMode);
+    EXPECT_EQ(c.Color(), 0x123456u);
+    EXPECT_EQ(c.SizeMode, 2);
+    EXPECT_EQ(c.Align(), alClient);
+    EXPECT_FALSE(c.AutoSize());
+    EXPECT_EQ(c.BgMode(), bmNone);
+    EXPECT_TRUE(c.Center());
+    EXPECT_EQ(c.Width(), kWidth);
+    EXPECT_EQ(c.Height(), kHeight);
+}
+
+TEST_F(ShowDriverTest, EffectSpeedSetsStepAndDelay) {
+    struct Case {
+        int32_t speed;
+        uint16_t step, delay;
+    };
+    const Case cases[] = {
+        {1, 10, 1},  // fastest
+        {2, 6, 20},
+        {3, 4, 30},  // the default speed
+        {4, 2, 30},
+        {5, 1, 30},  // slowest
+        {0, 4, 30},  // outside the dialog's range: the component's own defaults
+        {9, 4, 30},
+    };
+    for (const Case& c : cases) {
+        SaverSetting().EffectSpeed2 = c.speed;
+        TRunVelmorscreen& d = Start();
+        EXPECT_EQ(d.Display().Step(), c.step) << "speed " << c.speed;
+        EXPECT_EQ(d.Display().Delay(), c.delay) << "speed " << c.speed;
+    }
+}
+
+TEST_F(ShowDriverTest, CaptionFontAndPlaceComeFromTheCaptionSettings) {
+    TSaverSetting& s = SaverSetting();
+    s.Position = 5;
+    s.X = 33;
+    s.Y = 44;
+    s.FontName = "Arial";
+    s.FontSize = 18;
+    s.FontColor = 0x00FF00;
+    s.FontItalic = true;
+    s.FontStrikeout = true;
+    TVelmorscreen& c = Start().Display();
+    EXPECT_EQ(c.CaptionPosition, 5);
+    EXPECT_EQ(c.CaptionX, 33);
+    EXPECT_EQ(c.CaptionY, 44);
+    EXPECT_EQ(c.CaptionFont.Name, "Arial");
+    EXPECT_EQ(c.CaptionFont.Size, 18);
+    EXPECT_EQ(c.CaptionFont.Color, 0x00FF00u);
+    EXPECT_EQ(c.CaptionFont.Style, fsItalic | fsStrikeOut);
+}
+
+TEST_F(ShowDriverTest, BackgroundPictureOnlyOutsideThePreviewAndWhenItLoads) {
+    const std::string tile = Picture("tile.bmp", 0x00FFFF);
+    struct Case {
+        bool useColor, tiled, preview;
+        std::string file;
+        uint8_t kind;
+    };
+    const Case cases[] = {
+        {false, true, false, tile, 1},                          // tiled
+        {false, false, false, tile, 2},                         // stretched over the whole area
+        {true, true, false, tile, 0},                           // the colour is chosen
+        {false, true, true, tile, 0},                           // the preview shows the plain colour
+        {false, true, false, Entry(folder_.file("missing.bmp")), 0},  // not found: plain colour
+    };
+    for (const Case& c : cases) {
+        SaverSetting().Back_Mode_UseColor = c.useColor;
+        SaverSetting().Back_Image_UseTiled = c.tiled;
+        SaverSetting().Back_Image_Filename = c.file;
+        EXPECT_EQ(Start(c.preview).Display().BackgroundKind, c.kind) << c.file << " preview " << c.preview;
+    }
+    // A file that exists but is no picture also leaves the plain colour.
+    const std::string junk = folder_.file("junk.bmp");
+    ASSERT_TRUE(WriteWholeFile(junk, "not a picture"));
+    SaverSetting().Back_Mode_UseColor = false;
+    SaverSetting().Back_Image_Filename = Entry(junk);
+    EXPECT_EQ(Start().Display().BackgroundKind, 0);
+}
+
+TEST_F(ShowDriverTest, OrderedSequencesStepThroughTheListAndWrap) {
+    const std::vector<std::string> list = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00),
+                                           Picture("c.bmp", 0xFF0000)};
+    for (uint8_t sequence : {0, 2}) {
+        SaverSetting().ImageSequence = sequence;
+        SaverSetting().PictureList = list;
+        TRunVelmorscreen& d = Start();
+        std::vector<int32_t> shown;
+        for (int i = 0; i < 6; ++i) {
+            Tick();
+            shown.push_back(d.CurrentIndex());
+        }
+        EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 2, 0, 1, 2})) << "sequence " << int(sequence);
+        EXPECT_EQ(ShownColor(), 0xFF0000u);
+    }
+}
+
+TEST_F(ShowDriverTest, ShuffleNeverRepeatsAPictureImmediately) {
+    SaverSetting().ImageSequence = 1;
+    SaverSetting().PictureList = {Picture("a.bmp", 1), Picture("b.bmp", 2)};
+    SharedRandom().SetSeed(12345);
+    TRunVelmorscreen& d = Start();
+    std::set<int32_t> seen;
+    int32_t previous = -1;
+    for (int i = 0; i < 100; ++i) {
+        Tick();
+        EXPECT_NE(d.CurrentIndex(), previous);
+        previous = d.CurrentIndex();
+        seen.insert(previous);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(ShowDriverTest, ShuffleOfOnePictureShowsItEveryTime) {
+    SaverSetting().ImageSequence = 1;
+    SaverSetting().PictureList = {Picture("only.bmp", 0x00FF00)};
+    TRunVelmorscreen& d = Start();
+    for (int i = 0; i < 3; ++i) {
+        Tick();
+        EXPECT_EQ(d.CurrentIndex(), 0);
+    }
+    EXPECT_EQ(ShownColor(), 0x00FF00u);
+}
+
+TEST_F(ShowDriverTest, EmptyListShowsTheBackgroundAndTicksNoMore) {
+    TRunVelmorscreen& d = Start();
+    Tick();
+    EXPECT_FALSE(Timer().enabled);
+    EXPECT_FALSE(Timer().Fire());
+    EXPECT_TRUE(d.SplashPending());
+    EXPECT_FALSE(d.Display().Picture().HasGraphic());
+}
+
+TEST_F(ShowDriverTest, TimerWaitsForTheTransitionAndThenRunsTheInterval) {
+    SaverSetting().ImageInterval = 7;
+    SaverSetting().PictureList = {Picture("a.bmp", 1)};
+    TRunVelmorscreen& d = Start();
+    d.Display().SetThreaded(true);  // the transition now outlives the tick
+    const auto next = d.TimerTick();
+    EXPECT_EQ(next.count(), 7000);
+    EXPECT_TRUE(d.Display().Busy());
+    EXPECT_FALSE(Timer().enabled) << "the picture's time counts from the end of its transition";
+    dispatcher_.ServeUntil([&] { return !d.Display().Busy(); });
+    EXPECT_TRUE(Timer().enabled);
+    EXPECT_EQ(Timer().interval, 7000u);
+}
+
+// Style numbers chosen for one picture over many changes.
+std::set<int> StylesChosen(ShowTest& t, TRunVelmorscreen& d) {
+    std::set<int> styles;
+    d.Display().SetStep(100);  // one frame per change: only the choice matters here
+    for (int i = 0; i < 100; ++i) {
+        t.Timer().Fire();
+        styles.insert(d.Display().Style());
+    }
+    return styles;
+}
+
+TEST_F(ShowDriverTest, StyleComesFromThePicturesEffectsEntryOrTheGeneralList) {
+    struct Case {
+        std::string effects;    // the picture's "effects" line, empty for none
+        std::string general;    // useeffects
+        std::set<int> styles;   // the styles seen over many changes
+    };
+    const Case cases[] = {
+        {"", "3,7,9,", {3, 7, 9}},        // general list, every member comes up
+        {"x1.jpg=5,6", "3,", {5}},        // the picture's own list; the 6 has no comma after it
+        {"x1.jpg=0,", "3,", {0}},         // only 0: a plain change
+        {"x1.jpg=one,two,", "3,", {0}},   // words are no styles
+        {"", "151,", {0}},                // 151 is no style either
+        {"x1.jpg=150,", "3,", {150}},     // the last style
+    };
+    const std::string picture = PicturePath("x[1].jpg.bmp", 5);
+    const std::string renamed = folder_.file("x[1].jpg");
+    std::filesystem::rename(std::filesystem::u8path(picture), std::filesystem::u8path(renamed));
+    for (const Case& c : cases) {
+        Settings("[effects]\r\n" + c.effects + "\r\n");
+        SaverSetting().EffectSet = ParseEffectList(c.general);
+        SaverSetting().PictureList = {Entry(renamed)};
+        TRunVelmorscreen& d = Start();
+        EXPECT_EQ(StylesChosen(*this, d), c.styles) << c.effects << " / " << c.general;
+    }
+}
+
+TEST_F(ShowDriverTest, IntervalsEntryHoldsForItsPictureOnly) {
+    struct Case {
+        std::string value;
+        uint32_t ms;
+    };
+    const Case cases[] = {
+        {"12", 12000},  // whole seconds
+        {"0", 0},       // stays until the screensaver ends
+        {"soon", 4000}, // not a number: ImageInterval
+    };
+    const std::string x = PicturePath("x1.bmp", 1);
+    std::filesystem::rename(std::filesystem::u8path(x), std::filesystem::u8path(folder_.file("x[1].bmp")));
+    const std::string other = Picture("other.bmp", 2);
+    for (const Case& c : cases) {
+        Settings("[intervals]\r\nx1.bmp=" + c.value + "\r\n");
+        SaverSetting().ImageInterval = 4;
+        SaverSetting().PictureList = {Entry(folder_.file("x[1].bmp")), other};
+        TRunVelmorscreen& d = Start();
+        Tick();
+        EXPECT_EQ(Timer().interval, c.ms) << c.value;
+        if (c.ms == 0) {
+            EXPECT_FALSE(Timer().Fire());
+            continue;
+        }
+        Tick();
+        EXPECT_EQ(d.CurrentIndex(), 1);
+        EXPECT_EQ(Timer().interval, 4000u) << "the next picture goes back to ImageInterval";
+    }
+}
+
+TEST_F(ShowDriverTest, CaptionFromTheCaptionsSectionOrTheFileName) {
+    const std::string p = PicturePath("p.bmp", 1);
+    const std::string bracketed = folder_.file("x[1].bmp");
+    std::filesystem::rename(std::filesystem::u8path(p), std::filesystem::u8path(bracketed));
+    struct Case {
+        std::string captions;  // the "captions" section's lines
+        uint8_t position;
+        bool forceHide, preview;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"x[1].bmp=Harbour at dusk", 3, false, false, "Harbour at dusk"},  // keyed with the brackets
+        {"x1.bmp=not this one", 3, false, false, "x[1]"},                  // no entry: the name
+        {"x[1].bmp=Harbour", 0, false, false, ""},                         // position 0: no caption
+        {"x[1].bmp=Harbour", 3, true, false, ""},                          // ForceHide
+        {"x[1].bmp=Harbour", 3, false, true, ""},                          // never in the preview
+    };
+    for (const Case& c : cases) {
+        Settings("[captions]\r\n" + c.captions + "\r\n");
+        SaverSetting().Position = c.position;
+        SaverSetting().ForceHide = c.forceHide;
+        SaverSetting().PictureList = {Entry(bracketed)};
+        TRunVelmorscreen& d = Start(c.preview);
+        Tick();
+        EXPECT_EQ(d.Display().CaptionText, c.caption) << c.captions;
+    }
+}
+
+TEST_F(ShowDriverTest, SplashComesOnceWithoutEffectBeforeTheFirstPicture) {
+    SaverSetting().ShowSplash = true;
+    SaverSetting().SplashImage = Picture("splash.bmp", 0x00FFFF);
+    SaverSetting().EffectSet = ParseEffectList("3,");
+    SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00)};
+    TRunVelmorscreen& d = Start();
+    Tick();
+    EXPECT_EQ(ShownColor(), 0x00FFFFu);
+    EXPECT_EQ(d.Display().Style(), 0);
+    EXPECT_EQ(d.CurrentIndex(), -1);
+    EXPECT_FALSE(d.SplashPending());
+    Tick();
+    EXPECT_EQ(d.CurrentIndex(), 0);
+    EXPECT_EQ(ShownColor(), 0x0000FFu);
+    EXPECT_EQ(d.Display().Style(), 3);
+}
+
+TEST_F(ShowDriverTest, UnusableSplashIsSkipped) {
+    SaverSetting().ShowSplash = true;
+    SaverSetting().SplashImage = Entry(folder_.file("gone.bmp"));
+    SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF)};
+    TRunVelmorscreen& d = Start();
+    Tick();
+    EXPECT_EQ(d.CurrentIndex(), 0);
+    EXPECT_EQ(ShownColor(), 0x0000FFu);
+}
+
+TEST_F(ShowDriverTest, BrokenPicturesNeverStopTheShow) {
+    const std::string junk = folder_.file("junk.bmp");
+    ASSERT_TRUE(WriteWholeFile(junk, "BM but not really"));
+    SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF), Entry(folder_.file("missing.bmp")), Entry(junk),
+                                  Picture("d.bmp", 0x00FF00)};
+    TRunVelmorscreen& d = Start();
+    for (int i = 0; i < 4; ++i) Tick();
+    EXPECT_EQ(d.CurrentIndex(), 3);
+    EXPECT_EQ(ShownColor(), 0x00FF00u);
+    EXPECT_TRUE(Timer().enabled);
+}
+
+TEST_F(ShowDriverTest, ClearOldImageStartsFromAnEmptyFrame) {
+    SaverSetting().ClearOldImage = true;
+    SaverSetting().EffectSet = ParseEffectList("3,");
+    SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00)};
+    TRunVelmorscreen& d = Start();
+    Tick();
+    d.Display().SetThreaded(true);
+    d.Display().SetDelay(200);  // hold the first frame long enough to look at it
+    d.TimerTick();
+    ASSERT_TRUE(d.Display().Busy());
+    const Bitmap24* old = d.Display().OldBitmap();
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->Pixel(old->Width() / 2, old->Height() / 2), 0x000000u) << "the old picture was cleared";
+    d.Display().StopTransition();
+}
+
+class ScrambledPictureTest : public ShowTest {
+protected:
+    // A picture file stored with every byte inverted, as a builder scrambles it.
+    std::string Scrambled(const std::string& name, ColorRef color) {
+        const std::string plain = PicturePath("plain-" + name, color);
+        const std::string scrambled = folder_.file(name);
+        InvertFile(plain, scrambled);
+        std::filesystem::remove(std::filesystem::u8path(plain));
+        return Entry(scrambled);
+    }
+};
+
+TEST_F(ScrambledPictureTest, ScrambledPictureLoadsWithoutAPackageAndLeavesNoTempFile) {
+    SaverSetting().ImageEncrypt = true;
+    SaverSetting().PictureList = {Scrambled("s.bmp", 0x00FF00)};
+    Start();
+    Tick();
+    EXPECT_EQ(ShownColor(), 0x00FF00u);
+    EXPECT_FALSE(FileExists(SaverSetting().TempImageFile + ".bmp"));
+}
+
+TEST(InvertFileTest, InvertsEveryByteAndBackAndFailsOnAMissingSource) {
+    TempFolder folder("invert");
+    const std::string data("\x00\x01\x7f\x80\xfe\xff", 6);
+    ASSERT_TRUE(WriteWholeFile(folder.file("a"), data));
+    InvertFile(folder.file("a"), folder.file("b"));
+    std::string inverted;
+    ASSERT_TRUE(ReadWholeFile(folder.file("b"), inverted));
+    EXPECT_EQ(inverted, std::string("\xff\xfe\x80\x7f\x01\x00", 6));
+    InvertFile(folder.file("b"), folder.file("c"));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(folder.file("c"), back));
+    EXPECT_EQ(back, data);
+    EXPECT_THROW(InvertFile(folder.file("none"), folder.file("d")), InvertFileError);
+    EXPECT_NO_THROW(InvertFile(folder.file("a"), folder.file("no-such-folder/x"))) << "a failed write is ignored";
+}
+
+TEST(PictureNamesTest, KeysAndNames) {
+    struct Case {
+        std::string path, key, name;
+    };
+    const Case cases[] = {
+        {"C:\\pics\\x[1].jpg", "x1.jpg", "x[1]"},  // brackets out of the key, kept in the name
+        {"a.jpg.jpg", "a.jpg.jpg", "a"},            // the name stops at the first ".jpg"
+        {"C:\\pics\\noext", "noext", "noext"},      // no extension
+        {"/tmp/w/[[b]].png", "b.png", "[[b]]"},     // forward slashes, several brackets
+        {"d:photo.gif", "photo.gif", "photo"},      // a drive without a folder
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PictureKey(c.path), c.key) << c.path;
+        EXPECT_EQ(FileNameWithoutExt(c.path), c.name) << c.path;
+    }
+    EXPECT_EQ(RemoveChars("a-b_c-", "-_"), "abc");
+}
+
+}  // namespace
+}  // namespace velmor::testing

@@ -1,0 +1,127 @@
+// The show driver's test bench: the process's settings, settings file and start-up state saved and
+// restored around each test, a folder of small solid-colour pictures, a timer double fired by hand
+// and the real display component on an in-memory parent, animating without a worker thread.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ini_store.h"
+#include "core/startup_state.h"
+#include "display/main_thread_queue.h"
+#include "display/picture_codecs.h"
+#include "settings/saver_setting.h"
+#include "show/run_velmorscreen.h"
+#include "tests/display/screen_doubles.h"
+#include "tests/support/temp_folder.h"
+
+namespace velmor::testing {
+
+class FakeTimer : public TShowTimer {
+public:
+    void SetInterval(uint32_t ms) override { interval = ms; }
+    uint32_t Interval() const override { return interval; }
+    void SetEnabled(bool on) override { enabled = on; }
+    bool Enabled() const override { return enabled; }
+    void SetOnTimer(std::function<void()> h) override { handler = std::move(h); }
+    // What the message loop does when the interval has passed: nothing while disabled or at 0.
+    bool Fire() {
+        if (!enabled || interval == 0 || !handler) return false;
+        handler();
+        return true;
+    }
+    uint32_t interval = 1000;
+    bool enabled = false;
+    std::function<void()> handler;
+};
+
+class FakeTimerFactory : public TShowTimerFactory {
+public:
+    std::unique_ptr<TMusicTimer> CreateTimer() override {
+        auto t = std::make_unique<FakeTimer>();
+        made.push_back(t.get());
+        return t;
+    }
+    std::vector<FakeTimer*> made;
+};
+
+class ShowTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kWidth = 80;
+    static constexpr int32_t kHeight = 60;
+
+    ShowTest() : folder_("show") {
+        savedSetting_ = SaverSetting();
+        savedIni_ = SettingsFile().ToText();
+        savedStartup_ = Startup();
+        TSaverSetting fresh;
+        fresh.EffectSpeed2 = 1;  // ten frames of 1 ms: a transition is over at once
+        fresh.ImageSequence = 0;
+        fresh.TempImageFile = folder_.file("tempimagefile");
+        SaverSetting() = fresh;
+        SettingsFile().LoadFromText("");
+        Startup().packageFound = false;
+    }
+    ~ShowTest() override {
+        driver_.reset();
+        SaverSetting() = savedSetting_;
+        SettingsFile().LoadFromText(savedIni_);
+        Startup() = savedStartup_;
+    }
+
+    // A list entry naming a file by its full path (without a package the "(File) " tag takes the
+    // path as it stands; untagged names are looked for in the author's folders).
+    static std::string Entry(const std::string& path) { return "(File) " + path; }
+    // Writes a solid picture file and returns its list entry.
+    std::string Picture(const std::string& name, ColorRef color) { return Entry(PicturePath(name, color)); }
+    std::string PicturePath(const std::string& name, ColorRef color) {
+        Bitmap24 b(40, 30);
+        b.Fill(color);
+        const std::string path = folder_.file(name);
+        EXPECT_TRUE(SaveBmp(path, b).ok());
+        return path;
+    }
+    void Settings(const std::string& ini) { SettingsFile().LoadFromText(ini); }
+
+public:
+    FakeTimer& Timer() { return *timers_.made.back(); }
+
+protected:
+    TRunVelmorscreen& Start(bool preview = false) {
+        TShowOwner owner;
+        owner.host = &host_;
+        owner.dispatcher = &dispatcher_;
+        owner.timers = &timers_;
+        owner.clientWidth = kWidth;
+        owner.clientHeight = kHeight;
+        driver_ = std::make_unique<TRunVelmorscreen>(owner, preview);
+        host_.screen = &driver_->Display();
+        driver_->Display().SetThreaded(false);
+        return *driver_;
+    }
+    // One picture change: the timer fires and the transition runs to its end.
+    void Tick() { ASSERT_TRUE(Timer().Fire()); }
+    // The colour in the middle of the picture the component now holds; 0xFFFFFFFF when it holds none.
+    ColorRef ShownColor() {
+        const Bitmap24& b = driver_->Display().Picture().Bitmap();
+        if (b.Width() == 0 || b.Height() == 0) return 0xFFFFFFFFu;
+        return b.Pixel(b.Width() / 2, b.Height() / 2);
+    }
+
+    TempFolder folder_;
+    RecordingHost host_;
+    MainThreadQueue dispatcher_;
+    FakeTimerFactory timers_;
+    std::unique_ptr<TRunVelmorscreen> driver_;
+
+private:
+    TSaverSetting savedSetting_;
+    std::string savedIni_;
+    StartupState savedStartup_;
+};
+
+}  // namespace velmor::testing
