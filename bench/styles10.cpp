@@ -1,0 +1,130 @@
+// Per-frame cost of the shred, speckle, square, triangle, sweep, turning, blind, grid, push, fade and
+// pivot styles at 1920 x 1080, as multiples of one frame copy (memcpy of the same 24-bit frame)
+// measured in the same run: the "copies" counter. A frame is composed whole through the component
+// (old picture drawn, region built, picture drawn through it). Times are the thread's processor
+// time, so other programs on a busy machine do not count. Goals: shred, speckle, square,
+// triangle, sweep, turning, blind and grid styles <= 8; push <= 6; fade <= 8; pivot <= 25.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstring>
+#include <vector>
+
+#include "display/main_thread_queue.h"
+#include "display/velmor_screen.h"
+
+namespace {
+
+using namespace velmor;
+
+constexpr int32_t kW = 1920;
+constexpr int32_t kH = 1080;
+
+Bitmap24 Picture(uint8_t salt) {
+    Bitmap24 b(kW, kH);
+    for (int32_t y = 0; y < kH; ++y) {
+        uint8_t* row = b.Row(y);
+        for (int32_t x = 0; x < kW * 3; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3 + salt);
+    }
+    return b;
+}
+
+// Processor time of the calling thread, in milliseconds.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The median time of one frame copy, measured once per run.
+double CopyMs() {
+    static const double ms = [] {
+        const Bitmap24 a = Picture(1);
+        Bitmap24 b(kW, kH);
+        std::vector<double> t;
+        for (int i = 0; i < 300; ++i) {
+            const double start = ThreadMs();
+            std::memcpy(b.Data(), a.Data(), a.ByteSize());
+            benchmark::DoNotOptimize(b.Data());
+            t.push_back(ThreadMs() - start);
+        }
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }();
+    return ms;
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+    const Bitmap24 a = Picture(1);
+    Bitmap24 b(kW, kH);
+    double total = 0;
+    for (auto _ : state) {
+        const double start = ThreadMs();
+        std::memcpy(b.Data(), a.Data(), a.ByteSize());
+        benchmark::DoNotOptimize(b.Data());
+        total += ThreadMs() - start;
+    }
+    state.counters["copies"] = total / static_cast<double>(state.iterations()) / CopyMs();
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
+
+// Whole frames of one style, cycling through the progress values of a transition at Step 4.
+void BM_Style(benchmark::State& state) {
+    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
+    MainThreadQueue queue;
+    TVelmorscreen screen(nullptr, queue);
+    screen.SetThreaded(false);
+    screen.SetStyle(0);
+    screen.Picture().Assign(Picture(1));
+    screen.StartTransition();
+    screen.HandlePaint();
+    screen.SetManual(true);
+    screen.Picture().Assign(Picture(99));
+    screen.StartTransition();
+    screen.SetStyle(style);
+    int32_t p = 0;
+    double total = 0;
+    for (auto _ : state) {
+        p = p >= 96 ? 4 : p + 4;
+        const double start = ThreadMs();
+        screen.SetProgress(p);
+        total += ThreadMs() - start;
+    }
+    state.counters["copies"] = total / static_cast<double>(state.iterations()) / CopyMs();
+}
+BENCHMARK(BM_Style)
+    ->ArgName("style")
+    ->Arg(65)   // shred from right
+    ->Arg(67)   // shred out from middle
+    ->Arg(100)  // shred from bottom and right: rows and columns
+    ->Arg(108)  // shred from centre
+    ->Arg(109)  // shred to centre
+    ->Arg(123)  // speckle from right: thousands of cells
+    ->Arg(125)  // speckle from bottom
+    ->Arg(127)  // random squares: up to 4,800 squares
+    ->Arg(110)  // diagonal reveal
+    ->Arg(114)  // diagonal sweep, two triangles
+    ->Arg(116)  // starburst, four triangles
+    ->Arg(117)  // triangle grid, a hundred triangles
+    ->Arg(143)  // sweep clockwise
+    ->Arg(149)  // rotational rectangle
+    ->Arg(150)  // rotational star
+    ->Arg(136)  // blind vertically
+    ->Arg(137)  // blind horizontally
+    ->Arg(138)  // uneven blind from left
+    ->Arg(142)  // rectangular shred
+    ->Arg(145)  // rectangle bands and blinds
+    ->Arg(147)
+    ->Arg(128)  // push right
+    ->Arg(130)  // push and squeeze right
+    ->Arg(132)  // push down
+    ->Arg(134)  // push and squeeze down
+    ->Arg(118)  // fade
+    ->Arg(119)  // pivot from top left
+    ->Arg(122)  // pivot from bottom right
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
