@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A package made by velmor-pack, started under Wine:
-#  1. with /s it unpacks its tail into the working folder (temporary folder + Sarnix\);
+#  1. with /s it unpacks its tail into the working folder (temporary folder + Sarnix\), and the
+#     show copies a picture out of the program file when it reaches it;
 #  2. a second copy started meanwhile ends at the mutex and leaves the running copy's files alone;
-#  3. when the show ends (a key), the working folder and its tmp subfolder hold no files, a
+#  3. when the show ends (a click or a key), the working folder and its tmp subfolder hold no files, a
 #     read-only one included, and the folders themselves stay;
 #  4. the same file named .exe shows full screen even when started with /c.
 # Environment: WINE, VELMOR_BIN (Windows build), VELMOR_NATIVE_BIN (velmor-pack), DISPLAY, WINEPREFIX.
@@ -77,7 +78,9 @@ wait_for '[ -f "$sarnix/e2e.ini" ] && [ -f "$sarnix/readme.txt" ] && [ -f "$sarn
   || fail "the tail was not unpacked into $sarnix (found: $(files_in "$sarnix" | tr '\n' ' '))"
 grep -q 'ImageInterval=1' "$sarnix/e2e.ini" || fail "the unpacked settings file differs"
 pass "started with /s, the tail archive is in the working folder"
-if wait_for '[ -f "$sarnix/one.jpg" ]' 10; then pass "the show extracted its first picture on demand"; fi
+wait_for '[ -f "$sarnix/one.jpg" ] || [ -f "$sarnix/two.png" ]' 20 \
+  || fail "no picture was copied out of the program file when the show reached it"
+pass "the show extracted its first picture on demand"
 
 # --- 2. a second copy ends at the mutex and leaves the files alone
 timeout 30 "$WINE" "$work/e2e.scr" /s >/dev/null 2>&1
