@@ -544,6 +544,7 @@ private:
     // Opens the output for the stream's format, moves to the start position and starts the
     // playing thread. Output failures are code 5: a machine without a sound device gets here.
     int32_t Start() {
+        StopThread();  // a thread that ran to the end is still to be joined
         if (endFlag_ != nullptr) __atomic_store_n(endFlag_, 0, __ATOMIC_RELEASE);
         if (decoder_.PositionFrames() != 0) {
             // Back to the start; a fresh stream is there already (and a non-seekable one may not

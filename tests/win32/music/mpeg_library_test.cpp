@@ -114,10 +114,8 @@ protected:
         player.SetPathToDLL(LibraryFolder());
         player.SetUseTimer(true);
         player.SetTimerFreq(kTimerFreq);
-        player.OnPlayEnd = [this](TMPEGPlayer&) {
-            ++ends;
-            endReportedAt = std::chrono::steady_clock::now();
-        };
+        player.OnPlayEnd = [this](TMPEGPlayer&) { ++ends; };
+        player.OnPosUpdate = [this](int32_t, int32_t) { ++ticks; };
         outFile = TempFolder() + "velmor-music-test.wav";
         DeleteFileA(outFile.c_str());
     }
@@ -128,20 +126,19 @@ protected:
         player.SetOutputDevice(TOutputDevice::pcmfile);
     }
 
-    // Plays the open stream to its end; false when OnPlayEnd did not come.
+    // Plays the open stream to its end; false when OnPlayEnd did not come. Counts the position
+    // timer's ticks from the moment the library's end flag is seen to the report.
     bool PlayToEnd() {
         const int before = ends;
-        std::optional<std::chrono::steady_clock::time_point> endSeen;
+        std::optional<int> ticksAtEnd;
         player.PlayStream();
         const bool ended = PumpUntil(
             [&] {
-                if (!endSeen && player.IsEndReached()) endSeen = std::chrono::steady_clock::now();
+                if (!ticksAtEnd && player.IsEndReached()) ticksAtEnd = ticks;
                 return ends > before;
             },
             std::chrono::seconds(30));
-        if (ended && endSeen) {
-            lastEndDelay = std::chrono::duration_cast<std::chrono::milliseconds>(endReportedAt - *endSeen);
-        }
+        ticksAfterEnd = ticksAtEnd ? ticks - *ticksAtEnd : 0;
         return ended;
     }
 
@@ -185,8 +182,8 @@ protected:
     TMPEGPlayer player{loader, timers};
     std::string outFile;
     int ends = 0;
-    std::chrono::steady_clock::time_point endReportedAt;
-    std::chrono::milliseconds lastEndDelay{0};
+    int ticks = 0;
+    int ticksAfterEnd = 0;
 };
 
 TEST_F(MpegLibraryTest, LoadsOnlyByFullPath) {
@@ -228,8 +225,9 @@ TEST_F(MpegLibraryTest, DecodesFilesLikeTheReferenceDecoder) {
         EXPECT_EQ(wav->channels, c.channels);
         EXPECT_EQ(wav->rate, c.rate);
         ExpectSameSamples(wav->samples, ReadFile(DataFolder() + c.name + ".pcm"));
-        // The end reaches OnPlayEnd within one interval of the position timer (plus scheduling).
-        EXPECT_LE(lastEndDelay.count(), kTimerFreq + 300);
+        // The end reaches OnPlayEnd at the first tick of the position timer after the library set
+        // its flag (or at the tick already running), so within one timer interval.
+        EXPECT_LE(ticksAfterEnd, 1);
     }
 }
 
