@@ -225,8 +225,12 @@ Region Region::RoundRect(int32_t left, int32_t top, int32_t right, int32_t botto
     // The walk stops at the ellipse's half width; on a tall, thin corner ellipse that happens before
     // the last rows, which then continue the narrowest row reached (the flat top and bottom of the
     // shape). GDI as Wine implements it leaves these rows undefined.
-    for (int64_t i = eh / 2; i < rows; ++i)
-        if (inset[static_cast<size_t>(i)] == kUnreached) inset[static_cast<size_t>(i)] = ew / 2;
+    int64_t narrowest = 0;
+    for (int64_t i = eh / 2; i < rows; ++i) {
+        int64_t& in = inset[static_cast<size_t>(i)];
+        if (in == kUnreached) in = std::max(narrowest, ew / 2);
+        narrowest = in;
+    }
     for (int64_t i = 0; i < eh / 2; ++i) inset[static_cast<size_t>(i)] = inset[static_cast<size_t>(bb - i)];
 
     Region result;

@@ -371,7 +371,9 @@ struct RoundCase {
 };
 
 // Wine leaves some rows of a thin corner ellipse uninitialised (rectangles outside the shape,
-// empty or lopsided); such a region is no oracle. Every defined row is inset equally on both sides.
+// empty, lopsided, or stale rows of an earlier region); such a region is no oracle. Every defined
+// row lies inside the rectangle, is inset equally on both sides, and the insets shrink towards the
+// widest row and grow after it.
 bool GdiRoundRectDefined(HRGN region, const RoundCase& c) {
     if (region == nullptr) return false;
     DWORD size = GetRegionData(region, 0, nullptr);
@@ -387,12 +389,25 @@ bool GdiRoundRectDefined(HRGN region, const RoundCase& c) {
             r.bottom > bottom || r.left - left != right - r.right)
             return false;
     }
+    bool widening = true;
+    for (DWORD i = 1; i < rd->rdh.nCount; ++i) {
+        if (rects[i].top < rects[i - 1].top) return false;
+        if (rects[i].left > rects[i - 1].left) widening = false;
+        if (!widening && rects[i].left < rects[i - 1].left) return false;
+    }
     return true;
 }
 
 int undefinedRoundRects = 0;
 
 ::testing::AssertionResult CompareRoundRect(const RoundCase& c) {
+    // Wine's rows are allocated without being cleared. A region of the same number of rows made and
+    // freed first, far to the right, leaves rows behind that the check above cannot take for
+    // defined ones.
+    {
+        int32_t height = std::abs(c.b - c.t);
+        UniqueRegion poison(CreateRoundRectRgn(1000000, c.t, 1000000 + height + 2, c.b, height, c.eh));
+    }
     UniqueRegion gdi(CreateRoundRectRgn(c.l, c.t, c.r, c.b, c.ew, c.eh));
     if (!GdiRoundRectDefined(gdi.get(), c) && std::abs(c.ew) > 1 && std::abs(c.eh) > 1) {
         ++undefinedRoundRects;
