@@ -1,0 +1,284 @@
+// Frames of the unroll, curved and bar styles drawn twice: by the composer through raster/, and
+// through real GDI calls made the way the show's own drawing rules state them (StretchBlt with
+// COLORONCOLOR and negative extents for the rolls, CreateRoundRectRgn, CombineRgn with RGN_OR,
+// RGN_XOR and RGN_AND, SelectClipRgn, MulDiv for the covered distances). Every pixel is compared.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "effects/builtin_frame.h"
+#include "platform/win32/unique_handle.h"
+
+namespace velmor {
+namespace {
+
+using UniqueDc = win32::UniqueHandle<HDC, DeleteDC>;
+using UniqueBitmap = win32::UniqueHandle<HBITMAP, DeleteObject>;
+using UniqueRegion = win32::UniqueHandle<HRGN, DeleteObject>;
+
+// A 24-bit top-down DIB section in its own memory DC: the row layout of Bitmap24.
+class Dib {
+public:
+    Dib(int32_t width, int32_t height) : width_(width), height_(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_.reset(CreateCompatibleDC(nullptr));
+        void* bits = nullptr;
+        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        bits_ = static_cast<uint8_t*>(bits);
+        if (dc_ && bitmap_) previous_ = SelectObject(dc_.get(), bitmap_.get());
+    }
+    Dib(const Dib&) = delete;
+    Dib& operator=(const Dib&) = delete;
+    ~Dib() {
+        if (previous_ != nullptr) SelectObject(dc_.get(), previous_);
+    }
+
+    bool Ok() const { return bits_ != nullptr && previous_ != nullptr; }
+    HDC Dc() const { return dc_.get(); }
+
+    void Load(const Bitmap24& b) {
+        GdiFlush();
+        for (int32_t y = 0; y < height_; ++y) std::memcpy(Row(y), b.Row(y), 3 * static_cast<size_t>(width_));
+    }
+    Bitmap24 Read() const {
+        GdiFlush();
+        Bitmap24 b(width_, height_);
+        for (int32_t y = 0; y < height_; ++y) std::memcpy(b.Row(y), Row(y), 3 * static_cast<size_t>(width_));
+        return b;
+    }
+
+private:
+    uint8_t* Row(int32_t y) const {
+        return bits_ + static_cast<size_t>(y) * ((3 * static_cast<size_t>(width_) + 3) & ~size_t{3});
+    }
+
+    int32_t width_;
+    int32_t height_;
+    UniqueDc dc_;
+    UniqueBitmap bitmap_;
+    uint8_t* bits_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+};
+
+// Every pixel a different colour, so a pixel taken from the wrong place shows.
+Bitmap24 Pattern(int32_t width, int32_t height, uint8_t tag) {
+    Bitmap24 b(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            b.SetPixel(x, y, MakeColorRef(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                          static_cast<uint8_t>(tag ^ ((x >> 8) << 4) ^ (y >> 8))));
+    return b;
+}
+
+::testing::AssertionResult SamePixels(const Bitmap24& gdi, const Bitmap24& ours) {
+    int differences = 0;
+    std::ostringstream first;
+    for (int32_t y = 0; y < gdi.Height(); ++y)
+        for (int32_t x = 0; x < gdi.Width(); ++x)
+            if (gdi.Pixel(x, y) != ours.Pixel(x, y) && differences++ == 0)
+                first << "first at (" << x << ", " << y << "): GDI " << std::hex << gdi.Pixel(x, y) << ", ours "
+                      << ours.Pixel(x, y) << std::dec;
+    if (differences == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences << " pixels differ, " << first.str();
+}
+
+// One frame drawn with GDI: the screen holds the old picture, the new picture is read from its own
+// DIB section.
+class GdiFrame {
+public:
+    GdiFrame(const Bitmap24& old, const Bitmap24& picture)
+        : W(picture.Width()), H(picture.Height()), screen_(W, H), picture_(W, H) {
+        screen_.Load(old);
+        picture_.Load(picture);
+        SetStretchBltMode(screen_.Dc(), COLORONCOLOR);
+    }
+    bool Ok() const { return screen_.Ok() && picture_.Ok(); }
+
+    // D <- S: the canvas's rectangle copy.
+    void Copy(RECT d, RECT s) {
+        StretchBlt(screen_.Dc(), d.left, d.top, d.right - d.left, d.bottom - d.top, picture_.Dc(), s.left, s.top,
+                   s.right - s.left, s.bottom - s.top, SRCCOPY);
+    }
+    void Same(RECT d) { Copy(d, d); }
+    // The mirrored copy: the source is clipped to the picture; a mirrored destination has its left
+    // edge at its right edge + 1 and its right edge at its left edge - 1 (likewise top and bottom).
+    void Mirrored(RECT d, RECT s, bool leftRight, bool topBottom) {
+        const RECT bounds{0, 0, W, H};
+        RECT clipped{};
+        IntersectRect(&clipped, &s, &bounds);
+        if (leftRight) d = RECT{d.right + 1, d.top, d.left - 1, d.bottom};
+        if (topBottom) d = RECT{d.left, d.bottom + 1, d.right, d.top - 1};
+        Copy(d, clipped);
+    }
+    // Clip-and-draw: the whole new picture through the region.
+    void Through(HRGN region) {
+        SelectClipRgn(screen_.Dc(), region);
+        BitBlt(screen_.Dc(), 0, 0, W, H, picture_.Dc(), 0, 0, SRCCOPY);
+        SelectClipRgn(screen_.Dc(), nullptr);
+    }
+    Bitmap24 Read() const { return screen_.Read(); }
+
+    const int32_t W, H;
+
+private:
+    Dib screen_;
+    Dib picture_;
+};
+
+UniqueRegion Combined(HRGN a, HRGN b, int mode) {
+    UniqueRegion r(CreateRectRgn(0, 0, 0, 0));
+    CombineRgn(r.get(), a, b, mode);
+    return r;
+}
+
+// The bars of a kind on a W x H picture, rows; `turned` exchanges the axes for the columns.
+void AddBars(HRGN into, bool turned, int32_t W, int32_t H, int32_t e, int32_t kind, int32_t snap) {
+    auto add = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+        UniqueRegion strip(turned ? CreateRectRgn(t, l, b, r) : CreateRectRgn(l, t, r, b));
+        CombineRgn(into, into, strip.get(), RGN_OR);
+    };
+    if (e <= W) {
+        if (W < snap + e) e = W;
+        for (int32_t i = 0; i < H + 5; i += 10) {
+            if (kind == 1 || kind == 5 || kind == 3) add(W - e, i, W, i + 5);
+            if (kind == 2 || kind == 4) add(0, i, e, i + 5);
+            if (kind == 3) add(0, i + 5, e, i + 10);
+        }
+    } else {
+        for (int32_t i = 5; i < H + 5; i += 10) {
+            add(0, i - 5, W, i);
+            if (kind == 1 || kind == 4) add(2 * W - e, i, W, i + 5);
+            if (kind == 2 || kind == 5) add(0, i, e - W, i + 5);
+        }
+    }
+}
+
+UniqueRegion Bars(int32_t W, int32_t H, int32_t ex, int32_t ey, int32_t h, int32_t v, int32_t snap) {
+    UniqueRegion r(CreateRectRgn(0, 0, 0, 0));
+    if (h != 0) AddBars(r.get(), false, W, H, ex, h, snap);
+    if (v != 0) AddBars(r.get(), true, H, W, ey, v, snap);
+    return r;
+}
+
+// The frame of a style through GDI, from the covered distances X, Y and the step length S.
+void DrawWithGdi(int style, GdiFrame& g, int32_t X, int32_t Y, int32_t S) {
+    const int32_t W = g.W, H = g.H;
+    auto roll = [](int32_t e, int32_t side) {
+        return e < side / 5 ? e / 2 : e > side - side / 5 ? (side - e) / 2 : side / 10;
+    };
+    const int32_t RX = roll(X, W), RY = roll(Y, H);
+    switch (style) {
+        case 14:
+            g.Mirrored({X, 0, X + RX, H}, {X + RX, 0, X + 2 * RX, H}, true, false);
+            g.Same({0, 0, X, H});
+            break;
+        case 32:
+            g.Mirrored({0, H - Y - RY, W, H - Y}, {0, H - Y - 2 * RY, W, H - Y - RY}, false, true);
+            g.Same({0, H - Y, W, H});
+            break;
+        case 16:
+            g.Same({0, 0, X, H});
+            // the part of the slice beyond the edge shows the picture's last column
+            if (X + W / 20 > W) g.Copy({X, 0, W, H}, {W - 1, 0, W, H});
+            g.Copy({X, 0, W, H}, {X, 0, X + W / 20, H});
+            break;
+        case 34:
+            g.Same({0, H - Y, W, H});
+            if (H - Y - H / 20 < 0) g.Copy({0, 0, W, H - Y}, {0, 0, W, 1});
+            g.Copy({0, 0, W, H - Y}, {0, H - Y - H / 20, W, H - Y});
+            break;
+        case 56:
+            g.Copy({0, 0, X / 2 + 1, Y / 2 + 1}, {0, 0, W / 2 + 1, H / 2 + 1});
+            g.Copy({0, H - Y / 2, X / 2 + 1, H}, {0, H / 2 + 1, W / 2 + 1, H});
+            g.Copy({W - X / 2, H - Y / 2, W, H}, {W / 2 + 1, H / 2 + 1, W, H});
+            g.Copy({W - X / 2, 0, W, Y / 2 + 1}, {W / 2 + 1, 0, W, H / 2 + 1});
+            break;
+        case 57:
+            g.Copy({(X - W) / 2, 0, X / 2 + 1, H / 2 + 1}, {0, 0, W / 2 + 1, H / 2 + 1});
+            g.Copy({W / 2 - 1, (Y - H) / 2, W, Y / 2 + 1}, {W / 2 - 1, 0, W, H / 2 + 1});
+            g.Copy({W - X / 2, H / 2 - 1, (W - X) / 2 + W, H}, {W / 2 + 1, H / 2 - 1, W, H});
+            g.Copy({0, H - Y / 2, W / 2 + 1, (H - Y) / 2 + H}, {0, H / 2 + 1, W / 2 + 1, H});
+            break;
+        case 58: g.Through(UniqueRegion(CreateRoundRectRgn(-2 * W, -5, 2 * X, H + 5, 2 * W, 2 * W)).get()); break;
+        case 70: g.Through(UniqueRegion(CreateRoundRectRgn(-5, H - 2 * Y, W + 5, 3 * H, 2 * H, 2 * H)).get()); break;
+        case 81: g.Through(UniqueRegion(CreateRoundRectRgn(W - 2 * X, -2 * H, 3 * W, 2 * Y, 2 * W, 2 * H)).get()); break;
+        case 83: g.Through(UniqueRegion(CreateRoundRectRgn(W - 2 * X, H - 2 * Y, 3 * W, 3 * H, 2 * H, 2 * H)).get()); break;
+        case 84:
+            g.Through(UniqueRegion(CreateRoundRectRgn(W / 2 - X, H / 2 - Y, W / 2 + X, H / 2 + Y, X * 9 / 5, Y * 9 / 5)).get());
+            break;
+        case 85: {
+            UniqueRegion screen(CreateRectRgn(0, 0, W, H));
+            UniqueRegion rounded(CreateRoundRectRgn(X - W / 2, Y - H / 2, W * 3 / 2 - X, H * 3 / 2 - Y, (W - X) * 9 / 5,
+                                                    (H - Y) * 9 / 5));
+            g.Through(Combined(screen.get(), rounded.get(), RGN_XOR).get());
+            break;
+        }
+        case 62: g.Through(Bars(W, H, 2 * X, 0, 4, 0, S).get()); break;
+        case 64: g.Through(Bars(W, H, X, 0, 3, 0, 0).get()); break;
+        case 74: g.Through(Bars(W, H, 0, 2 * Y, 0, 5, S).get()); break;
+        case 91: g.Through(Bars(W, H, 2 * X, 2 * Y, 4, 5, S).get()); break;
+        case 96: g.Through(Bars(W, H, X, Y, 3, 1, S).get()); break;
+        case 99: {
+            UniqueRegion a = Bars(W, H, 2 * X, 2 * Y, 1, 1, S);
+            UniqueRegion b = Bars(W, H, 2 * X, 2 * Y, 2, 2, S);
+            g.Through(Combined(a.get(), b.get(), RGN_AND).get());
+            break;
+        }
+        default: FAIL() << "no GDI drawing for style " << style;
+    }
+}
+
+// The covered distances by the Win32 MulDiv, the longer side driving.
+void Metrics(int32_t W, int32_t H, int32_t p, uint16_t step, int32_t& X, int32_t& Y, int32_t& S) {
+    if (W >= H) {
+        X = MulDiv(W, p, 100);
+        Y = MulDiv(X, H, W);
+        S = MulDiv(W, step, 90);
+    } else {
+        Y = MulDiv(H, p, 100);
+        X = MulDiv(Y, W, H);
+        S = MulDiv(H, step, 90);
+    }
+}
+
+class StyleOracle : public ::testing::TestWithParam<int> {};
+
+TEST_P(StyleOracle, FramesMatchGdi) {
+    const int style = GetParam();
+    const int32_t sizes[][2] = {{640, 480}, {333, 211}, {211, 333}, {40, 40}};
+    for (const auto& size : sizes) {
+        const Bitmap24 old = Pattern(size[0], size[1], 0x80);
+        const Bitmap24 picture = Pattern(size[0], size[1], 0x15);
+        for (int32_t p : {1, 13, 25, 48, 50, 51, 77, 97, 99}) {
+            int32_t X = 0, Y = 0, S = 0;
+            Metrics(size[0], size[1], p, 4, X, Y, S);
+            GdiFrame gdi(old, picture);
+            ASSERT_TRUE(gdi.Ok());
+            DrawWithGdi(style, gdi, X, Y, S);
+
+            Bitmap24 ours = old;
+            BuiltinFrame f(ours, picture, 4, p);
+            ASSERT_TRUE(RunBuiltinCase(static_cast<TShowStyle>(style), f));
+            FinishBuiltinFrame(static_cast<TShowStyle>(style), f);
+            EXPECT_TRUE(SamePixels(gdi.Read(), ours)) << "style " << style << " " << size[0] << "x" << size[1] << " p" << p;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Unroll, StyleOracle, ::testing::Values(14, 32, 16, 34, 56, 57));
+INSTANTIATE_TEST_SUITE_P(Curved, StyleOracle, ::testing::Values(58, 70, 81, 83, 84, 85));
+INSTANTIATE_TEST_SUITE_P(Bars, StyleOracle, ::testing::Values(62, 64, 74, 91, 96, 99));
+
+}  // namespace
+}  // namespace velmor
