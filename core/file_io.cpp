@@ -15,6 +15,15 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<FILE, FileCloser>;
 
+#ifndef _WIN32
+// The system's paths are Windows paths; natively (tools and tests) a backslash is a separator too.
+std::string HostPath(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+#endif
+
 UniqueFile OpenFile(const std::string& path, const char* mode) {
 #ifdef _WIN32
     std::u16string wpath = Utf8ToUtf16(path);
@@ -22,7 +31,7 @@ UniqueFile OpenFile(const std::string& path, const char* mode) {
     return UniqueFile(_wfopen(reinterpret_cast<const wchar_t*>(wpath.c_str()),
                               reinterpret_cast<const wchar_t*>(wmode.c_str())));
 #else
-    return UniqueFile(std::fopen(path.c_str(), mode));
+    return UniqueFile(std::fopen(HostPath(path).c_str(), mode));
 #endif
 }
 
@@ -61,7 +70,7 @@ bool FileExists(const std::string& path) {
     return (st.st_mode & _S_IFREG) != 0;
 #else
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(HostPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 #endif
 }
 
