@@ -33,6 +33,15 @@ std::shared_ptr<const PlatformPictureDecoder>& DecoderSlot() {
 
 }  // namespace
 
+std::FILE* OpenPictureFile(const std::string& path) {
+#ifdef _WIN32
+    const std::u16string wide = Utf8ToUtf16(path);
+    return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 void SetPlatformPictureDecoder(std::shared_ptr<const PlatformPictureDecoder> decoder) {
     std::lock_guard<std::mutex> lock(DecoderMutex());
     DecoderSlot() = std::move(decoder);
@@ -59,12 +68,13 @@ Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, cons
             return Error("no decoder for the extension \"" + ext + "\"");
         return platform->Decode(path, ext, color, limits);
     }
+    if (format == Format::Jpeg) return DecodeJpegFile(path, limits);
     std::string data;
     if (!FileExists(path)) return Error("picture file not found: " + path);
     if (!ReadWholeFile(path, data, limits.maxFileBytes)) return Error("cannot read picture file: " + path);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
     switch (format) {
-        case Format::Jpeg: return DecodeJpeg(bytes, data.size(), limits);
+        case Format::Jpeg: break;
         case Format::Gif: return DecodeGif(bytes, data.size(), color, limits);
         case Format::Png: return DecodePng(bytes, data.size(), color, limits);
         case Format::Bmp: return DecodeBmp(bytes, data.size(), limits.maxPixels);

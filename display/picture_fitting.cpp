@@ -68,16 +68,9 @@ BinaryFloat RoundQuotient(uint64_t num, uint64_t den, int bits) {
 constexpr int kWeightBits = 14;
 constexpr int32_t kWeightOne = 1 << kWeightBits;
 
-struct AxisWeights {
-    std::vector<int32_t> first;
-    std::vector<int32_t> count;
-    std::vector<int32_t> offset;   // index of output i's first weight in `weights`
-    std::vector<int32_t> weights;  // each output's weights add up to kWeightOne
-};
-
 // Rounds one output's exact weights (numerators over `total`) so they add up to kWeightOne; the
 // rounding residue goes to the largest weight.
-void AddNormalized(AxisWeights& axis, const std::vector<int64_t>& parts, int64_t total) {
+void AddNormalized(ResampleAxis& axis, const std::vector<int64_t>& parts, int64_t total) {
     const size_t begin = axis.weights.size();
     int32_t sum = 0;
     size_t largest = begin;
@@ -90,8 +83,8 @@ void AddNormalized(AxisWeights& axis, const std::vector<int64_t>& parts, int64_t
     axis.weights[largest] += kWeightOne - sum;
 }
 
-AxisWeights MakeWeights(int32_t src, int32_t dst) {
-    AxisWeights axis;
+ResampleAxis MakeWeights(int32_t src, int32_t dst) {
+    ResampleAxis axis;
     axis.first.resize(static_cast<size_t>(dst));
     axis.count.resize(static_cast<size_t>(dst));
     axis.offset.resize(static_cast<size_t>(dst));
@@ -135,14 +128,36 @@ AxisWeights MakeWeights(int32_t src, int32_t dst) {
         axis.first[static_cast<size_t>(i)] = static_cast<int32_t>(first);
         axis.count[static_cast<size_t>(i)] = static_cast<int32_t>(parts.size());
         axis.offset[static_cast<size_t>(i)] = static_cast<int32_t>(axis.weights.size());
+        axis.widest = std::max(axis.widest, static_cast<int32_t>(parts.size()));
         AddNormalized(axis, parts, total);
     }
     return axis;
 }
 
-inline uint8_t Settle(int32_t acc) {
-    int32_t v = (acc + kWeightOne / 2) >> kWeightBits;
-    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+// Weights are never negative and add up to kWeightOne, so a settled sum is always 0 to 255.
+inline uint8_t Settle(int32_t acc) { return static_cast<uint8_t>((acc + kWeightOne / 2) >> kWeightBits); }
+
+// The row pass's two loops, over blocks of 16 bytes with pointers that cannot alias, so the
+// compiler makes vector code of them even at its cheapest vectorising level.
+void SetWeightedRow(int32_t* __restrict acc, const uint8_t* __restrict s, int32_t weight, size_t n) {
+    const size_t blocks = n / 16 * 16;
+    for (size_t i = 0; i < blocks; i += 16)
+        for (size_t j = 0; j < 16; ++j) acc[i + j] = weight * s[i + j];
+    for (size_t i = blocks; i < n; ++i) acc[i] = weight * s[i];
+}
+
+void AddWeightedRow(int32_t* __restrict acc, const uint8_t* __restrict s, int32_t weight, size_t n) {
+    const size_t blocks = n / 16 * 16;
+    for (size_t i = 0; i < blocks; i += 16)
+        for (size_t j = 0; j < 16; ++j) acc[i + j] += weight * s[i + j];
+    for (size_t i = blocks; i < n; ++i) acc[i] += weight * s[i];
+}
+
+void SettleRow(uint8_t* __restrict line, const int32_t* __restrict acc, size_t n) {
+    const size_t blocks = n / 16 * 16;
+    for (size_t i = 0; i < blocks; i += 16)
+        for (size_t j = 0; j < 16; ++j) line[i + j] = Settle(acc[i + j]);
+    for (size_t i = blocks; i < n; ++i) line[i] = Settle(acc[i]);
 }
 
 }  // namespace
@@ -164,49 +179,85 @@ PictureSize ScaleToFitSize(int32_t w, int32_t h, int32_t width, int32_t height) 
     return {static_cast<int32_t>(ExtendedQuotient(w, h, height)), height};
 }
 
-Bitmap24 ResampleBitmap(const Bitmap24& src, int32_t width, int32_t height) {
-    Bitmap24 out(width, height);
-    if (out.Empty() || src.Empty()) return out;
-    if (width == src.Width() && height == src.Height()) return src;
+StreamResampler::StreamResampler(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height)
+    : srcWidth_(srcWidth),
+      srcHeight_(srcHeight),
+      rows_(MakeWeights(srcHeight, height)),
+      cols_(MakeWeights(srcWidth, width)),
+      window_(rows_.widest + kLookahead),
+      ring_(static_cast<size_t>(window_), nullptr),
+      slots_(static_cast<size_t>(window_) * static_cast<size_t>(srcWidth) * 3),
+      acc_(static_cast<size_t>(srcWidth) * 3),
+      line_(static_cast<size_t>(srcWidth) * 3 + 12, 0),
+      out_(width, height) {
+    if (cols_.widest <= 4) {
+        fourTaps_.assign(static_cast<size_t>(cols_.first.size()) * 4, 0);
+        for (size_t x = 0; x < cols_.first.size(); ++x)
+            for (int32_t k = 0; k < cols_.count[x]; ++k)
+                fourTaps_[4 * x + static_cast<size_t>(k)] = cols_.weights[static_cast<size_t>(cols_.offset[x] + k)];
+    }
+}
 
-    // Rows first: on a shrinking picture that pass does the most work, and it runs over whole rows
-    // (vectorisable); the column pass then works on the already reduced height.
-    const AxisWeights rows = MakeWeights(src.Height(), height);
-    const AxisWeights cols = MakeWeights(src.Width(), width);
-    const size_t span = static_cast<size_t>(src.Width()) * 3;
-    Bitmap24 mid(src.Width(), height);
-    std::vector<int32_t> acc(span);
-    for (int32_t y = 0; y < height; ++y) {
-        std::fill(acc.begin(), acc.end(), 0);
-        const int32_t first = rows.first[static_cast<size_t>(y)];
-        const int32_t* w = &rows.weights[static_cast<size_t>(rows.offset[static_cast<size_t>(y)])];
-        for (int32_t k = 0; k < rows.count[static_cast<size_t>(y)]; ++k) {
-            const uint8_t* s = src.Row(first + k);
-            const int32_t weight = w[k];
-            int32_t* a = acc.data();
-            for (size_t i = 0; i < span; ++i) a[i] += weight * s[i];
+uint8_t* StreamResampler::Slot(int32_t ahead) {
+    const size_t slot = static_cast<size_t>((pushed_ + ahead) % window_);
+    return slots_.data() + slot * static_cast<size_t>(srcWidth_) * 3;
+}
+
+void StreamResampler::PushRow(const uint8_t* row) {
+    if (pushed_ >= srcHeight_) return;
+    ring_[static_cast<size_t>(pushed_ % window_)] = row;
+    ++pushed_;
+    while (next_ < out_.Height() &&
+           rows_.first[static_cast<size_t>(next_)] + rows_.count[static_cast<size_t>(next_)] <= pushed_)
+        EmitRow(next_++);
+}
+
+void StreamResampler::EmitRow(int32_t y) {
+    // Rows first: that pass runs over whole rows as vector code; the column pass then works on one
+    // row of the already reduced height.
+    const size_t span = acc_.size();
+    const int32_t first = rows_.first[static_cast<size_t>(y)];
+    const int32_t* w = &rows_.weights[static_cast<size_t>(rows_.offset[static_cast<size_t>(y)])];
+    SetWeightedRow(acc_.data(), ring_[static_cast<size_t>(first % window_)], w[0], span);
+    for (int32_t k = 1; k < rows_.count[static_cast<size_t>(y)]; ++k)
+        AddWeightedRow(acc_.data(), ring_[static_cast<size_t>((first + k) % window_)], w[k], span);
+    const uint8_t* line = line_.data();
+    SettleRow(line_.data(), acc_.data(), span);
+
+    uint8_t* d = out_.Row(y);
+    if (!fourTaps_.empty()) {
+        // Every output column takes at most four samples: one unrolled step each, the missing
+        // taps weighing 0 (the line has room for them past its end).
+        const int32_t* w4 = fourTaps_.data();
+        for (int32_t x = 0; x < out_.Width(); ++x, d += 3, w4 += 4) {
+            const uint8_t* p = line + 3 * static_cast<size_t>(cols_.first[static_cast<size_t>(x)]);
+            d[0] = Settle(w4[0] * p[0] + w4[1] * p[3] + w4[2] * p[6] + w4[3] * p[9]);
+            d[1] = Settle(w4[0] * p[1] + w4[1] * p[4] + w4[2] * p[7] + w4[3] * p[10]);
+            d[2] = Settle(w4[0] * p[2] + w4[1] * p[5] + w4[2] * p[8] + w4[3] * p[11]);
         }
-        uint8_t* d = mid.Row(y);
-        for (size_t i = 0; i < span; ++i) d[i] = Settle(acc[i]);
+        return;
     }
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* s = mid.Row(y);
-        uint8_t* d = out.Row(y);
-        for (int32_t x = 0; x < width; ++x, d += 3) {
-            const uint8_t* p = s + 3 * static_cast<size_t>(cols.first[static_cast<size_t>(x)]);
-            const int32_t* w = &cols.weights[static_cast<size_t>(cols.offset[static_cast<size_t>(x)])];
-            int32_t b = 0, g = 0, r = 0;
-            for (int32_t k = 0; k < cols.count[static_cast<size_t>(x)]; ++k, p += 3) {
-                b += w[k] * p[0];
-                g += w[k] * p[1];
-                r += w[k] * p[2];
-            }
-            d[0] = Settle(b);
-            d[1] = Settle(g);
-            d[2] = Settle(r);
+    for (int32_t x = 0; x < out_.Width(); ++x, d += 3) {
+        const uint8_t* p = line + 3 * static_cast<size_t>(cols_.first[static_cast<size_t>(x)]);
+        const int32_t* cw = &cols_.weights[static_cast<size_t>(cols_.offset[static_cast<size_t>(x)])];
+        int32_t b = 0, g = 0, r = 0;
+        for (int32_t k = 0; k < cols_.count[static_cast<size_t>(x)]; ++k, p += 3) {
+            b += cw[k] * p[0];
+            g += cw[k] * p[1];
+            r += cw[k] * p[2];
         }
+        d[0] = Settle(b);
+        d[1] = Settle(g);
+        d[2] = Settle(r);
     }
-    return out;
+}
+
+Bitmap24 ResampleBitmap(const Bitmap24& src, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || src.Empty()) return Bitmap24(width, height);
+    if (width == src.Width() && height == src.Height()) return src;
+    StreamResampler resampler(src.Width(), src.Height(), width, height);
+    for (int32_t y = 0; y < src.Height(); ++y) resampler.PushRow(src.Row(y));
+    return std::move(resampler.Result());
 }
 
 void CopyBlock(Bitmap24& dst, int32_t dx, int32_t dy, const Bitmap24& src, int32_t sx, int32_t sy, int32_t w,

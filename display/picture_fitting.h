@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/result.h"
 #include "raster/bitmap24.h"
@@ -30,6 +31,50 @@ PictureSize ScaleToFitSize(int32_t w, int32_t h, int32_t width, int32_t height);
 // source pixel counts by the part of it an output pixel covers), linear interpolation on an axis
 // that grows. Weights are exact integers, so every target gives the same pixels.
 Bitmap24 ResampleBitmap(const Bitmap24& src, int32_t width, int32_t height);
+
+// Fixed-point weights of one axis of a resampling: output i takes count[i] source samples from
+// first[i] on, with the weights from offset[i] on, which add up to 1 << 14.
+struct ResampleAxis {
+    std::vector<int32_t> first;
+    std::vector<int32_t> count;
+    std::vector<int32_t> offset;
+    std::vector<int32_t> weights;
+    int32_t widest = 0;  // the largest count
+};
+
+// ResampleBitmap for a picture that arrives row by row, top first, as a decoder delivers it: only
+// the few source rows the next output rows need are kept, so a large picture is never held whole.
+// The pixels are those of ResampleBitmap. Construction may throw std::bad_alloc; the rest does not.
+class StreamResampler {
+public:
+    StreamResampler(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height);
+
+    // Rows a decoder may write ahead of the last pushed one through Slot.
+    static constexpr int32_t kLookahead = 16;
+    // Buffer for source row pushed + ahead (ahead < kLookahead), srcWidth * 3 bytes, owned here.
+    uint8_t* Slot(int32_t ahead);
+    // Hands over the next source row (a Slot, or any row that stays valid until the output rows that
+    // use it are made: for a whole bitmap, its rows). Output rows are made as soon as they can be.
+    void PushRow(const uint8_t* row);
+    int32_t Pushed() const { return pushed_; }
+    // The result; complete once every source row was pushed.
+    Bitmap24& Result() { return out_; }
+
+private:
+    void EmitRow(int32_t y);
+
+    int32_t srcWidth_, srcHeight_;
+    ResampleAxis rows_, cols_;
+    int32_t window_;
+    std::vector<const uint8_t*> ring_;  // source row r at r % window_
+    std::vector<uint8_t> slots_;        // window_ rows of storage for Slot
+    std::vector<int32_t> acc_;
+    std::vector<uint8_t> line_;         // one row of the row pass, with room for 4 taps past its end
+    std::vector<int32_t> fourTaps_;     // column weights padded to 4 a column, when none takes more
+    int32_t pushed_ = 0;
+    int32_t next_ = 0;
+    Bitmap24 out_;
+};
 
 // Copies the whole of src into dst with its top-left corner at (x, y); what falls outside dst is
 // left out.

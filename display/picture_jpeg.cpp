@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <jerror.h>
 
 #include "display/picture_codecs.h"
+#include "display/picture_fitting.h"
 
 namespace velmor {
 namespace {
@@ -26,15 +28,19 @@ struct JpegFailure {
     jmp_buf jump;
 };
 
-// Plain data shared by the decode function and its caller.
+// Plain data shared by the decode function and its caller. The callbacks must not throw.
 struct JpegJob {
-    const unsigned char* data;
+    const unsigned char* data;  // the file in memory, or
     unsigned long size;
+    std::FILE* file;            // the open file, when not null
     uint64_t maxPixels;
     long maxMemory;
-    // Called once with the image size; returns the first output row and sets the row distance, or
-    // returns null when the bitmap cannot be made. Must not throw.
-    unsigned char* (*allocate)(void* context, unsigned width, unsigned height, size_t* stride);
+    // Called once with the picture's size; 0 when the output cannot be made.
+    int (*begin)(void* context, unsigned width, unsigned height);
+    // Gives the row buffers for the next `count` rows (at most 16), from row `first` on.
+    void (*rows)(void* context, unsigned first, unsigned count, unsigned char** out);
+    // Rows first .. first + count - 1 are decoded.
+    void (*done)(void* context, unsigned first, unsigned count);
     void* context;
     char message[JMSG_LENGTH_MAX + 64];
 };
@@ -87,7 +93,10 @@ int RunJpegDecode(JpegJob* job) {
     cinfo.mem->max_memory_to_use = job->maxMemory;
     progress.pub.progress_monitor = JpegProgress;
     cinfo.progress = &progress.pub;
-    jpeg_mem_src(&cinfo, job->data, job->size);
+    if (job->file != nullptr)
+        jpeg_stdio_src(&cinfo, job->file);
+    else
+        jpeg_mem_src(&cinfo, job->data, job->size);
     jpeg_read_header(&cinfo, TRUE);
     if (static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height > job->maxPixels) {
         std::snprintf(job->message, sizeof job->message, "picture too large: %u x %u", cinfo.image_width,
@@ -104,19 +113,19 @@ int RunJpegDecode(JpegJob* job) {
     cinfo.do_fancy_upsampling = TRUE;
     cinfo.do_block_smoothing = TRUE;
     jpeg_start_decompress(&cinfo);
-    size_t stride = 0;
-    unsigned char* first = job->allocate(job->context, cinfo.output_width, cinfo.output_height, &stride);
-    if (first == nullptr) {
+    if (!job->begin(job->context, cinfo.output_width, cinfo.output_height)) {
         std::snprintf(job->message, sizeof job->message, "out of memory for the picture");
         jpeg_destroy_decompress(&cinfo);
         return 0;
     }
     JSAMPROW rows[16];
     while (cinfo.output_scanline < cinfo.output_height) {
-        JDIMENSION count = cinfo.output_height - cinfo.output_scanline;
+        const JDIMENSION first = cinfo.output_scanline;
+        JDIMENSION count = cinfo.output_height - first;
         if (count > 16) count = 16;
-        for (JDIMENSION i = 0; i < count; ++i) rows[i] = first + (cinfo.output_scanline + i) * stride;
-        jpeg_read_scanlines(&cinfo, rows, count);
+        job->rows(job->context, first, count, rows);
+        const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, count);
+        job->done(job->context, first, got);
     }
     // Every row is there; a missing end marker after the last scan does not spoil the picture, so
     // the decompressor is not asked to read on to it.
@@ -124,41 +133,87 @@ int RunJpegDecode(JpegJob* job) {
     return 1;
 }
 
-struct AllocateContext {
-    Bitmap24* bitmap;
+// Where decoded rows go: straight into a bitmap of the picture's size, or through a resampler when
+// the size rule asks for another size, so the full-size picture is never held.
+struct RowSink {
+    const PictureSizeRule* sizeRule;
+    Bitmap24 bitmap;
+    std::unique_ptr<StreamResampler> resampler;
+    unsigned char* pending[16];
 };
 
-unsigned char* AllocateBitmap(void* context, unsigned width, unsigned height, size_t* stride) {
-    Bitmap24* bitmap = static_cast<AllocateContext*>(context)->bitmap;
+int BeginRows(void* context, unsigned width, unsigned height) {
+    RowSink* sink = static_cast<RowSink*>(context);
     try {
-        bitmap->Resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+        const int32_t w = static_cast<int32_t>(width);
+        const int32_t h = static_cast<int32_t>(height);
+        PictureSize size{w, h};
+        if (sink->sizeRule != nullptr && *sink->sizeRule) size = (*sink->sizeRule)(w, h);
+        if (size.width == w && size.height == h) {
+            sink->bitmap.Resize(w, h);
+            return sink->bitmap.Empty() ? 0 : 1;
+        }
+        sink->resampler = std::make_unique<StreamResampler>(w, h, size.width, size.height);
+        return 1;
+    } catch (...) {
+        return 0;
     }
-    if (bitmap->Empty()) return nullptr;
-    *stride = bitmap->Stride();
-    return bitmap->Data();
 }
+
+void RowBuffers(void* context, unsigned first, unsigned count, unsigned char** out) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    for (unsigned i = 0; i < count; ++i)
+        out[i] = sink->pending[i] = sink->resampler ? sink->resampler->Slot(static_cast<int32_t>(i))
+                                                    : sink->bitmap.Row(static_cast<int32_t>(first + i));
+}
+
+void RowsDone(void* context, unsigned, unsigned count) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    if (!sink->resampler) return;
+    for (unsigned i = 0; i < count; ++i) sink->resampler->PushRow(sink->pending[i]);
+}
+
+Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const PictureSizeRule* sizeRule) {
+    RowSink sink{sizeRule, Bitmap24(), nullptr, {}};
+    job.maxPixels = limits.maxPixels;
+    // Progressive files keep every coefficient of the picture (six bytes a pixel for full-resolution
+    // colour); anything beyond that is no picture we would show.
+    const uint64_t memory = limits.maxPixels * 8 + (64u << 20);
+    job.maxMemory = memory > static_cast<uint64_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(memory);
+    job.begin = BeginRows;
+    job.rows = RowBuffers;
+    job.done = RowsDone;
+    job.context = &sink;
+    if (!RunJpegDecode(&job)) return Error(std::string("JPEG: ") + job.message);
+    if (sink.resampler) return std::move(sink.resampler->Result());
+    return std::move(sink.bitmap);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 }  // namespace
 
 Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits) {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return Error("not a JPEG file");
     if (size > ULONG_MAX) return Error("JPEG file too large");
-    Bitmap24 bitmap;
-    AllocateContext context{&bitmap};
-    JpegJob job;
+    JpegJob job{};
     job.data = data;
     job.size = static_cast<unsigned long>(size);
-    job.maxPixels = limits.maxPixels;
-    // Progressive files keep every coefficient of the picture (six bytes a pixel for full-resolution
-    // colour); anything beyond that is no picture we would show.
-    uint64_t memory = limits.maxPixels * 8 + (64u << 20);
-    job.maxMemory = memory > static_cast<uint64_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(memory);
-    job.allocate = AllocateBitmap;
-    job.context = &context;
-    if (!RunJpegDecode(&job)) return Error(std::string("JPEG: ") + job.message);
-    return bitmap;
+    return RunJob(job, limits, nullptr);
+}
+
+Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits, const PictureSizeRule& sizeRule) {
+    std::unique_ptr<std::FILE, FileCloser> file(OpenPictureFile(path));
+    if (!file) return Error("picture file not found: " + path);
+    unsigned char magic[2] = {0, 0};
+    if (std::fread(magic, 1, 2, file.get()) != 2 || magic[0] != 0xFF || magic[1] != 0xD8)
+        return Error("not a JPEG file: " + path);
+    std::rewind(file.get());
+    JpegJob job{};
+    job.file = file.get();
+    return RunJob(job, limits, &sizeRule);
 }
 
 }  // namespace velmor

@@ -17,9 +17,7 @@ namespace velmor {
 
 Status LoadJpegFile(Bitmap24& bitmap, const std::string& fileName, const PictureLimits& limits) {
     if (!FileExists(fileName)) return Status();
-    std::string data;
-    if (!ReadWholeFile(fileName, data, limits.maxFileBytes)) return Error("cannot read picture file: " + fileName);
-    Result<Bitmap24> decoded = DecodeJpeg(reinterpret_cast<const uint8_t*>(data.data()), data.size(), limits);
+    Result<Bitmap24> decoded = DecodeJpegFile(fileName, limits);
     if (!decoded) return Error(decoded.error());
     bitmap = std::move(decoded).value();
     return Status();
@@ -65,17 +63,48 @@ Status LoadPictureFile(const TCustomVelmorscreen& component, TPicture& target, c
     return LoadPictureFile(component.Color(), target, fileName);
 }
 
+namespace {
+
+// Whether LoadPicture may fit a JPEG while decoding it: only when the outcome is the same as
+// loading first and fitting after, so the control must keep its size when Picture changes (which
+// AutoSize would otherwise do before the fit reads it).
+bool FitsWhileDecoding(const TCustomVelmorscreen& c, const std::string& fileName) {
+    const std::string ext = AsciiUpper(ExtractFileExt(fileName));
+    return (ext == ".JPG" || ext == ".JPEG") && c.AdjustPictures && (c.SizeMode == 0 || c.SizeMode == 2) &&
+           (!c.AutoSize() || c.Align() != alNone) && c.Width() > 0 && c.Height() > 0 && FileExists(fileName);
+}
+
+}  // namespace
+
 void TCustomVelmorscreen::LoadPicture(const std::string& fileName) {
     // One guard over every step: a failure ends the load quietly, Picture keeping what the last
     // completed step left.
     try {
-        if (!LoadPictureFile(*this, Picture(), fileName)) return;
-        if (!AdjustPictures) return;
-
         Bitmap24 next;
-        Result<bool> fitted = FitPicture(Picture().Bitmap(), SizeMode, Width(), Height(), Color(), next);
-        if (!fitted) return;
-        if (*fitted) Picture().Assign(std::move(next));
+        if (FitsWhileDecoding(*this, fileName)) {
+            // A JPEG headed for the scaling fit is resampled row by row as it is decoded: the same
+            // pixels as decoding and then fitting, without ever holding the full-size picture
+            // (a camera's 12 megapixels would otherwise cost 36 MB and most of the load time).
+            if (!Picture().HasGraphic()) {
+                Picture().MutableBitmap();
+                Picture().Changed();
+            }
+            const int32_t width = Width();
+            const int32_t height = Height();
+            const bool always = SizeMode == 2;
+            Result<Bitmap24> decoded = DecodeJpegFile(fileName, {}, [&](int32_t w, int32_t h) {
+                if (always || w > width || h > height) return ScaleToFitSize(w, h, width, height);
+                return PictureSize{w, h};
+            });
+            if (!decoded) return;
+            Picture().Assign(std::move(decoded).value());
+        } else {
+            if (!LoadPictureFile(*this, Picture(), fileName)) return;
+            if (!AdjustPictures) return;
+            Result<bool> fitted = FitPicture(Picture().Bitmap(), SizeMode, Width(), Height(), Color(), next);
+            if (!fitted) return;
+            if (*fitted) Picture().Assign(std::move(next));
+        }
         PictureArea = Rect{0, 0, Picture().Width(), Picture().Height()};
 
         const Bitmap24* background = BackgroundPicture && BackgroundPicture->HasGraphic() ? &BackgroundPicture->Bitmap() : nullptr;

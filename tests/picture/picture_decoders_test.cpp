@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/picture_codecs.h"
+#include "display/picture_fitting.h"
 #include "picture_test_util.h"
 #include "raster/bmp_reader.h"
 
@@ -58,6 +59,19 @@ TEST(PictureDecoders, MatchTheReferenceDecodings) {
         ASSERT_EQ(decoded->Width(), expected.Width()) << c.file;
         ASSERT_EQ(decoded->Height(), expected.Height()) << c.file;
         EXPECT_LE(MaxChannelDifference(*decoded, expected), c.tolerance) << c.file;
+    }
+}
+
+TEST(PictureDecoders, JpegResampledWhileDecodingEqualsDecodingThenResampling) {
+    for (const char* file : {"baseline.jpg", "progressive.jpg", "grey.jpg"}) {
+        Result<Bitmap24> whole = DecodePictureFile(FixturePath(file));
+        ASSERT_TRUE(whole.ok()) << file;
+        for (PictureSize size : {PictureSize{20, 12}, PictureSize{5, 3}, PictureSize{80, 50}, PictureSize{37, 23}}) {
+            Result<Bitmap24> streamed =
+                DecodeJpegFile(FixturePath(file), {}, [size](int32_t, int32_t) { return size; });
+            ASSERT_TRUE(streamed.ok()) << file;
+            EXPECT_EQ(*streamed, ResampleBitmap(*whole, size.width, size.height)) << file << " " << size.width;
+        }
     }
 }
 

@@ -58,6 +58,31 @@ TEST_F(LoadPictureTest, ShrinksALargePictureToTheControl) {
     EXPECT_EQ(screen.PreviousPicture->Width(), 959);
 }
 
+TEST_F(LoadPictureTest, JpegsFitWhileDecodingToTheSamePixels) {
+    // The 37 x 23 fixture on a 20 x 20 control: decoded and fitted in one pass, it must equal the
+    // decode followed by the fit of any other format.
+    screen.SetBounds(0, 0, 20, 20);
+    screen.LoadPicture(FixturePath("baseline.jpg"));
+    Result<Bitmap24> whole = DecodePictureFile(FixturePath("baseline.jpg"));
+    ASSERT_TRUE(whole.ok());
+    Bitmap24 fitted;
+    ASSERT_TRUE(*FitPicture(*whole, 0, 20, 20, kColor, fitted));
+    EXPECT_EQ(fitted.Width(), 20);
+    EXPECT_EQ(fitted.Height(), 12);
+    EXPECT_EQ(screen.Picture().Bitmap(), fitted);
+}
+
+TEST_F(LoadPictureTest, AutoSizeMakesTheControlThePicturesSizeBeforeTheFit) {
+    // With AutoSize on and no alignment, loading resizes the control to the picture first, so the
+    // fit finds nothing to shrink: the JPEG stays at its full size.
+    screen.SetAlign(alNone);
+    screen.SetAutoSize(true);
+    screen.SetBounds(0, 0, 20, 20);
+    screen.LoadPicture(FixturePath("baseline.jpg"));
+    EXPECT_EQ(PictureSizeNow(), (PictureSize{37, 23}));
+    EXPECT_EQ(screen.Width(), 37);
+}
+
 TEST_F(LoadPictureTest, SizeModeOneCutsAndCentres) {
     screen.SizeMode = 1;
     screen.LoadPicture(MakePicture(2000, 500));
