@@ -191,6 +191,10 @@ Region Region::RoundRect(int32_t left, int32_t top, int32_t right, int32_t botto
         if (t > b) std::swap(t, b);
         return FromRect(Rect{ClampToInt32(l), ClampToInt32(t), ClampToInt32(r), ClampToInt32(b)});
     }
+    // Every row of the corner ellipse becomes a band: an ellipse of more rows than any picture has
+    // would need gigabytes, and GDI's allocation fails there too. Such a region comes out empty.
+    constexpr int64_t kMaxEllipseRows = int64_t{1} << 24;
+    if (eh > kMaxEllipseRows || ew > kMaxEllipseRows) return Region();
 
     // Half of each row's inset, walked along a quarter of the corner ellipse from its widest row
     // down to its bottom (Zingl's integer ellipse), then mirrored for the upper half.

@@ -273,6 +273,13 @@ TEST(RegionTest, HugeCoordinatesStayExact) {
     // not line by line.
     Region tall = Region::Polygon(std::vector<Point>{{0, lo}, {10, lo}, {10, hi}, {0, hi}});
     EXPECT_TRUE((tall.Rects() == std::vector<Rect>{{0, lo, 10, hi}}));
+    // A corner ellipse spanning the whole range would need a band per row: it fails as GDI's
+    // allocation does, with nothing, while a huge rectangle with a small ellipse is exact.
+    EXPECT_TRUE(Region::RoundRect(lo, lo, hi, hi, hi, hi).Empty());
+    Region roomy = Region::RoundRect(lo / 2, lo / 2, hi / 2, hi / 2, 8, 8);
+    EXPECT_TRUE(roomy.IsValid());
+    EXPECT_TRUE(roomy.Contains(0, 0));
+    EXPECT_FALSE(roomy.Contains(lo / 2, lo / 2));
     // Moved against the end of the range, rectangles are clamped and stay banded.
     Region moved = Region::FromRects({{0, 0, 10, 10}, {20, 0, 30, 10}}).Offset(hi - 25, 0);
     EXPECT_TRUE(moved.IsValid());
