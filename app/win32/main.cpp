@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "core/startup_state.h"
+#include "display/win32/picture_services.h"
 #include "package/media_lists.h"
 #include "package/package_locator.h"
 #include "package/work_folder.h"
@@ -21,6 +22,7 @@
 #include "settings/win32/distribute_config_form.h"
 #include "show/win32/commerce_preview_form.h"
 #include "show/win32/fullscreen_form.h"
+#include "show/win32/password_win32.h"
 #include "show/win32/preview_form.h"
 
 namespace velmor::win32 {
@@ -52,7 +54,10 @@ void Dispatch(const DispatchPlan& plan) {
     switch (plan.action) {
         case StartAction::FullScreen: {
             TFullscreenForm form;
-            RunMainWindow(form, form.Create());
+            if (!form.Create()) break;
+            form.SetMainWindow(true);
+            // The exit rules look at every message the application takes from its queue.
+            RunFilteredMessageLoop([&form](const MSG& msg) { return form.ApplicationEvents1Message(msg); });
             break;
         }
         case StartAction::SettingsDialog: {
@@ -75,6 +80,7 @@ void Dispatch(const DispatchPlan& plan) {
         case StartAction::PasswordChange:
             // The Windows 9x password service is asked with the host window as parent; on systems
             // without it there is nothing to change and the program just ends.
+            ChangeSaverPassword();
             break;
         case StartAction::Nothing:
             break;
@@ -101,6 +107,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Win32RegistryStore registry;
     Win32SettingsHost shell;
     LoadSettings(registry, shell);
+    InstallWin32PictureServices();
 
     Dispatch(PlanDispatch(Startup()));
 

@@ -1,11 +1,83 @@
 #include "show/win32/commerce_preview_form.h"
 
+#include "core/startup_state.h"
+#include "core/text.h"
+#include "display/picture_loader.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/unicode.h"
+#include "settings/saver_setting.h"
+#include "show/show_functions.h"
+
 namespace velmor::win32 {
 
 const char* const TCommercePreviewForm::kClassName = "TCommercePreviewForm";
 
+std::string PreviewLabelName(const std::string& programPath) {
+    std::string name = programPath;
+    if (ExtractFileName(programPath).find('~') != std::string::npos) {
+        const std::string shellName = ShellDisplayName(programPath);
+        if (!shellName.empty()) name = shellName;
+    }
+    return FileNameWithoutExt(name);
+}
+
 bool TCommercePreviewForm::Create(HWND host) {
-    return CreatePreview(kClassName, "CommercePreviewForm", host, 696, 480);
+    if (!CreatePreview(kClassName, "CommercePreviewForm", host, 696, 480)) return false;
+    FormShow();
+    return true;
+}
+
+void TCommercePreviewForm::FormShow() {
+    try {
+        if (LoadPictureFile(0x000000, image1_, SaverSetting().Build_StaticImage).ok() && image1_.HasGraphic()) {
+            InvalidateRect(Handle(), nullptr, TRUE);
+            return;
+        }
+    } catch (...) {
+    }
+    image1_.Clear();
+    label1_ = PreviewLabelName(Startup().programPath);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TCommercePreviewForm::Paint(HDC dc) {
+    if (image1_.HasGraphic() && image1_.Width() > 0 && image1_.Height() > 0) {
+        const Bitmap24& b = image1_.Bitmap();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = b.Width();
+        info.bmiHeader.biHeight = -b.Height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, kImage1.left, kImage1.top, kImage1.right - kImage1.left, kImage1.bottom - kImage1.top, 0, 0,
+                      b.Width(), b.Height(), b.Data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    if (label1_.empty()) return;
+    HFONT font = CreateFontW(-13, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
+    HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    const std::wstring text = Wide(label1_);
+    TextOutW(dc, kLabel1.x, kLabel1.y, text.c_str(), static_cast<int>(text.size()));
+    if (previous != nullptr) SelectObject(dc, previous);
+    if (font != nullptr) DeleteObject(font);
+}
+
+LRESULT TCommercePreviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(Handle(), &ps);
+        if (dc != nullptr) {
+            Paint(dc);
+            EndPaint(Handle(), &ps);
+        }
+        return 0;
+    }
+    return PreviewFormBase::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace velmor::win32

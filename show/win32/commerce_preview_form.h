@@ -1,7 +1,11 @@
-// TCommercePreviewForm: the static preview, one fixed picture of the author's in the host window
-// (Build_UseStaticPreview). Placed like TPreviewForm; the picture comes with the picture loader.
+// TCommercePreviewForm: the static preview, one fixed picture of the author's (Build_StaticImage)
+// stretched into 152 x 112 at 4, 4, whatever the size of the host. A picture that cannot be loaded
+// leaves the screensaver's name in white on black instead. Placed like TPreviewForm.
 #pragma once
 
+#include <string>
+
+#include "display/graphic_objects.h"
 #include "show/win32/preview_form.h"
 
 namespace velmor::win32 {
@@ -9,7 +13,26 @@ namespace velmor::win32 {
 class TCommercePreviewForm : public PreviewFormBase {
 public:
     static const char* const kClassName;
+    static constexpr RECT kImage1 = {4, 4, 4 + 152, 4 + 112};
+    static constexpr POINT kLabel1 = {8, 8};
+
     bool Create(HWND host);
+    bool PictureLoaded() const { return image1_.HasGraphic(); }
+    const std::string& LabelCaption() const { return label1_; }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void FormShow();
+    void Paint(HDC dc);
+
+    TPicture image1_;
+    std::string label1_;  // shown only when the picture failed
 };
+
+// The name the static preview shows without its picture: the program's file name without its
+// extension, the shell's long name when the file name is a short 8.3 name (it contains "~").
+std::string PreviewLabelName(const std::string& programPath);
 
 }  // namespace velmor::win32

@@ -1,52 +1,185 @@
 #include "show/win32/fullscreen_form.h"
 
+#include "core/random.h"
+#include "core/startup_state.h"
+#include "settings/saver_setting.h"
+#include "show/win32/monitor_list_win32.h"
+#include "show/win32/password_win32.h"
+
 namespace velmor::win32 {
 
 const char* const TFullscreenForm::kClassName = "TFullscreenForm";
 
-bool TFullscreenForm::Create() {
-    WindowClassOptions options;
-    options.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    if (!RegisterFormClass(kClassName, options)) return false;
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    if (!CreateFormWindow(kClassName, "FullscreenForm", WS_POPUP, WS_EX_TOPMOST, 0, 0, width, height, nullptr))
-        return false;
-    CreateCoverWindows();
-    ShowWindow(Handle(), SW_SHOW);
-    SetForegroundWindow(Handle());
-    return true;
-}
-
-void TFullscreenForm::CreateCoverWindows() {
-    struct Collect {
-        static BOOL CALLBACK Monitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-            MONITORINFO info{};
-            info.cbSize = sizeof info;
-            if (GetMonitorInfoW(monitor, &info) && (info.dwFlags & MONITORINFOF_PRIMARY) == 0)
-                reinterpret_cast<std::vector<RECT>*>(data)->push_back(info.rcMonitor);
-            return TRUE;
-        }
-    };
-    std::vector<RECT> others;
-    EnumDisplayMonitors(nullptr, nullptr, &Collect::Monitor, reinterpret_cast<LPARAM>(&others));
-    for (const RECT& r : others) {
-        auto cover = std::make_unique<TMultiScreenForm>();
-        if (cover->Create(r, Handle())) covers_.push_back(std::move(cover));
+void SetSaverRunning(bool stop, bool cursor) {
+    BOOL previous = FALSE;
+    if (stop || Startup().hostWindow != 0) {
+        SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, 0, &previous, 0);
+        if (cursor) ShowCursor(TRUE);
+    } else {
+        SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, 1, &previous, 0);
+        if (cursor) ShowCursor(FALSE);
     }
 }
 
+void SetTopmost(HWND window, bool onTop) {
+    SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+TFullscreenForm::TFullscreenForm(const IMonitorList* monitors) : monitors_(monitors) {
+    if (monitors_ == nullptr) {
+        ownMonitors_ = std::make_unique<Win32MonitorList>();
+        monitors_ = ownMonitors_.get();
+    }
+}
+
+TFullscreenForm::~TFullscreenForm() {
+    // A window destroyed without its close still leaves Windows and the cursor as it found them.
+    if (saverRunning_) FormClose();
+}
+
+bool TFullscreenForm::Create() {
+    FormCreate();
+    WindowClassOptions options;
+    options.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    if (!RegisterFormClass(kClassName, options)) return false;
+    // A tool window: the show has no task-bar button.
+    if (!CreateFormWindow(kClassName, "FullscreenForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, 0, 0,
+                          GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr))
+        return false;
+    FormShow();
+    return true;
+}
+
+void TFullscreenForm::FormCreate() {
+    Randomize();
+    MouseMoveAllowance() = kMouseMoveAllowance;
+}
+
+void TFullscreenForm::FormShow() {
+    const TSaverSetting& s = SaverSetting();
+    SetSaverRunning(false, !s.ShowCursor);
+    saverRunning_ = true;
+
+    const std::vector<Rect> monitors = monitors_->Monitors();
+    const TFullscreenPlacement place = PlanFullscreen(monitors, s.ImageSameMonitor);
+    const Rect& w = place.window;
+    SetWindowPos(Handle(), nullptr, w.left, w.top, w.Width(), w.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(Handle(), SW_SHOW);
+    SetForegroundWindow(Handle());
+    SetFocus(Handle());
+    if (!place.covers.empty()) CreateCoverWindows(place.covers);
+    SetTopmost(Handle(), true);
+    SetTimer(Handle(), kMouseTimerId, kMouseTimerInterval, nullptr);
+
+    try {
+        if (!music_) music_ = std::make_unique<TShowMusic>();
+        music_->StartMusic();
+    } catch (...) {
+        // No music is silence, never the end of the show.
+    }
+
+    if (!surface_) surface_ = std::make_unique<TShowSurface>(Handle());
+    if (TRunVelmorscreen* driver = surface_->Driver()) {
+        try {
+            driver->Display().StartTransition();
+        } catch (...) {
+        }
+    } else {
+        surface_->StartDriver(false);
+    }
+    if (TRunVelmorscreen* driver = surface_->Driver()) driver->RefreshDisplay();
+}
+
+TExitSettings TFullscreenForm::ExitSettings() const {
+    const TSaverSetting& s = SaverSetting();
+    TExitSettings e;
+    e.MouseMove = s.MouseMove;
+    e.MousePress = s.MousePress;
+    e.KeyboardPress = s.KeyboardPress;
+    e.ShowCursor = s.ShowCursor;
+    e.OnlyEscKeyExit = s.OnlyEscKeyExit;
+    return e;
+}
+
+bool TFullscreenForm::ApplicationEvents1Message(const MSG& msg) {
+    if (Handle() == nullptr || !IsWindowVisible(Handle())) return false;
+    const TExitDecision d = DecideExitMessage(ExitSettings(), msg.message, msg.wParam, MouseMoveAllowance());
+    if (d.tryExit) TryExit();
+    return d.handled;
+}
+
+void TFullscreenForm::MouseTimerTimer() { MouseMoveAllowance() = kMouseMoveAllowance; }
+
+void TFullscreenForm::TryExit() {
+    SetTopmost(Handle(), false);  // the password dialog must be able to come above the show
+    ShowCursor(TRUE);
+    if (VerifySaverPassword(Handle(), true))
+        Close();
+    else
+        SetTopmost(Handle(), true);
+    if (!SaverSetting().ShowCursor) ShowCursor(FALSE);
+    MouseMoveAllowance() = kMouseMoveAllowance;
+}
+
+void TFullscreenForm::FormClose() {
+    // Each step may fail; the rest is then skipped and the window closes all the same.
+    try {
+        saverRunning_ = false;
+        SetSaverRunning(true, true);
+        if (Handle() != nullptr) {
+            ShowWindow(Handle(), SW_HIDE);
+            KillTimer(Handle(), kMouseTimerId);
+        }
+        if (music_) music_->StopMusic(true);
+        if (TRunVelmorscreen* driver = Driver()) {
+            driver->PictureTimer().SetEnabled(false);
+            driver->Display().StopTransition();
+        }
+        FreeCoverWindows();
+        if (surface_) surface_->FreeDriver();
+    } catch (...) {
+    }
+}
+
+void TFullscreenForm::CreateCoverWindows(const std::vector<Rect>& covers) {
+    if (!coverWindows_.empty()) return;
+    TMultiScreenForm::SetMirrorSource(Handle());
+    for (const Rect& r : covers) {
+        auto cover = std::make_unique<TMultiScreenForm>();
+        if (!cover->Create(r)) continue;
+        SetTopmost(cover->Handle(), true);
+        coverWindows_.push_back(std::move(cover));
+    }
+}
+
+void TFullscreenForm::FreeCoverWindows() {
+    try {
+        coverWindows_.clear();
+    } catch (...) {
+    }
+    TMultiScreenForm::SetMirrorSource(nullptr);
+}
+
 LRESULT TFullscreenForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (surface_ && surface_->HandleMessage(message, wParam, lParam, result)) return result;
     switch (message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            Close();
+        case WM_TIMER:
+            if (wParam == kMouseTimerId) {
+                MouseTimerTimer();
+                return 0;
+            }
+            break;
+        case WM_SYSCOMMAND:
+            // Also when the request is sent rather than queued: no second screensaver over this one.
+            if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
+            break;
+        case WM_CLOSE:
+            FormClose();
+            DestroyWindow(Handle());
             return 0;
         case WM_DESTROY:
-            covers_.clear();
+            if (saverRunning_) FormClose();
             break;
         default:
             break;

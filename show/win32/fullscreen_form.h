@@ -1,28 +1,64 @@
-// TFullscreenForm: the show's window, black, topmost, covering the primary screen, with a
-// TMultiScreenForm cover over every further monitor. For now a key press or a mouse button ends it;
-// the exit rules and the show driver come with the show itself.
+// TFullscreenForm: the window of the running screensaver. It covers the primary monitor (or, with
+// several monitors and ImageSameMonitor clear, all of them as one wide area), stays topmost, tells
+// Windows a screensaver runs, plays the music, owns the show driver and the TMultiScreenForm covers
+// that mirror it on further monitors, and ends the show by the exit rules after the password
+// check. Closing it ends the program; everything it started is stopped in FormClose.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "music/win32/show_music.h"
 #include "platform/win32/form.h"
+#include "show/exit_rules.h"
+#include "show/monitor_layout.h"
 #include "show/win32/multi_screen_form.h"
+#include "show/win32/show_surface.h"
 
 namespace velmor::win32 {
+
+// Tells Windows that a screensaver runs (Stop false) or no longer runs, and with Cursor lowers or
+// raises the cursor's display count to match. With a host window it only ever says "stopped".
+void SetSaverRunning(bool stop, bool cursor);
+void SetTopmost(HWND window, bool onTop);
 
 class TFullscreenForm : public Form {
 public:
     static const char* const kClassName;
-    // Creates and shows the window; false when the system refuses.
+    static constexpr UINT_PTR kMouseTimerId = 1;
+
+    // monitors: where the window and its covers go (the desktop's own list by default).
+    explicit TFullscreenForm(const IMonitorList* monitors = nullptr);
+    ~TFullscreenForm() override;
+
+    // FormCreate, the window, FormShow; false when the system refuses the window.
     bool Create();
+    // ApplicationEvents1Message: every queued message of the application passes here before it is
+    // dispatched; true means Handled.
+    bool ApplicationEvents1Message(const MSG& msg);
+    void MouseTimerTimer();
+    void TryExit();
+
+    TRunVelmorscreen* Driver() { return surface_ ? surface_->Driver() : nullptr; }
+    const std::vector<std::unique_ptr<TMultiScreenForm>>& CoverWindows() const { return coverWindows_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void CreateCoverWindows();
-    std::vector<std::unique_ptr<TMultiScreenForm>> covers_;
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void CreateCoverWindows(const std::vector<Rect>& covers);
+    void FreeCoverWindows();
+    TExitSettings ExitSettings() const;
+
+    const IMonitorList* monitors_;
+    std::unique_ptr<IMonitorList> ownMonitors_;
+    std::unique_ptr<TShowSurface> surface_;
+    std::unique_ptr<TShowMusic> music_;
+    std::vector<std::unique_ptr<TMultiScreenForm>> coverWindows_;
+    bool saverRunning_ = false;
 };
 
 }  // namespace velmor::win32

@@ -1,33 +1,53 @@
 #include "show/win32/multi_screen_form.h"
 
+#include "settings/saver_setting.h"
+
 namespace velmor::win32 {
+
+namespace {
+HWND g_mirrorSource = nullptr;
+}
 
 const char* const TMultiScreenForm::kClassName = "TMultiScreenForm";
 
-bool TMultiScreenForm::Create(const RECT& monitor, HWND owner) {
+void TMultiScreenForm::SetMirrorSource(HWND source) { g_mirrorSource = source; }
+
+bool TMultiScreenForm::Create(const Rect& monitor) {
     WindowClassOptions options;
     options.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     if (!RegisterFormClass(kClassName, options)) return false;
-    owner_ = owner;
-    if (!CreateFormWindow(kClassName, "MultiScreenForm", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, monitor.left,
-                          monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top, owner))
+    if (!CreateFormWindow(kClassName, "MultiScreenForm", WS_POPUP, WS_EX_TOOLWINDOW, monitor.left, monitor.top,
+                          monitor.Width(), monitor.Height(), nullptr))
         return false;
     ShowWindow(Handle(), SW_SHOWNA);
+    SetTimer(Handle(), kTimer1Id, kTimer1Interval, nullptr);
     return true;
 }
 
-LRESULT TMultiScreenForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            if (owner_) PostMessageW(owner_, WM_CLOSE, 0, 0);
-            return 0;
-        default:
-            return Form::HandleMessage(message, wParam, lParam);
+void TMultiScreenForm::Timer1Timer() {
+    if (!SaverSetting().ImageSameMonitor || g_mirrorSource == nullptr || Handle() == nullptr) return;
+    RECT from{};
+    RECT to{};
+    if (!GetClientRect(g_mirrorSource, &from) || !GetClientRect(Handle(), &to)) return;
+    HDC source = GetDC(g_mirrorSource);
+    if (source == nullptr) return;
+    HDC target = GetDC(Handle());
+    if (target != nullptr) {
+        SetStretchBltMode(target, COLORONCOLOR);
+        // A failed copy is tried again on the next tick.
+        StretchBlt(target, 0, 0, to.right, to.bottom, source, 0, 0, from.right, from.bottom, SRCCOPY);
+        ReleaseDC(Handle(), target);
     }
+    ReleaseDC(g_mirrorSource, source);
+}
+
+LRESULT TMultiScreenForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kTimer1Id) {
+        Timer1Timer();
+        return 0;
+    }
+    if (message == WM_DESTROY && Handle() != nullptr) KillTimer(Handle(), kTimer1Id);
+    return Form::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace velmor::win32

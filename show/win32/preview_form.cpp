@@ -17,22 +17,40 @@ bool PreviewFormBase::CreatePreview(const std::string& className, const std::str
         ShowWindow(Handle(), SW_SHOW);
         return true;
     }
-    // The frame and caption lie outside the host's visible area: the client area starts at the
-    // host's top-left corner and is a little larger than the host, the excess clipped by it.
     style |= WS_CHILD;
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    if (!CreateFormWindow(className, caption, style, 0, 0, 0, designWidth, designHeight, host)) return false;
+    // Both offsets are zero or negative: the frame and caption lie outside the host's visible area.
+    RECT window{};
+    RECT client{};
+    GetWindowRect(Handle(), &window);
+    GetClientRect(Handle(), &client);
+    const int left = client.right - (window.right - window.left);
+    const int top = client.bottom - (window.bottom - window.top);
     RECT hostRect{};
     if (!GetWindowRect(host, &hostRect)) return false;
-    const int left = frame.left;
-    const int top = frame.top;
     const int width = (hostRect.right - hostRect.left) - left + 10;
     const int height = (hostRect.bottom - hostRect.top) - top + 10;
-    if (!CreateFormWindow(className, caption, style, 0, left, top, width, height, host)) return false;
+    SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(Handle(), SW_SHOW);
     return true;
 }
 
-bool TPreviewForm::Create(HWND host) { return CreatePreview(kClassName, "PreviewForm", host, 517, 392); }
+bool TPreviewForm::Create(HWND host) {
+    if (!CreatePreview(kClassName, "PreviewForm", host, 517, 392)) return false;
+    FormShow();
+    return true;
+}
+
+void TPreviewForm::FormShow() {
+    surface_ = std::make_unique<TShowSurface>(Handle());
+    surface_->StartDriver(true);
+}
+
+LRESULT TPreviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (surface_ && surface_->HandleMessage(message, wParam, lParam, result)) return result;
+    if (message == WM_DESTROY && surface_) surface_->FreeDriver();
+    return PreviewFormBase::HandleMessage(message, wParam, lParam);
+}
 
 }  // namespace velmor::win32

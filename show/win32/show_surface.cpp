@@ -1,0 +1,49 @@
+#include "show/win32/show_surface.h"
+
+namespace velmor::win32 {
+
+TShowSurface::TShowSurface(HWND window) : window_(window), host_(window) {}
+
+TShowSurface::~TShowSurface() { FreeDriver(); }
+
+TRunVelmorscreen& TShowSurface::StartDriver(bool preview) {
+    RECT client{};
+    GetClientRect(window_, &client);
+    TShowOwner owner;
+    owner.host = &host_;
+    owner.dispatcher = &dispatcher_;
+    owner.timers = &timers_;
+    owner.clientWidth = client.right - client.left;
+    owner.clientHeight = client.bottom - client.top;
+    driver_ = std::make_unique<TRunVelmorscreen>(owner, preview);
+    host_.SetScreen(&driver_->Display());
+    return *driver_;
+}
+
+void TShowSurface::FreeDriver() {
+    if (!driver_) return;
+    host_.SetScreen(nullptr);
+    driver_.reset();
+}
+
+bool TShowSurface::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    if (!driver_) return false;
+    switch (message) {
+        case WM_PAINT:
+            host_.PaintParent();
+            result = 0;
+            return true;
+        case WM_ERASEBKGND:
+            // The component paints every pixel of the client area, background included.
+            result = TCustomVelmorscreen::HandleEraseBackground();
+            return true;
+        case WM_SIZE:
+            driver_->Display().SetBounds(0, 0, LOWORD(lParam), HIWORD(lParam));
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace velmor::win32

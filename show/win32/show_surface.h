@@ -1,0 +1,52 @@
+// TShowSurface: what a window needs to run a show driver in its client area: the hand-off queue
+// of the user-interface thread, the screen host that paints the display component on the window,
+// the window-message timers, and the driver itself. The window passes its WM_PAINT, WM_ERASEBKGND
+// and WM_SIZE here. The driver goes first when the surface goes, then the host and the queue.
+#pragma once
+
+#include <memory>
+
+#include <windows.h>
+
+#include "display/win32/screen_host_win32.h"
+#include "music/win32/music_timer_win32.h"
+#include "show/run_velmorscreen.h"
+
+namespace velmor::win32 {
+
+class TShowSurface {
+public:
+    explicit TShowSurface(HWND window);
+    ~TShowSurface();
+    TShowSurface(const TShowSurface&) = delete;
+    TShowSurface& operator=(const TShowSurface&) = delete;
+
+    // Creates the driver on the window's client area (the first picture comes 100 ms later).
+    TRunVelmorscreen& StartDriver(bool preview);
+    TRunVelmorscreen* Driver() { return driver_.get(); }
+    void FreeDriver();
+
+    // Paint, erase and size messages of the window; false for any other message.
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+private:
+    HWND window_;
+    Win32Dispatcher dispatcher_;
+    Win32ScreenHost host_;
+    TWin32MusicTimerFactory timers_;
+    std::unique_ptr<TRunVelmorscreen> driver_;
+};
+
+// The application's message loop with a look at every message taken from the queue before it is
+// dispatched; a filter answering true (Handled) keeps the message from its window.
+template <typename Filter>
+void RunFilteredMessageLoop(Filter&& filter) {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (filter(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+}  // namespace velmor::win32

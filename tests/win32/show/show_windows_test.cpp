@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/startup_state.h"
+#include "display/picture_codecs.h"
+#include "settings/saver_setting.h"
+#include "show/win32/commerce_preview_form.h"
+#include "show/win32/fullscreen_form.h"
+#include "show/win32/preview_form.h"
+#include "tests/support/temp_folder.h"
+
+namespace velmor::win32 {
+namespace {
+
+// Monitors as a multi-monitor desktop would list them (Wine in Xvfb has one).
+class FixedMonitors : public IMonitorList {
+public:
+    explicit FixedMonitors(std::vector<Rect> m) : monitors(std::move(m)) {}
+    std::vector<Rect> Monitors() const override { return monitors; }
+    std::vector<Rect> monitors;
+};
+
+void Pump(int ms) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    MSG msg;
+    while (static_cast<int32_t>(end - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+Rect WindowRect(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// The settings record put back after each test; no music, no pictures.
+class ShowWindowsTest : public ::testing::Test {
+protected:
+    ShowWindowsTest() : saved_(SaverSetting()), savedHost_(Startup().hostWindow) {
+        SaverSetting().PlayMusic = false;
+        SaverSetting().MusicList.clear();
+        SaverSetting().PictureList.clear();
+    }
+    ~ShowWindowsTest() override {
+        SaverSetting() = saved_;
+        Startup().hostWindow = savedHost_;
+    }
+
+private:
+    TSaverSetting saved_;
+    uintptr_t savedHost_;
+};
+
+TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
+    const Rect primary{0, 0, 1280, 1024};
+    const Rect second{1280, 0, 2304, 768};
+    const Rect third{-800, 0, 0, 600};
+    struct Case {
+        std::vector<Rect> monitors;
+        bool sameMonitor;
+        Rect window;
+        std::vector<Rect> covers;
+    };
+    const Case cases[] = {
+        {{primary, second}, true, primary, {second}},                 // mirrored on the second monitor
+        {{primary, second, third}, true, primary, {second, third}},   // a cover on each further monitor
+        {{primary, second, third}, false, {0, 0, 3104, 1024}, {}},    // one wide window, no covers
+    };
+    for (const Case& c : cases) {
+        SaverSetting().ImageSameMonitor = c.sameMonitor;
+        FixedMonitors monitors(c.monitors);
+        TFullscreenForm form(&monitors);
+        ASSERT_TRUE(form.Create());
+        EXPECT_EQ(WindowRect(form.Handle()), c.window);
+        EXPECT_NE(GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        ASSERT_EQ(form.CoverWindows().size(), c.covers.size());
+        for (size_t i = 0; i < c.covers.size(); ++i) {
+            EXPECT_EQ(WindowRect(form.CoverWindows()[i]->Handle()), c.covers[i]) << "cover " << i;
+            EXPECT_TRUE(IsWindowVisible(form.CoverWindows()[i]->Handle()));
+        }
+        ASSERT_NE(form.Driver(), nullptr);
+        EXPECT_FALSE(form.Driver()->Preview());
+    }
+}
+
+TEST_F(ShowWindowsTest, ButtonsAndKeysEndTheShowOnlyByTheRules) {
+    SaverSetting().OnlyEscKeyExit = true;
+    FixedMonitors monitors({{0, 0, 1280, 1024}});
+    TFullscreenForm form(&monitors);
+    ASSERT_TRUE(form.Create());
+    MSG click{form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
+    EXPECT_FALSE(form.ApplicationEvents1Message(click));
+    MSG key{form.Handle(), WM_KEYDOWN, 'A', 0, 0, {}};
+    form.ApplicationEvents1Message(key);
+    Pump(100);
+    EXPECT_TRUE(IsWindow(form.Handle())) << "only Esc ends the show";
+    MSG screensave{form.Handle(), WM_SYSCOMMAND, SC_SCREENSAVE, 0, 0, {}};
+    EXPECT_TRUE(form.ApplicationEvents1Message(screensave));
+    MSG esc{form.Handle(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    form.ApplicationEvents1Message(esc);
+    Pump(100);
+    EXPECT_EQ(form.Handle(), nullptr) << "Esc closed the window";
+}
+
+TEST_F(ShowWindowsTest, PreviewCoversItsHostAsAChild) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VelmorPreviewHostTest";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 100, 100, 152, 112, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(host, nullptr);
+    Startup().hostWindow = reinterpret_cast<uintptr_t>(host);
+    {
+        TPreviewForm preview;
+        ASSERT_TRUE(preview.Create(host));
+        EXPECT_EQ(GetParent(preview.Handle()), host);
+        EXPECT_NE(GetWindowLongPtrW(preview.Handle(), GWL_STYLE) & WS_CHILD, 0);
+        RECT window{};
+        RECT client{};
+        GetWindowRect(preview.Handle(), &window);
+        GetClientRect(preview.Handle(), &client);
+        POINT origin{0, 0};
+        ClientToScreen(preview.Handle(), &origin);
+        const int frameX = (window.right - window.left) - client.right;
+        // The client area starts at most one border width before the host's corner.
+        EXPECT_LE(origin.x, 100);
+        EXPECT_GE(origin.x, 100 - frameX);
+        EXPECT_LE(origin.y, 100);
+        EXPECT_GE(client.right, 152 + 10);
+        EXPECT_GE(client.bottom, 112 + 10);
+        ASSERT_NE(preview.Driver(), nullptr);
+        EXPECT_TRUE(preview.Driver()->Preview());
+    }
+    DestroyWindow(host);
+}
+
+TEST_F(ShowWindowsTest, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
+    Startup().hostWindow = 0;
+    TPreviewForm preview;
+    ASSERT_TRUE(preview.Create(nullptr));
+    EXPECT_EQ(GetParent(preview.Handle()), nullptr);
+    const Rect r = WindowRect(preview.Handle());
+    EXPECT_EQ(r.Width(), 517);
+    EXPECT_EQ(r.Height(), 392);
+}
+
+TEST_F(ShowWindowsTest, StaticPreviewStretchesThePictureInto152By112At4And4) {
+    testing::TempFolder folder("static");
+    Bitmap24 b(30, 20);
+    b.Fill(0x00FF00);
+    ASSERT_TRUE(SaveBmp(folder.file("static.bmp"), b).ok());
+    SaverSetting().Build_StaticImage = folder.file("static.bmp");
+    Startup().hostWindow = 0;
+    TCommercePreviewForm form;
+    ASSERT_TRUE(form.Create(nullptr));
+    EXPECT_TRUE(form.PictureLoaded());
+    UpdateWindow(form.Handle());
+    HDC dc = GetDC(form.Handle());
+    EXPECT_EQ(GetPixel(dc, 4, 4), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 155, 115), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 156, 116), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 3, 3), RGB(0, 0, 0));
+    ReleaseDC(form.Handle(), dc);
+}
+
+TEST_F(ShowWindowsTest, StaticPreviewWithoutItsPictureShowsTheName) {
+    SaverSetting().Build_StaticImage = "C:\\no\\such\\picture.jpg";
+    Startup().programPath = "C:\\savers\\Harbour Lights.scr";
+    TCommercePreviewForm form;
+    ASSERT_TRUE(form.Create(nullptr));
+    EXPECT_FALSE(form.PictureLoaded());
+    EXPECT_EQ(form.LabelCaption(), "Harbour Lights");
+    EXPECT_EQ(PreviewLabelName("C:\\a.b\\plain.name.scr"), "plain.name");
+}
+
+}  // namespace
+}  // namespace velmor::win32
