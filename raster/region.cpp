@@ -304,6 +304,28 @@ Region Region::Polygon(const Point* points, size_t count) {
         return e.xTop - static_cast<int64_t>(q);
     };
 
+    // The first line below y where edge e crosses at another x (past its end when it never does).
+    auto nextMove = [](const Edge& e, int64_t y) -> int64_t {
+        if (e.dx == 0) return e.yBottom;
+        uint64_t t = static_cast<uint64_t>(y - e.yTop);
+        uint64_t mag = static_cast<uint64_t>(e.dx < 0 ? -e.dx : e.dx);
+        uint64_t dy = static_cast<uint64_t>(e.dy);
+        uint64_t prod = t * mag;
+        uint64_t moved;
+        if (e.dx > 0) {
+            // The crossing is ceil(t * mag / dy) = c; it grows on the first t' with t' * mag > c * dy.
+            uint64_t c = prod / dy + (prod % dy != 0 ? 1 : 0);
+            moved = c * dy / mag + 1;
+        } else {
+            // The crossing is -floor(t * mag / dy) = -f; it shrinks on the first t' with
+            // t' * mag >= (f + 1) * dy.
+            uint64_t f = prod / dy;
+            uint64_t need = (f + 1) * dy;
+            moved = need / mag + (need % mag != 0 ? 1 : 0);
+        }
+        return e.yTop + static_cast<int64_t>(std::min<uint64_t>(moved, dy));
+    };
+
     struct Crossing {
         int64_t x;
         int winding;
@@ -324,14 +346,10 @@ Region Region::Polygon(const Point* points, size_t count) {
         }
         if (active.empty()) continue;
 
-        // Where every active edge is vertical the spans stay the same down to the next vertex.
+        // The spans stay the same down to the next vertex or the next line where a crossing moves:
+        // a steep edge keeps its crossing for many lines, a vertical one for all of them.
         int64_t yEnd = next < edges.size() ? edges[next].yTop : std::numeric_limits<int64_t>::max();
-        bool allVertical = true;
-        for (const Edge* e : active) {
-            yEnd = std::min(yEnd, e->yBottom);
-            allVertical = allVertical && e->dx == 0;
-        }
-        if (!allVertical) yEnd = y + 1;
+        for (const Edge* e : active) yEnd = std::min(yEnd, std::min(e->yBottom, nextMove(*e, y)));
 
         xs.clear();
         for (const Edge* e : active) xs.push_back(Crossing{crossing(*e, y), e->winding});

@@ -273,6 +273,12 @@ TEST(RegionTest, HugeCoordinatesStayExact) {
     // not line by line.
     Region tall = Region::Polygon(std::vector<Point>{{0, lo}, {10, lo}, {10, hi}, {0, hi}});
     EXPECT_TRUE((tall.Rects() == std::vector<Rect>{{0, lo, 10, hi}}));
+    // So is a slanted edge over the whole range: bands only where its crossing moves.
+    Region sliver = Region::Polygon(std::vector<Point>{{0, lo}, {2, hi}, {0, hi}});
+    EXPECT_TRUE(sliver.IsValid());
+    EXPECT_LE(sliver.Rects().size(), 3u);
+    EXPECT_TRUE(sliver.Contains(1, 0));
+    EXPECT_FALSE(sliver.Contains(1, lo / 2));
     // A corner ellipse spanning the whole range would need a band per row: it fails as GDI's
     // allocation does, with nothing, while a huge rectangle with a small ellipse is exact.
     EXPECT_TRUE(Region::RoundRect(lo, lo, hi, hi, hi, hi).Empty());
