@@ -3,9 +3,11 @@
 // (mpegdll/mpeg_decoder.cpp, the loop the playing thread runs, without the output) natively.
 // The file: 60 s of stereo 44.1 kHz at 128 kbit/s made with sox and lame when they are installed,
 // otherwise the short test file of tests/data/music.
-// Counters: audio_x = seconds of audio decoded per second; cli_over_library = how many times
-// longer mpg123 takes than the library for the same file (above 1: the library is faster; the
-// command's time includes starting the process, a few milliseconds).
+// Counters: audio_x = seconds of audio decoded per second of wall time; cli_over_library = how many
+// times longer mpg123 takes than the library for the same file, by wall time and by processor time
+// (cpu_cli_over_library: the child's user+system time against this process's; above 1 the library
+// is faster; the command's figures include starting the process, a few milliseconds). On a busy
+// machine the processor-time ratio is the one to read.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "mpegdll/mpeg_decoder.h"
@@ -73,7 +77,21 @@ const BenchFile& TheFile() {
     return file;
 }
 
-double g_librarySeconds = 0;  // one decode of the file by the library
+double g_librarySeconds = 0;     // one decode of the file by the library, wall time
+double g_libraryCpuSeconds = 0;  // the same, processor time
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ChildrenCpuSeconds() {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
 
 // Decodes the whole file; returns the sample frames and their rate.
 int64_t DecodeOnce(int32_t& rate) {
@@ -98,6 +116,7 @@ void BM_LibraryDecode(benchmark::State& state) {
     int64_t frames = 0;
     int32_t rate = 0;
     TheFile();  // made before the clock starts
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         frames = DecodeOnce(rate);
@@ -108,6 +127,7 @@ void BM_LibraryDecode(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     g_librarySeconds = seconds / static_cast<double>(state.iterations());
+    g_libraryCpuSeconds = (ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["audio_x"] = static_cast<double>(frames) / rate / g_librarySeconds;
 }
 BENCHMARK(BM_LibraryDecode)->Unit(benchmark::kMillisecond);
@@ -118,6 +138,7 @@ void BM_Mpg123Command(benchmark::State& state) {
         return;
     }
     const std::string command = "mpg123 -q -t '" + TheFile().path + "'";  // made before the clock starts
+    const double cpuStart = ChildrenCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
@@ -127,7 +148,9 @@ void BM_Mpg123Command(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                            static_cast<double>(state.iterations());
+    const double cpu = (ChildrenCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
     if (g_librarySeconds > 0) state.counters["cli_over_library"] = seconds / g_librarySeconds;
+    if (g_libraryCpuSeconds > 0) state.counters["cpu_cli_over_library"] = cpu / g_libraryCpuSeconds;
 }
 BENCHMARK(BM_Mpg123Command)->Unit(benchmark::kMillisecond);
 
