@@ -5,7 +5,7 @@ namespace velmor {
 std::optional<RoundRectShape> CurvedStyleShape(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y) {
     switch (style) {
         // From an edge: the ellipse is limited to the rectangle's short side, so the leading end is a
-        // half-ellipse whose tip runs twice as fast as its trailing ends.
+        // half-ellipse a picture width deep: its tip at 2X, its ends at the edges about W behind.
         case 58: return RoundRectShape{-2 * W, -5, 2 * X, H + 5, 2 * W, 2 * W};
         case 59: return RoundRectShape{W - 2 * X, -5, 3 * W, H + 5, 2 * W, 2 * W};
         case 69: return RoundRectShape{-5, -2 * H, W + 5, 2 * Y, 2 * H, 2 * H};
