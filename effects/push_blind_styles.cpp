@@ -1,6 +1,7 @@
 #include "effects/push_blind_styles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "raster/region.h"
@@ -52,10 +53,111 @@ void AddRectangularShred(std::vector<Rect>& out, int32_t W, int32_t H, int32_t X
         for (int32_t i = g; i >= 0; --i) out.push_back({i * u - a, n * v - b, i * u + a, n * v + b});
 }
 
+// For every index of one axis of a size-long bitmap, the source index that the stretch copy d <- s
+// draws there, or -1 where it draws nothing: the copy's own rule, read off a one-pixel strip whose
+// pixels carry their index (columns and rows follow different shrinking rules).
+std::vector<int32_t> AxisSources(bool rows, int32_t size, int32_t dlo, int32_t dhi, int32_t slo, int32_t shi) {
+    constexpr ColorRef kNothing = 0xFFFFFF;  // above every index
+    const int32_t w = rows ? 1 : size, h = rows ? size : 1;
+    Bitmap24 from(w, h), to(w, h);
+    for (int32_t i = 0; i < size; ++i) from.SetPixel(rows ? 0 : i, rows ? i : 0, static_cast<ColorRef>(i));
+    to.Fill(kNothing);
+    if (rows)
+        StretchCopy(to, Rect{0, dlo, 1, dhi}, from, Rect{0, slo, 1, shi});
+    else
+        StretchCopy(to, Rect{dlo, 0, dhi, 1}, from, Rect{slo, 0, shi, 1});
+    std::vector<int32_t> sources(static_cast<size_t>(size));
+    for (int32_t i = 0; i < size; ++i) {
+        const ColorRef c = to.Pixel(rows ? 0 : i, rows ? i : 0);
+        sources[static_cast<size_t>(i)] = c == kNothing ? -1 : static_cast<int32_t>(c);
+    }
+    return sources;
+}
+
+// The drawn indexes [first, last) of an axis map (one run; gap when not), whether each reads its
+// own index (identity), the one after the previous index's source (shift), or, for the rows, an
+// index at or before (reads back) or at or after itself (reads ahead).
+struct AxisShape {
+    int32_t first = 0, last = 0;
+    bool gap = false, identity = true, readsBack = true, readsAhead = true, shift = true;
+};
+
+AxisShape ShapeOf(const std::vector<int32_t>& sources) {
+    AxisShape a;
+    a.first = -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(sources.size()); ++i) {
+        const int32_t j = sources[static_cast<size_t>(i)];
+        if (j < 0) continue;
+        if (a.first >= 0 && a.last != i) a.gap = true;
+        if (a.first < 0) a.first = i;
+        else a.shift = a.shift && j == sources[static_cast<size_t>(i - 1)] + 1;
+        a.last = i + 1;
+        a.identity = a.identity && j == i;
+        a.readsBack = a.readsBack && j <= i;
+        a.readsAhead = a.readsAhead && j >= i;
+    }
+    if (a.first < 0) a.first = a.last = 0;
+    return a;
+}
+
+// The push's first copy, from the screen onto itself, read as if whole before anything is written.
+// A push moves along one axis only, so the copy is done in place with the stretch copy's own pixel
+// mapping: row by row when it moves along the rows, and from the far end back when it moves the
+// rows themselves, so that no row is read after it was written. Any other shape goes through the
+// stretch copy, which reads from a snapshot of the whole source.
+void CopyScreenOntoItself(Bitmap24& screen, const Rect& d, const Rect& s) {
+    const int32_t W = screen.Width(), H = screen.Height();
+    if (W <= 0 || H <= 0) return;
+    const std::vector<int32_t> cols = AxisSources(false, W, d.left, d.right, s.left, s.right);
+    const std::vector<int32_t> rows = AxisSources(true, H, d.top, d.bottom, s.top, s.bottom);
+    const AxisShape cx = ShapeOf(cols), cy = ShapeOf(rows);
+    if (cx.first == cx.last || cy.first == cy.last) return;  // nothing drawn
+    if (cx.gap || cy.gap) {
+        StretchCopy(screen, d, screen, s);
+        return;
+    }
+    const size_t spanBytes = 3 * static_cast<size_t>(cx.last - cx.first);
+    if (cy.identity) {
+        // Along the rows: a plain shift moves each row's span at once; a squeeze gathers each row
+        // from a copy of that row, four bytes a pixel (the spare byte is overwritten by the next).
+        std::vector<uint8_t> line;
+        std::vector<uint32_t> offsets;
+        if (!cx.shift) {
+            line.resize(3 * static_cast<size_t>(W) + 4);
+            for (int32_t x = cx.first; x < cx.last; ++x) offsets.push_back(3u * static_cast<uint32_t>(cols[static_cast<size_t>(x)]));
+        }
+        for (int32_t y = cy.first; y < cy.last; ++y) {
+            uint8_t* row = screen.Row(y);
+            uint8_t* out = row + 3 * static_cast<size_t>(cx.first);
+            if (cx.shift) {
+                std::memmove(out, row + 3 * static_cast<size_t>(cols[static_cast<size_t>(cx.first)]), spanBytes);
+                continue;
+            }
+            std::memcpy(line.data(), row, 3 * static_cast<size_t>(W));
+            const size_t n = offsets.size();
+            for (size_t i = 0; i + 1 < n; ++i) std::memcpy(out + 3 * i, line.data() + offsets[i], 4);
+            std::memcpy(out + 3 * (n - 1), line.data() + offsets[n - 1], 3);
+        }
+        return;
+    }
+    if (cx.identity && (cy.readsBack || cy.readsAhead)) {
+        const size_t offset = 3 * static_cast<size_t>(cx.first);
+        auto copyRow = [&](int32_t y) {
+            const int32_t from = rows[static_cast<size_t>(y)];
+            if (from != y) std::memcpy(screen.Row(y) + offset, screen.Row(from) + offset, spanBytes);
+        };
+        if (cy.readsBack)
+            for (int32_t y = cy.last - 1; y >= cy.first; --y) copyRow(y);
+        else
+            for (int32_t y = cy.first; y < cy.last; ++y) copyRow(y);
+        return;
+    }
+    StretchCopy(screen, d, screen, s);
+}
+
 void PushProc(TShowStyle style, Bitmap24& Screen, const Bitmap24& Picture, const TEffectMetrics& m) {
     const PushCopies c = PushStyleCopies(style, m);
-    // The source of the first copy overlaps its destination; the stretch copy reads it whole first.
-    StretchCopy(Screen, c.fromScreen.dst, Screen, c.fromScreen.src);
+    CopyScreenOntoItself(Screen, c.fromScreen.dst, c.fromScreen.src);
     StretchCopy(Screen, c.fromPicture.dst, Picture, c.fromPicture.src);
 }
 

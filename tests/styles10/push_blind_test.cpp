@@ -100,17 +100,24 @@ TEST(PushStyles, WorkedCopiesAtNinetyNine) {
 // The first copy reads the screen it writes: every push frame must equal the same two copies made
 // from a separate copy of the old frame.
 TEST(PushStyles, SelfCopyReadsTheOldFrameWhole) {
-    const int32_t w = 97, h = 61;
-    const Bitmap24 old = PositionPicture(w, h, false);
-    const Bitmap24 next = PositionPicture(w, h, true);
-    StyleStage stage(old, next);
-    for (TShowStyle style = 128; style <= 135; ++style) {
-        for (int32_t p : {1, 23, 50, 77, 99}) {
-            const PushCopies c = PushStyleCopies(style, Metrics(w, h, p));
-            Bitmap24 expected = old;
-            StretchCopy(expected, c.fromScreen.dst, old, c.fromScreen.src);
-            StretchCopy(expected, c.fromPicture.dst, next, c.fromPicture.src);
-            EXPECT_EQ(stage.Compose(style, p), expected) << "style " << int{style} << " at " << p;
+    const Point sizes[] = {
+        {97, 61},   // odd landscape: squeezes shrink by uneven ratios
+        {45, 130},  // portrait: Y drives
+        {2, 2},     // the squeeze shrinks onto a single pixel
+    };
+    for (const Point size : sizes) {
+        const Bitmap24 old = PositionPicture(size.x, size.y, false);
+        const Bitmap24 next = PositionPicture(size.x, size.y, true);
+        StyleStage stage(old, next);
+        for (TShowStyle style = 128; style <= 135; ++style) {
+            for (int32_t p : {1, 23, 50, 77, 99}) {
+                const PushCopies c = PushStyleCopies(style, Metrics(size.x, size.y, p));
+                Bitmap24 expected = old;
+                StretchCopy(expected, c.fromScreen.dst, old, c.fromScreen.src);
+                StretchCopy(expected, c.fromPicture.dst, next, c.fromPicture.src);
+                EXPECT_EQ(stage.Compose(style, p), expected)
+                    << "style " << int{style} << " on " << size.x << "x" << size.y << " at " << p;
+            }
         }
     }
 }
