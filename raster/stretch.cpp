@@ -1,10 +1,8 @@
 #include "raster/stretch.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace velmor {
@@ -32,7 +30,6 @@ Interval Covered(int64_t pos, int64_t len) {
 struct AxisMap {
     int32_t first = 0;
     std::vector<int32_t> source;
-    bool Empty() const { return source.empty(); }
 };
 
 // The axis of a copy between equal extents (BitBlt): source = destination - shift.
