@@ -34,12 +34,14 @@ struct PictureLimits {
 
 // JPEG with the show's fixed settings: full scale, colour output, the accurate integer DCT,
 // 24 bits per pixel, fancy upsampling. A file that ends before its last scan is refused.
-Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits = {});
 // The size a decoded w x h picture is to have; {w, h} keeps it as it is.
 using PictureSizeRule = std::function<PictureSize(int32_t w, int32_t h)>;
-// The same, streamed from a file. With a size rule that asks for another size, the rows go through
-// ResampleBitmap's filter as they are decoded, and the full-size picture is never held: the result
-// is exactly ResampleBitmap of the full decode, at a fraction of the memory and time.
+// With a size rule that asks for another size, the rows go through ResampleBitmap's filter as they
+// are decoded, and the full-size picture is never held: the result is exactly ResampleBitmap of the
+// full decode, at a fraction of the memory and time.
+Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits = {},
+                            const PictureSizeRule& sizeRule = {});
+// The same, streamed from a file.
 Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits = {},
                                 const PictureSizeRule& sizeRule = {});
 // Opens a file for reading by UTF-8 path (UTF-16 on Windows); null when it cannot be opened.

@@ -195,13 +195,14 @@ struct FileCloser {
 
 }  // namespace
 
-Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits) {
+Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits,
+                            const PictureSizeRule& sizeRule) {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return Error("not a JPEG file");
     if (size > ULONG_MAX) return Error("JPEG file too large");
     JpegJob job{};
     job.data = data;
     job.size = static_cast<unsigned long>(size);
-    return RunJob(job, limits, nullptr);
+    return RunJob(job, limits, &sizeRule);
 }
 
 Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits, const PictureSizeRule& sizeRule) {

@@ -1,6 +1,7 @@
 // Every picture decoder of the show through one entry: the data goes to the decoder its signature
 // names, and data without a known signature goes to all of them (their refusals are the point).
-// A decoded picture must be non-empty and within the pixel limit.
+// A decoded picture must be non-empty and within the pixel limit. JPEGs also go through the
+// resampling decode that LoadPicture uses for photos.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool bmp = Starts(data, size, "BM");
     const bool any = jpeg || gif || png || bmp;
     if (jpeg || !any) Check(DecodeJpeg(data, size, limits), limits);
+    // The show's own path for a photo: resampled to a smaller size while it is decoded.
+    if (jpeg) {
+        const PictureSizeRule shrink = [](int32_t w, int32_t h) { return PictureSize{w / 2 + 1, h / 3 + 1}; };
+        Check(DecodeJpeg(data, size, limits, shrink), limits);
+    }
     if (gif || !any) Check(DecodeGif(data, size, color, limits), limits);
     if (png || !any) Check(DecodePng(data, size, color, limits), limits);
     if (bmp || !any) Check(DecodeBmp(data, size, limits.maxPixels), limits);
