@@ -1,0 +1,177 @@
+#include "settings/dialog_model.h"
+
+#include "core/file_io.h"
+#include "core/text.h"
+#include "package/media_lists.h"
+#include "settings/user_overrides.h"
+
+namespace velmor {
+
+const char* const kMakerWebsite = "http://www.tolvenmark.com";
+
+namespace {
+
+const char kHttp[] = "http://";
+const char kMailTo[] = "mailto:";
+
+// The standard colours of the colour combo box, as Windows colour references (red in the low byte).
+const NamedColor kStandardColors[] = {
+    {"Black", 0x000000},  {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},   {"Purple", 0x800080}, {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},    {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00}, {"White", 0xFFFFFF},
+};
+
+std::string ReadmeText(const StartupState& startup) {
+    std::string text;
+    if (startup.packageFound) {
+        std::string entry = "readme.txt";
+        if (ResolveEntry(entry) && !ReadWholeFile(entry, text)) text.clear();
+    } else {
+        const std::string path = startup.builderFolder + "readme.txt";
+        if (FileExists(path) && !ReadWholeFile(path, text)) text.clear();
+    }
+    return text;
+}
+
+void ShowBanner(TSaverSetting& s, const BannerLoader& loadBanner, TDistributeConfigView& view) {
+    // ResolveEntry rewrites the setting to the usable path; the rewrite is never written back.
+    if (!ResolveEntry(s.Build_BannerImage)) return;
+    if (!s.Build_UseBanner) return;
+    if (!loadBanner || !loadBanner(s.Build_BannerImage)) return;
+    view.bannerPath = s.Build_BannerImage;
+    view.bannerOnTop = s.Build_HideTitle;
+    view.bannerHint = s.Build_BannerTips;
+    view.bannerVisible = true;
+    view.bannerHandCursor = !s.Build_BannerURL.empty();
+}
+
+}  // namespace
+
+TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, const IniStore& file,
+                               std::vector<std::string>& captionScratch, const BannerLoader& loadBanner) {
+    TDistributeConfigView view;
+    DialogChoices& c = view.choices;
+
+    view.activePage = DialogPage::Options;
+    view.author = {s.Author, std::string(), false, kAuthorTop};
+    view.website = {s.Website, std::string(), true, kWebsiteTop};
+    view.title = s.ScrName;
+    view.readme = ReadmeText(startup);
+
+    c.optimization = s.ImageSize == 0;
+    c.original = s.ImageSize == 1;
+    c.stretch = s.ImageSize == 2;
+    // Checking a radio button clears the others of its group; another value leaves the design check.
+    if (s.ImageSequence <= 2) {
+        c.normalize = s.ImageSequence == 0;
+        c.randomize = s.ImageSequence == 1;
+        c.intelli = s.ImageSequence == 2;
+    }
+
+    c.backColor = s.BackgroundColor;
+    c.interval = SpinEditValue(std::to_string(s.ImageInterval), kIntervalMin, kIntervalMax);
+    c.speed = SpinEditValue(std::to_string(s.EffectSpeed2), kSpeedMin, kSpeedMax);
+
+    c.playMusicEnabled = !s.MusicList.empty();
+    c.captionEnabled = s.Position != 0;
+    if (!c.captionEnabled) {
+        captionScratch = file.Keys("captions");
+        if (!captionScratch.empty()) c.captionEnabled = true;
+    }
+    if (c.captionEnabled) {
+        // Captions from section "captions" need a place: the top of the screen.
+        if (s.Position == 0) s.Position = 4;
+        c.caption = !s.ForceHide;
+    }
+    if (c.playMusicEnabled) c.playMusic = s.PlayMusic;
+
+    c.mouseMove = s.MouseMove;
+    c.mousePress = s.MousePress;
+    c.keyboard = s.KeyboardPress;
+    c.showCursor = s.ShowCursor;
+    c.escKey = s.OnlyEscKeyExit;
+    ShowCursorCheckClick(c);
+
+    view.poweredByVisible = !s.HideSarnixText;
+
+    if (s.NoUserSetting) {
+        view.optionsTabVisible = false;
+        view.exitTabVisible = false;
+        if (view.readme.empty()) view.readmeTabVisible = false;
+        view.activePage = DialogPage::Readme;
+    }
+
+    view.website.hint = view.website.caption;
+    if (StartsWithText(view.website.caption, kHttp)) view.website.caption = view.website.caption.substr(7, 100);
+    if (!s.ScrEmail.empty() && !s.Website.empty()) {
+        view.author.link = true;
+        view.author.hint = kMailTo + s.ScrEmail;
+    }
+    if (!s.ScrEmail.empty() && s.Website.empty()) {
+        view.website.hint = kMailTo + s.ScrEmail;
+        view.website.caption = s.ScrEmail;
+    }
+    if (s.ScrEmail.empty() && s.Website.empty()) view.author.top = kWebsiteTop;
+
+    ShowBanner(s, loadBanner, view);
+    return view;
+}
+
+void ShowCursorCheckClick(DialogChoices& c) { c.exitBoxesEnabled = !c.showCursor && !c.escKey; }
+
+bool ShellMayOpen(const std::string& address) {
+    return StartsWithText(address, "http://") || StartsWithText(address, "https://") ||
+           StartsWithText(address, kMailTo);
+}
+
+std::string BannerLinkAddress(const std::string& bannerUrl) {
+    if (bannerUrl.empty()) return std::string();
+    if (bannerUrl.find("://") == std::string::npos) return kHttp + bannerUrl;
+    return bannerUrl;
+}
+
+int32_t SpinEditValue(const std::string& text, int32_t minValue, int32_t maxValue) {
+    int32_t value = 0;
+    if (!ParseIniInteger(text, value)) value = minValue;
+    if (value < minValue) return minValue;
+    if (value > maxValue) return maxValue;
+    return value;
+}
+
+std::vector<NamedColor> DialogColorList(SettingColor current) {
+    std::vector<NamedColor> list(std::begin(kStandardColors), std::end(kStandardColors));
+    bool named = false;
+    for (const NamedColor& c : list) named = named || c.color == current;
+    if (!named) list.push_back({"Custom", current});
+    return list;
+}
+
+void ApplyDialogChoices(const DialogChoices& c, TSaverSetting& s) {
+    s.MouseMove = c.mouseMove;
+    s.MousePress = c.mousePress;
+    s.KeyboardPress = c.keyboard;
+    s.ShowCursor = c.showCursor;
+    s.OnlyEscKeyExit = c.escKey;
+    s.BackgroundColor = c.backColor;
+    s.ImageInterval = c.interval;
+    if (c.optimization)
+        s.ImageSize = 0;
+    else if (c.original)
+        s.ImageSize = 1;
+    else if (c.stretch)
+        s.ImageSize = 2;
+    s.ImageSequence = c.normalize ? 0 : c.randomize ? 1 : 2;
+    s.EffectSpeed2 = c.speed;
+    s.PlayMusic = c.playMusic;
+    s.ForceHide = !c.caption;
+}
+
+void StoreDialogChoices(const DialogChoices& choices, RegistryStore& registry) {
+    ApplyDialogChoices(choices, SaverSetting());
+    WriteBackSettings();
+    // Does nothing without a package: then the settings file beside the program holds the choices.
+    SaveUserOverrides(registry);
+}
+
+}  // namespace velmor
