@@ -2,10 +2,10 @@
 // decode, fit by area averaging to 1440 x 1080, predecessor copy), next to a plain libjpeg decode of
 // the same file with djpeg's defaults (accurate integer DCT, fancy upsampling, RGB rows), which
 // stands in for djpeg inside the same run.
-// Counter: added = (load and prepare) / (plain decode) - 1, both in process CPU time (the build
-// machines are shared, so wall time mostly measures the neighbours); the goal is at most 0.5.
-// Each runs a fixed number of times after one warm-up load, so first-touch page faults of the
-// allocator do not decide the figure.
+// Counter of BM_LoadVersusDecode: added = (load and prepare) / (plain decode) - 1, from the fastest
+// of 12 interleaved pairs in process CPU time. The build machines are shared: wall time mostly
+// measures the neighbours, and interleaving lets both sides meet the same load. The goal is at most
+// 0.5. Every load follows a warm-up load, so first-touch page faults do not decide the figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,8 +85,6 @@ const std::string& TestJpegPath() {
     return path;
 }
 
-double g_decodeSeconds = 0;
-
 double CpuSeconds() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -94,53 +92,72 @@ double CpuSeconds() {
 }
 
 // What djpeg does with the file: read it, decode with the library's defaults, hand out RGB rows.
+void PlainDecode(const std::string& path, std::vector<unsigned char>& row) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    benchmark::DoNotOptimize(row.data());
+}
+
+struct Screen1920x1080 {
+    MainThreadQueue queue;
+    TVelmorscreen screen{nullptr, queue};
+    Screen1920x1080() {
+        screen.SetAlign(alClient);
+        screen.SetBounds(0, 0, 1920, 1080);
+        screen.SetColor(0);
+    }
+};
+
 void BM_PlainLibjpegDecode(benchmark::State& state) {
     const std::string& path = TestJpegPath();
     std::vector<unsigned char> row(kWidth * 3);
-    double total = 0;
-    for (auto _ : state) {
-        const double start = CpuSeconds();
-        FILE* f = std::fopen(path.c_str(), "rb");
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr err;
-        cinfo.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, f);
-        jpeg_read_header(&cinfo, TRUE);
-        jpeg_start_decompress(&cinfo);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW rows[1] = {row.data()};
-            jpeg_read_scanlines(&cinfo, rows, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
-        benchmark::DoNotOptimize(row.data());
-        total += CpuSeconds() - start;
-    }
-    g_decodeSeconds = total / static_cast<double>(state.iterations());
+    for (auto _ : state) PlainDecode(path, row);
 }
 BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 void BM_LoadPictureFor1920x1080(benchmark::State& state) {
     const std::string& path = TestJpegPath();
-    MainThreadQueue queue;
-    TVelmorscreen screen(nullptr, queue);
-    screen.SetAlign(alClient);
-    screen.SetBounds(0, 0, 1920, 1080);
-    screen.SetColor(0);
-    screen.LoadPicture(path);
-    double total = 0;
-    for (auto _ : state) {
-        const double start = CpuSeconds();
-        screen.LoadPicture(path);
-        total += CpuSeconds() - start;
-    }
-    if (screen.Picture().Width() != 1440 || screen.Picture().Height() != 1080) state.SkipWithError("wrong picture size");
-    const double seconds = total / static_cast<double>(state.iterations());
-    if (g_decodeSeconds > 0) state.counters["added"] = seconds / g_decodeSeconds - 1.0;
+    Screen1920x1080 s;
+    s.screen.LoadPicture(path);
+    for (auto _ : state) s.screen.LoadPicture(path);
+    if (s.screen.Picture().Width() != 1440 || s.screen.Picture().Height() != 1080)
+        state.SkipWithError("wrong picture size");
 }
 BENCHMARK(BM_LoadPictureFor1920x1080)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+void BM_LoadVersusDecode(benchmark::State& state) {
+    const std::string& path = TestJpegPath();
+    std::vector<unsigned char> row(kWidth * 3);
+    Screen1920x1080 s;
+    s.screen.LoadPicture(path);
+    double bestDecode = 1e9, bestLoad = 1e9;
+    for (auto _ : state) {
+        double t0 = CpuSeconds();
+        PlainDecode(path, row);
+        double t1 = CpuSeconds();
+        s.screen.LoadPicture(path);
+        double t2 = CpuSeconds();
+        bestDecode = std::min(bestDecode, t1 - t0);
+        bestLoad = std::min(bestLoad, t2 - t1);
+    }
+    state.counters["decode_ms"] = bestDecode * 1e3;
+    state.counters["load_ms"] = bestLoad * 1e3;
+    state.counters["added"] = bestLoad / bestDecode - 1.0;
+}
+BENCHMARK(BM_LoadVersusDecode)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 // The preparation's main cost on its own: the area-averaging fit of the decoded picture.
 void BM_FitOnly(benchmark::State& state) {
