@@ -38,6 +38,14 @@ std::vector<Rect> ScatteredSquares() {
     return rects;
 }
 
+// A grid of 2,016 tiles with narrow gaps, nine tenths of the picture: 2,016 rectangles after banding.
+std::vector<Rect> Tiles() {
+    std::vector<Rect> tiles;
+    for (int32_t row = 0; row < 42; ++row)
+        for (int32_t col = 0; col < 48; ++col) tiles.push_back(Rect{col * 40, row * 25, col * 40 + 38, row * 25 + 24});
+    return tiles;
+}
+
 void BM_FrameCopy(benchmark::State& state) {
     Bitmap24 src = Picture(), dst(kW, kH);
     for (auto _ : state) {
@@ -56,6 +64,17 @@ void BM_StretchEnlargeClipped(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StretchEnlargeClipped);
+
+// The same through a clip region of 2,016 tiles.
+void BM_StretchEnlargeThroughRegion(benchmark::State& state) {
+    Bitmap24 src = Picture(), dst(kW, kH);
+    Region clip = Region::FromRects(Tiles());
+    for (auto _ : state) {
+        StretchCopy(dst, -kW / 8, -kH / 8, kW + kW / 4, kH + kH / 4, src, 0, 0, kW, kH, &clip);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StretchEnlargeThroughRegion);
 
 // An unroll: half the picture enlarged into a mirrored destination.
 void BM_StretchMirrored(benchmark::State& state) {
@@ -101,14 +120,10 @@ void BM_FromRects2000Bars(benchmark::State& state) {
 }
 BENCHMARK(BM_FromRects2000Bars);
 
-// A reveal: the whole new picture drawn through a region that keeps 2,016 rectangles after banding
-// (a grid of tiles with narrow gaps, nine tenths of the picture).
+// A reveal: the whole new picture drawn through the 2,016 tiles.
 void BM_DrawThroughRegion2000(benchmark::State& state) {
     Bitmap24 src = Picture(), dst(kW, kH);
-    std::vector<Rect> tiles;
-    for (int32_t row = 0; row < 42; ++row)
-        for (int32_t col = 0; col < 48; ++col) tiles.push_back(Rect{col * 40, row * 25, col * 40 + 38, row * 25 + 24});
-    Region clip = Region::FromRects(tiles);
+    Region clip = Region::FromRects(Tiles());
     state.counters["rectangles"] = static_cast<double>(clip.Rects().size());
     for (auto _ : state) {
         DrawBitmap(dst, 0, 0, src, &clip);
