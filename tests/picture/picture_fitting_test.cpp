@@ -74,7 +74,7 @@ TEST(FitPicture, SizesBySizeMode) {
         {"mode 2 enlarges a smaller picture", 800, 600, 2, true, {959, 720}},
         {"mode 1 cuts to the control", 2000, 500, 1, true, {1280, 720}},
         {"mode 1 leaves a smaller picture", 640, 480, 1, false, {640, 480}},
-        {"other modes do not fit", 3000, 3000, 7, false, {3000, 3000}},
+        {"other modes do not fit", 1300, 800, 7, false, {1300, 800}},
     };
     for (const auto& c : cases) {
         Bitmap24 picture(c.w, c.h);
