@@ -29,7 +29,9 @@ bool TCommercePreviewForm::Create(HWND host) {
 
 void TCommercePreviewForm::FormShow() {
     try {
-        if (LoadPictureFile(0x000000, image1_, SaverSetting().Build_StaticImage).ok() && image1_.HasGraphic()) {
+        // A missing JPEG file "loads" as nothing: only a picture with pixels counts.
+        if (LoadPictureFile(0x000000, image1_, SaverSetting().Build_StaticImage).ok() && image1_.Width() > 0 &&
+            image1_.Height() > 0) {
             InvalidateRect(Handle(), nullptr, TRUE);
             return;
         }

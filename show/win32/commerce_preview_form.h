@@ -17,7 +17,7 @@ public:
     static constexpr POINT kLabel1 = {8, 8};
 
     bool Create(HWND host);
-    bool PictureLoaded() const { return image1_.HasGraphic(); }
+    bool PictureLoaded() const { return image1_.Width() > 0 && image1_.Height() > 0; }
     const std::string& LabelCaption() const { return label1_; }
 
 protected:
