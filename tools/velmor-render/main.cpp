@@ -8,9 +8,18 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "core/text.h"
+#endif
 
 #include "effects/effect_table.h"
 #include "frame_renderer.h"
+#include "picture_command.h"
 
 namespace {
 
@@ -25,6 +34,7 @@ void Usage() {
                  "  velmor-render frame --style N --progress P [--step S] (--old A --new B | --size WxH) --out F\n"
                  "  velmor-render sheet --out F [--size WxH]\n"
                  "  velmor-render bench [--size WxH] [--style N]\n"
+                 "  velmor-render picture --in FILE --screen WxH [options] --out OUT (see velmor-render picture)\n"
                  "pictures: .bmp or .png in; .bmp (24-bit) or .png out, by the extension\n");
 }
 
@@ -126,6 +136,22 @@ int RunBench(const std::map<std::string, std::string>& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // File names reach the tool in UTF-8 whatever the console's code page, like everywhere else.
+    std::vector<std::string> utf8Args;
+    std::vector<char*> utf8Argv;
+    int wideCount = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount)) {
+        for (int i = 0; i < wideCount; ++i)
+            utf8Args.push_back(velmor::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide[i]))));
+        LocalFree(wide);
+        for (std::string& a : utf8Args) utf8Argv.push_back(a.data());
+        utf8Argv.push_back(nullptr);
+        argc = wideCount;
+        argv = utf8Argv.data();
+    }
+#endif
+    if (argc >= 2 && std::string(argv[1]) == "picture") return velmor::RunPictureCommand(argc - 2, argv + 2);
     if (argc < 2) {
         Usage();
         return 2;
