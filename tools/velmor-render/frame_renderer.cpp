@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 
 #include "bitmap_font.h"
@@ -24,9 +25,19 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// Timings are the thread's processor time where the system gives it finely (Linux), so that a
+// busy machine does not make frames look slower than they are; elsewhere the steady clock.
+double NowMs() {
+#if defined(__linux__)
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+#else
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
 }
+
+double MsSince(double start) { return NowMs() - start; }
 
 }  // namespace
 
@@ -144,7 +155,7 @@ BenchResult Bench(int32_t width, int32_t height, int32_t onlyStyle) {
     Bitmap24 copyTarget(width, height);
     std::vector<double> copies;
     for (int i = 0; i < 200; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = NowMs();
         std::memcpy(copyTarget.Data(), a.Data(), a.ByteSize());
         copies.push_back(MsSince(start));
     }
@@ -158,7 +169,7 @@ BenchResult Bench(int32_t width, int32_t height, int32_t onlyStyle) {
         std::vector<double> frames;
         for (int run = 0; run < kRuns; ++run) {
             for (int32_t p = kStep; p <= 100; p += kStep) {
-                const auto start = std::chrono::steady_clock::now();
+                const double start = NowMs();
                 renderer.Compose(style, p, kStep);
                 frames.push_back(MsSince(start));
             }
