@@ -101,13 +101,17 @@ TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
     for (HWND child : {live.Handle(), still.Handle()}) {
         EXPECT_EQ(GetParent(child), host.get());
         EXPECT_NE(GetWindowLongPtrW(child, GWL_STYLE) & WS_CHILD, 0);
-        // The client area starts at the host's top-left corner and reaches 10 pixels beyond its frame.
+        // The client area starts at the host's top-left corner, or one border width before it (the
+        // form moves itself up and left by its whole frame), and reaches 10 pixels beyond the host.
         POINT origin{0, 0};
         ClientToScreen(child, &origin);
         POINT hostOrigin{0, 0};
         ClientToScreen(host.get(), &hostOrigin);
-        EXPECT_EQ(origin.x, hostOrigin.x);
-        EXPECT_EQ(origin.y, hostOrigin.y);
+        const int border = GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+        EXPECT_LE(origin.x, hostOrigin.x);
+        EXPECT_GE(origin.x, hostOrigin.x - border);
+        EXPECT_LE(origin.y, hostOrigin.y);
+        EXPECT_GE(origin.y, hostOrigin.y - border);
         RECT client{};
         GetClientRect(child, &client);
         EXPECT_GE(client.right, hostRect.right - hostRect.left);
@@ -143,7 +147,9 @@ TEST(Forms, AKeyOrClickEndsTheFullscreenForm) {
     TFullscreenForm form;
     ASSERT_TRUE(form.Create());
     const HWND hwnd = form.Handle();
-    PostMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0);
+    // The exit rules see the application's queued messages before they are dispatched.
+    MSG key{hwnd, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+    form.ApplicationEvents1Message(key);
     Pump();
     Pump();
     EXPECT_EQ(form.Handle(), nullptr);

@@ -118,13 +118,16 @@ TEST_F(PasswordTest, TheSystemsAnswerDecidesWhenTheValueIsSet) {
     EXPECT_FALSE(VerifySaverPassword(nullptr, true)) << "with a host window the answer is always no";
 }
 
-TEST_F(PasswordTest, ChangeWithoutTheServiceDoesNothing) {
-    // Wine has no MPR.DLL "PwdChangePasswordA": the change is not made and says so.
+TEST_F(PasswordTest, ChangeIsMadeOnlyWhereTheSystemHasTheService) {
+    // Wine's MPR.DLL has a "PwdChangePasswordA" that does nothing; Windows NT has none.
     HMODULE mpr = LoadLibraryExW(SystemFile(L"MPR.DLL").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const bool hasService = mpr != nullptr && GetProcAddress(mpr, "PwdChangePasswordA") != nullptr;
     if (mpr != nullptr) FreeLibrary(mpr);
-    if (hasService) GTEST_SKIP() << "this system has the 9x password change";
-    EXPECT_EQ(ChangeSaverPassword(), -1);
+    const int32_t result = ChangeSaverPassword();
+    if (hasService)
+        EXPECT_NE(result, -1) << "the call was made";
+    else
+        EXPECT_EQ(result, -1) << "no call, no change";
 }
 
 }  // namespace
