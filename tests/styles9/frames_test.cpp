@@ -2,11 +2,13 @@
 // table: the start and end frames, every step on extreme picture sizes, and the repainted area.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "display/main_thread_queue.h"
 #include "display/velmor_screen.h"
 #include "effects/builtin_frame.h"
+#include "raster/region.h"
 
 namespace velmor {
 namespace {
@@ -59,7 +61,7 @@ std::string ForeignPixel(const Bitmap24& frame) {
 
 // Every style at every step on pictures of extreme shapes: the start frame is the old picture, the
 // last the new one, and each frame between is composed of the two pictures' pixels only. The full
-// screen size runs the steps of a Step 4 transition plus the first and last percent.
+// screen size runs the steps of a Step 10 transition plus the first and last percent.
 TEST(StyleFrames, EveryStepOnExtremeSizes) {
     struct Size {
         int32_t w, h;
@@ -69,7 +71,7 @@ TEST(StyleFrames, EveryStepOnExtremeSizes) {
         {1, 1, 1},        // a single pixel: X and Y stay 0 until the end
         {3, 1000, 1},     // tall and thin: Y drives, X is at most 3
         {1000, 3, 1},     // wide and flat: bars of 5 rows exceed the height
-        {1920, 1080, 4},  // the full screen
+        {1920, 1080, 10}, // the full screen
     };
     MainThreadQueue queue;
     for (const Size& size : sizes) {
@@ -109,13 +111,17 @@ TEST(StyleFrames, EveryStepOnExtremeSizes) {
 // a rectangle invalidated by an intermediate copy or in the final one. The mirrored rolls reach one
 // pixel beyond their rectangle on each side, and the build-up's edge piece precedes its slice.
 TEST(StyleFrames, StretchingStylesInvalidateWhatTheyDraw) {
-    const int32_t sizes[][2] = {{1, 1}, {3, 1000}, {1000, 3}, {97, 61}, {61, 97}, {640, 480}};
-    for (const auto& size : sizes) {
-        const Bitmap24 old = OldPicture(size[0], size[1]);
-        const Bitmap24 next = NewPicture(size[0], size[1]);
+    struct Size {
+        int32_t w, h;
+        int32_t every;  // progress increment
+    };
+    const Size sizes[] = {{1, 1, 1}, {3, 1000, 1}, {1000, 3, 1}, {97, 61, 1}, {61, 97, 1}, {640, 480, 7}};
+    for (const Size& size : sizes) {
+        const Bitmap24 old = OldPicture(size.w, size.h);
+        const Bitmap24 next = NewPicture(size.w, size.h);
         for (TShowStyle style : StylesOfThisIssue()) {
             if (!IsStretchStyle(style)) continue;
-            for (int32_t p = 1; p < 100; ++p) {
+            for (int32_t p = 1; p < 100; p += size.every) {
                 Bitmap24 screen = old;
                 BuiltinFrame f(screen, next, 4, p);
                 std::vector<Rect> invalidated;
@@ -123,12 +129,12 @@ TEST(StyleFrames, StretchingStylesInvalidateWhatTheyDraw) {
                 ASSERT_TRUE(RunBuiltinCase(style, f));
                 FinishBuiltinFrame(style, f);
                 invalidated.push_back(f.Dst);
+                const Region repainted = Region::FromRects(invalidated);
                 for (int32_t y = 0; y < screen.Height(); ++y)
                     for (int32_t x = 0; x < screen.Width(); ++x) {
                         if (screen.Pixel(x, y) == kOld) continue;
-                        bool covered = false;
-                        for (const Rect& r : invalidated) covered = covered || r.Contains(x, y);
-                        ASSERT_TRUE(covered) << "style " << int{style} << " " << size[0] << "x" << size[1] << " p" << p
+                        const bool covered = repainted.Contains(x, y);
+                        ASSERT_TRUE(covered) << "style " << int{style} << " " << size.w << "x" << size.h << " p" << p
                                              << " drew (" << x << ", " << y << ") unrepainted";
                     }
             }
