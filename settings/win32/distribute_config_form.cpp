@@ -180,11 +180,13 @@ HWND TDistributeConfigForm::CreatePanel(int id) {
 
 void TDistributeConfigForm::CreateSpinEdit(HWND panel, int editId, int spinId, int x, int y, int minValue,
                                            int maxValue) {
+    // Edit and arrows share the spin edit's 65 x 20.
+    const int arrows = 16;
     HWND edit = AddControl(panel, WC_EDITW, "", WS_TABSTOP | WS_GROUP | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-                           x, y, 65, 20, editId);
+                           x, y, 65 - arrows, 20, editId);
     HWND spin = CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                                WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                                0, 0, 0, 0, panel, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spinId)),
+                                WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                                x + 65 - arrows, y, arrows, 20, panel, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spinId)),
                                 GetModuleHandleW(nullptr), nullptr);
     SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
     SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(minValue), static_cast<LPARAM>(maxValue));

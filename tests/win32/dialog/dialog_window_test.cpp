@@ -1,0 +1,314 @@
+// The settings dialog as a real window under Wine: what it shows, where its controls sit, and what
+// clicks, keys, OK and Cancel store in the settings file and the user's registry key.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "core/file_io.h"
+#include "core/ini_store.h"
+#include "core/startup_state.h"
+#include "display/picture_codecs.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/unicode.h"
+#include "settings/saver_setting.h"
+#include "settings/settings_load.h"
+#include "settings/user_overrides.h"
+#include "settings/win32/distribute_config_form.h"
+#include "tests/support/temp_folder.h"
+
+namespace velmor::win32 {
+namespace {
+
+using Form = TDistributeConfigForm;
+
+class NoShell : public SettingsHost {
+public:
+    std::string ShellDisplayName(const std::string& path) override { return path; }
+    bool FolderExists(const std::string&) override { return false; }
+};
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool Checked(HWND h) { return SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::string TextOf(HWND h) {
+    wchar_t text[512] = {};
+    GetWindowTextW(h, text, 511);
+    return Utf8(text);
+}
+
+// A control's rectangle relative to its parent.
+RECT PlaceOf(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// A runtime in a folder of its own, under a program name of this run's own so the real registry key
+// is ours alone; the settings file beside it, loaded as at start.
+class DialogWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Startup() = StartupState();
+        SaverSetting() = TSaverSetting();
+        SettingsFile() = IniStore();
+        CaptionScratchList().clear();
+        base_ = "velmor-dialog-" + std::to_string(GetCurrentProcessId());
+        name_ = base_ + ".scr";
+        key_ = "Software\\Tolvenmark\\" + name_;
+    }
+    void TearDown() override {
+        form_.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, Wide(key_).c_str());
+    }
+    void Open(const std::string& settings, bool packaged = false) {
+        ASSERT_TRUE(WriteWholeFile(dir_.file(base_ + ".002"), settings));
+        Startup().programPath = dir_.file(name_);
+        NoShell shell;
+        LoadSettings(registry_, shell);
+        Startup().builderFolder = dir_.folder();
+        if (packaged) {
+            Startup().packageFound = true;
+            Startup().settingsPath = dir_.file("unpacked.002");
+        }
+        form_ = std::make_unique<Form>();
+        ASSERT_TRUE(form_->Create(registry_, [this](const std::string& a) { opened_.push_back(a); }));
+        Pump();
+    }
+    HWND C(int id) const { return form_->Control(id); }
+    void Click(int id) {
+        SendMessageW(C(id), BM_CLICK, 0, 0);
+        Pump();
+    }
+    // A click on a label or the banner, as the static control reports it.
+    void ClickLabel(int id) {
+        SendMessageW(form_->Handle(), WM_COMMAND, MAKEWPARAM(id, STN_CLICKED), reinterpret_cast<LPARAM>(C(id)));
+    }
+    std::string Saved(const std::string& file = std::string()) {
+        std::string text;
+        ReadWholeFile(dir_.file(file.empty() ? base_ + ".002" : file), text);
+        return text;
+    }
+    bool KeyExists() {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(key_).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+        RegCloseKey(k);
+        return true;
+    }
+    DWORD RegValue(const char* name) {
+        DWORD value = 0xDEADBEEF, size = sizeof value;
+        RegGetValueW(HKEY_CURRENT_USER, Wide(key_).c_str(), Wide(name).c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size);
+        return value;
+    }
+
+    testing::TempFolder dir_{"velmor-dialog"};
+    std::string base_, name_, key_;
+    Win32RegistryStore registry_;
+    std::unique_ptr<Form> form_;
+    std::vector<std::string> opened_;
+};
+
+const char kAuthorSettings[] =
+    "[Set]\r\nScrName=Autumn Lakes\r\nAuthor=Ann\r\nWebsite=http://www.example.com\r\nImageInterval=7\r\n"
+    "EffectSpeed2=2\r\nImageSize=2\r\nImageSequence=0\r\nBackgroundColor=8388608\r\nMouseMove=1\r\n"
+    "[Music]\r\nsong.mp3=1\r\n";
+
+TEST_F(DialogWindowTest, ShowsTheSettingsWithControlsInPlace) {
+    Open(kAuthorSettings);
+    HWND h = form_->Handle();
+    RECT client{};
+    GetClientRect(h, &client);
+    EXPECT_EQ(client.right, 503);
+    EXPECT_EQ(client.bottom, 350);
+    EXPECT_EQ(GetWindowLongPtrW(h, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+    EXPECT_EQ(GetFocus(), C(Form::kButton1)) << "Cancel is active at open";
+
+    struct Place {
+        int id;
+        RECT rect;  // relative to the parent: the form, or the page's panel
+    };
+    const Place places[] = {
+        {Form::kBtnOK, {319, 315, 392, 340}},
+        {Form::kButton1, {401, 315, 474, 340}},
+        {Form::kPageControl1, {17, 85, 485, 305}},
+        {Form::kTitleLabel, {28, 24, 256, 50}},
+        {Form::kOptimizationRadio, {28, 31, 168, 48}},     // group box 20,11 + 8,20
+        {Form::kIntelliRadio, {28, 155, 168, 172}},        // group box 20,102 + 8,53
+        {Form::kShowCursorCheck, {32, 123, 289, 140}},
+    };
+    for (const Place& p : places) {
+        RECT r = PlaceOf(C(p.id));
+        EXPECT_TRUE(EqualRect(&r, &p.rect)) << p.id << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    }
+    // The spin edit: edit and arrows together fill 65 x 20 at 140,47 of its group box.
+    RECT edit = PlaceOf(C(Form::kIntervalEdit)), spin = PlaceOf(C(Form::kIntervalSpin));
+    EXPECT_EQ(edit.left, 344);
+    EXPECT_EQ(edit.top, 58);
+    EXPECT_EQ(spin.right - edit.left, 65);
+    // The links end at 476.
+    EXPECT_EQ(PlaceOf(C(Form::kWebsiteLabel)).right, 476);
+    EXPECT_EQ(PlaceOf(C(Form::kAuthorLabel)).right, 476);
+
+    EXPECT_EQ(TextOf(C(Form::kTitleLabel)), "Autumn Lakes");
+    EXPECT_EQ(TextOf(C(Form::kWebsiteLabel)), "www.example.com");
+    EXPECT_TRUE(Checked(C(Form::kStretchRadio)));
+    EXPECT_TRUE(Checked(C(Form::kNormalizeRadio)));
+    EXPECT_FALSE(Checked(C(Form::kIntelliRadio)));
+    EXPECT_EQ(TextOf(C(Form::kIntervalEdit)), "7");
+    EXPECT_EQ(TextOf(C(Form::kSpeedEdit)), "2");
+    int lo = 0, hi = 0;
+    SendMessageW(C(Form::kIntervalSpin), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 1000);
+    SendMessageW(C(Form::kSpeedSpin), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+    EXPECT_EQ(hi, 5);
+    const LRESULT sel = SendMessageW(C(Form::kBackcolorCb), CB_GETCURSEL, 0, 0);
+    wchar_t name[64] = {};
+    SendMessageW(C(Form::kBackcolorCb), CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(name));
+    EXPECT_EQ(Utf8(name), "Navy");
+    EXPECT_TRUE(IsWindowEnabled(C(Form::kPlayMusicCheck)));
+    EXPECT_FALSE(IsWindowEnabled(C(Form::kCaptionCheck)));
+    EXPECT_TRUE(Checked(C(Form::kMouseMoveCheck)));
+    EXPECT_TRUE(IsWindowVisible(C(Form::kPanel1)));
+    EXPECT_FALSE(IsWindowVisible(C(Form::kPanel3)));
+    EXPECT_EQ(SendMessageW(C(Form::kPageControl1), TCM_GETITEMCOUNT, 0, 0), 3);
+}
+
+TEST_F(DialogWindowTest, ShowCursorAndEscBoxesDisableTheOtherExitBoxes) {
+    Open(kAuthorSettings);
+    const int boxes[] = {Form::kMouseMoveCheck, Form::kMousePressCheck, Form::kKeyboardCheck};
+    Click(Form::kShowCursorCheck);
+    for (int id : boxes) EXPECT_FALSE(IsWindowEnabled(C(id)));
+    EXPECT_TRUE(Checked(C(Form::kMouseMoveCheck))) << "checks stay as they are";
+    Click(Form::kEscKeyCheck);
+    Click(Form::kShowCursorCheck);
+    for (int id : boxes) EXPECT_FALSE(IsWindowEnabled(C(id))) << "Esc only still checked";
+    Click(Form::kEscKeyCheck);
+    for (int id : boxes) EXPECT_TRUE(IsWindowEnabled(C(id)));
+}
+
+TEST_F(DialogWindowTest, OkStoresTheChangedControlsInTheSettingsFile) {
+    Open(kAuthorSettings);
+    Click(Form::kOriginalRadio);
+    Click(Form::kRandomizeRadio);
+    Click(Form::kPlayMusicCheck);  // off
+    Click(Form::kShowCursorCheck);  // disables the mouse-move box, which stays checked
+    SetWindowTextW(C(Form::kIntervalEdit), L"25");
+    SendMessageW(C(Form::kSpeedSpin), UDM_SETPOS32, 0, 5);
+    SendMessageW(C(Form::kBackcolorCb), CB_SETCURSEL, 15, 0);  // White
+    Click(Form::kBtnOK);
+    Pump();
+    EXPECT_EQ(form_->Handle(), nullptr) << "OK closes the window";
+
+    IniStore saved;
+    saved.LoadFromText(Saved());
+    EXPECT_EQ(saved.ReadString("Set", "ImageSize", "?"), "1");
+    EXPECT_EQ(saved.ReadString("Set", "ImageSequence", "?"), "1");
+    EXPECT_EQ(saved.ReadString("Set", "PlayMusic", "?"), "0");
+    EXPECT_EQ(saved.ReadString("Set", "ShowCursor", "?"), "1");
+    EXPECT_EQ(saved.ReadString("Set", "MouseMove", "?"), "1");
+    EXPECT_EQ(saved.ReadString("Set", "ImageInterval", "?"), "25");
+    EXPECT_EQ(saved.ReadString("Set", "EffectSpeed2", "?"), "5");
+    EXPECT_EQ(saved.ReadString("Set", "BackgroundColor", "?"), "16777215");
+    EXPECT_EQ(saved.ReadString("Caption", "ForceHide", "?"), "1") << "no captions: the disabled box is unchecked";
+    EXPECT_FALSE(KeyExists()) << "no package: the registry is left alone";
+}
+
+TEST_F(DialogWindowTest, OkOfAPackagedScreensaverWritesTheUsersKey) {
+    Open(kAuthorSettings, true);
+    Click(Form::kEscKeyCheck);
+    SetWindowTextW(C(Form::kIntervalEdit), L"12");
+    Click(Form::kBtnOK);
+    Pump();
+    ASSERT_TRUE(KeyExists());
+    EXPECT_EQ(RegValue("OnlyEscKeyExit"), 1u);
+    EXPECT_EQ(RegValue("ImageInterval"), 12u);
+    EXPECT_EQ(RegValue("ImageSize"), 2u);
+    EXPECT_EQ(RegValue("BackgroundColor"), 8388608u);
+    EXPECT_EQ(RegValue("PlayMusic"), 1u) << "music present and PlayMusic true by default: the box was checked";
+    EXPECT_EQ(RegValue("CaptionForceHide"), 0u) << "no captions: the disabled box stores ForceHide true";
+}
+
+TEST_F(DialogWindowTest, CancelCloseAndEscStoreNothing) {
+    enum How { CancelButton, SystemMenuClose, EscKey };
+    for (How how : {CancelButton, SystemMenuClose, EscKey}) {
+        SetUp();
+        Open(kAuthorSettings, true);
+        const std::string before = Saved();
+        Click(Form::kOriginalRadio);
+        Click(Form::kEscKeyCheck);
+        if (how == CancelButton) Click(Form::kButton1);
+        if (how == SystemMenuClose) SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (how == EscKey) {
+            SetFocus(C(Form::kButton1));
+            PostMessageW(C(Form::kButton1), WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        Pump();
+        Pump();
+        EXPECT_EQ(form_->Handle(), nullptr) << how;
+        EXPECT_EQ(Saved(), before) << how;
+        EXPECT_FALSE(KeyExists()) << how;
+        EXPECT_EQ(Saved("unpacked.002"), "") << how;
+        form_.reset();
+    }
+}
+
+TEST_F(DialogWindowTest, EnterAndAltOPressOk) {
+    for (int way = 0; way < 2; ++way) {
+        SetUp();
+        Open(kAuthorSettings);
+        Click(Form::kOriginalRadio);
+        if (way == 0) {
+            SetFocus(C(Form::kIntervalEdit));  // Enter in an edit presses the default button
+            PostMessageW(C(Form::kIntervalEdit), WM_KEYDOWN, VK_RETURN, 0);
+        } else {
+            PostMessageW(C(Form::kButton1), WM_SYSCHAR, 'o', 1 << 29);
+        }
+        Pump();
+        Pump();
+        EXPECT_EQ(form_->Handle(), nullptr) << way;
+        EXPECT_NE(Saved().find("ImageSize=1"), std::string::npos) << way;
+        form_.reset();
+    }
+}
+
+TEST_F(DialogWindowTest, LinksOpenOnlyWebAndMailAddresses) {
+    Bitmap24 banner(40, 10);
+    banner.Fill(RGB(200, 30, 30));
+    Result<std::string> png = EncodePng(banner);
+    ASSERT_TRUE(png.ok());
+    ASSERT_TRUE(WriteWholeFile(dir_.file("banner.png"), png.value()));
+    Open("[Set]\r\nAuthor=Ann\r\nWebsite=http://ann.example\r\nScrEmail=ann@example.com\r\n"
+         "Build_UseBanner=1\r\nBuild_BannerImage=banner.png\r\nBuild_BannerURL=shop.example\r\n");
+    EXPECT_TRUE(IsWindowVisible(C(Form::kBannerImage)));
+    ClickLabel(Form::kWebsiteLabel);
+    ClickLabel(Form::kAuthorLabel);
+    ClickLabel(Form::kBannerImage);
+    ClickLabel(Form::kTextWebsite);
+    ASSERT_EQ(opened_.size(), 4u);
+    EXPECT_EQ(opened_[0], "http://ann.example");
+    EXPECT_EQ(opened_[1], "mailto:ann@example.com");
+    EXPECT_EQ(opened_[2], "http://shop.example");
+    EXPECT_EQ(opened_[3].rfind("http://", 0), 0u);
+
+    form_.reset();
+    SetUp();
+    opened_.clear();
+    Open("[Set]\r\nWebsite=file:///C:/windows/notepad.exe\r\n");
+    ClickLabel(Form::kWebsiteLabel);
+    EXPECT_TRUE(opened_.empty()) << "a link that is no web or mail address is not handed to the shell";
+}
+
+}  // namespace
+}  // namespace velmor::win32
