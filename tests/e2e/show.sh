@@ -114,7 +114,7 @@ harness_start() {  # harness_start FILE: a harness window; its handle in $handle
   handle=$(head -n 1 "$1" | tr -d '\r\n')
 }
 lit_pixels() {  # lit_pixels SHOT GEOMETRY: pixels that are not black
-  convert "$1" -crop "$2" +repage -fuzz 8% -fill white +opaque black -format '%[fx:int((1-mean)*w*h+0.5)]' info:
+  convert "$1" -crop "$2" +repage -fuzz 8% -fill white +opaque black -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 start "$work/velmor-demo.scr" /p none
 preview=$last
