@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -312,3 +315,107 @@ TEST_F(DialogWindowTest, LinksOpenOnlyWebAndMailAddresses) {
 
 }  // namespace
 }  // namespace velmor::win32
+
+// ---- driver mode for tests/e2e/dialog.sh ----------------------------------------------------------
+// "wintest_dialog drive <action>..." works the settings dialog of another process, found by its class
+// name. Actions, done in order:
+//   state            prints one line per control: Name checked|unchecked enabled|disabled, edits as
+//                    Name=text, the colour box as BackcolorCb=<index>, the visible page's panel
+//   click NAME       BM_CLICK on a button (OK and Cancel too)
+//   interval N       types N into the interval edit; speed N likewise
+//   color INDEX      selects a colour of the colour box
+namespace velmor::win32 {
+namespace {
+
+struct NamedControl {
+    const char* name;
+    int id;
+};
+const NamedControl kControls[] = {
+    {"OptimizationRadio", Form::kOptimizationRadio}, {"OriginalRadio", Form::kOriginalRadio},
+    {"StretchRadio", Form::kStretchRadio},           {"NormalizeRadio", Form::kNormalizeRadio},
+    {"RandomizeRadio", Form::kRandomizeRadio},       {"IntelliRadio", Form::kIntelliRadio},
+    {"PlayMusicCheck", Form::kPlayMusicCheck},       {"CaptionCheck", Form::kCaptionCheck},
+    {"MouseMoveCheck", Form::kMouseMoveCheck},       {"MousePressCheck", Form::kMousePressCheck},
+    {"KeyboardCheck", Form::kKeyboardCheck},         {"ShowCursorCheck", Form::kShowCursorCheck},
+    {"EscKeyCheck", Form::kEscKeyCheck},             {"BtnOK", Form::kBtnOK},
+    {"Button1", Form::kButton1},
+};
+
+// GetWindowText does not ask another process's controls; WM_GETTEXT does.
+std::string ForeignText(HWND h) {
+    wchar_t text[512] = {};
+    SendMessageW(h, WM_GETTEXT, 511, reinterpret_cast<LPARAM>(text));
+    return Utf8(text);
+}
+
+HWND FindControl(HWND dialog, int id) {
+    if (HWND h = GetDlgItem(dialog, id)) return h;
+    for (int panel : {Form::kPanel1, Form::kPanel2, Form::kPanel3})
+        if (HWND p = GetDlgItem(dialog, panel))
+            if (HWND h = GetDlgItem(p, id)) return h;
+    return nullptr;
+}
+
+HWND ControlNamed(HWND dialog, const std::string& name) {
+    for (const NamedControl& c : kControls)
+        if (name == c.name) return FindControl(dialog, c.id);
+    return nullptr;
+}
+
+int Drive(int argc, char** argv) {
+    // The dialog is shown once FormShow has filled its controls.
+    HWND dialog = nullptr;
+    for (int i = 0; i < 200; ++i) {
+        dialog = FindWindowW(Wide(Form::kClassName).c_str(), nullptr);
+        if (dialog && IsWindowVisible(dialog)) break;
+        dialog = nullptr;
+        Sleep(100);
+    }
+    if (!dialog) return 3;
+    for (int i = 2; i < argc; ++i) {
+        const std::string action = argv[i];
+        if (action == "state") {
+            for (const NamedControl& c : kControls) {
+                HWND h = FindControl(dialog, c.id);
+                std::printf("%s %s %s\n", c.name, Checked(h) ? "checked" : "unchecked",
+                            IsWindowEnabled(h) ? "enabled" : "disabled");
+            }
+            std::printf("IntervalEdit=%s\n", ForeignText(FindControl(dialog, Form::kIntervalEdit)).c_str());
+            std::printf("SpeedEdit=%s\n", ForeignText(FindControl(dialog, Form::kSpeedEdit)).c_str());
+            std::printf("BackcolorCb=%d\n",
+                        static_cast<int>(SendMessageW(FindControl(dialog, Form::kBackcolorCb), CB_GETCURSEL, 0, 0)));
+            for (int panel : {Form::kPanel1, Form::kPanel2, Form::kPanel3})
+                if (IsWindowVisible(GetDlgItem(dialog, panel))) std::printf("Page=%d\n", panel - Form::kPanel1);
+        } else if (action == "click" && i + 1 < argc) {
+            HWND h = ControlNamed(dialog, argv[++i]);
+            if (!h) return 4;
+            // OK and Cancel close the dialog: post, so the driver does not wait on a closing window.
+            if (GetDlgCtrlID(h) == IDOK || GetDlgCtrlID(h) == IDCANCEL)
+                PostMessageW(h, BM_CLICK, 0, 0);
+            else
+                SendMessageW(h, BM_CLICK, 0, 0);
+        } else if ((action == "interval" || action == "speed") && i + 1 < argc) {
+            HWND h = FindControl(dialog, action == "interval" ? Form::kIntervalEdit : Form::kSpeedEdit);
+            SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(argv[++i]).c_str()));
+        } else if (action == "color" && i + 1 < argc) {
+            SendMessageW(FindControl(dialog, Form::kBackcolorCb), CB_SETCURSEL, std::atoi(argv[++i]), 0);
+        } else {
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace velmor::win32
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "drive") {
+        int rc = velmor::win32::Drive(argc, argv);
+        std::fflush(stdout);
+        return rc;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
