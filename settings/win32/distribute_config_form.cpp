@@ -237,9 +237,9 @@ void TDistributeConfigForm::CreateControls() {
     AddControl(p, WC_BUTTONW, "Shuffle", BS_AUTORADIOBUTTON, 0, 28, 138, 140, 17, kRandomizeRadio);
     AddControl(p, WC_BUTTONW, "Intelligent Random", BS_AUTORADIOBUTTON, 0, 28, 155, 140, 17, kIntelliRadio);
     AddControl(p, WC_BUTTONW, "Transition Setting", group, 0, 204, 11, 237, 103, kFlatGroupBox5);
-    AddControl(p, WC_STATICW, "Background Color: ", SS_NOPREFIX, 0, 226, 34, 105, 13, kLabel5);
-    AddControl(p, WC_STATICW, "Redraw interval (sec):", SS_NOPREFIX, 0, 226, 62, 112, 13, kLabel6);
-    AddControl(p, WC_STATICW, "Transition Speed:", SS_NOPREFIX, 0, 226, 87, 100, 13, kLabel7);
+    AddControl(p, WC_STATICW, "Background Color: ", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 34, 105, 13, kLabel5);
+    AddControl(p, WC_STATICW, "Redraw interval (sec):", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 62, 112, 13, kLabel6);
+    AddControl(p, WC_STATICW, "Transition Speed:", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 87, 100, 13, kLabel7);
     HWND colors = AddControl(p, WC_COMBOBOXW, "",
                              WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                              0, 332, 30, 77, 22 + 200, kBackcolorCb);
