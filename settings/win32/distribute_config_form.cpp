@@ -614,8 +614,15 @@ LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM
         case WM_PAINT:
             PaintForm();
             return 0;
+        case WM_ACTIVATE:
+            // Back in the dialog, the control that had the focus gets it again.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
+            }
+            break;
         case WM_SETFOCUS:
-            SetFocus(Control(kButton1));
+            SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : Control(kButton1));
             return 0;
         default:
             break;

@@ -93,6 +93,7 @@ private:
     HWND panels_[3] = {};
     HWND tooltip_ = nullptr;
     HHOOK keyboardHook_ = nullptr;
+    HWND lastFocus_ = nullptr;
     HFONT font_ = nullptr;
     HFONT titleFont_ = nullptr;
     HFONT linkFont_ = nullptr;
