@@ -78,6 +78,50 @@ inline int32_t RoundEven(long double v) {
 #endif
 
 
+// The picture pixel of a screen pixel whose stepped position came too close to a half: its
+// extended sums rounded (the x87 unit in extended precision, nearest). Kept out of the pixel loop.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+const uint8_t* ExtendedSource(long double x, long double y, int32_t px, int32_t py, const uint8_t* source, size_t stride) {
+    const uint32_t sx = static_cast<uint32_t>(RoundEven(x)) + static_cast<uint32_t>(px);
+    const uint32_t sy = static_cast<uint32_t>(RoundEven(y)) + static_cast<uint32_t>(py);
+    return source + sy * stride + 3 * static_cast<size_t>(sx);
+}
+
+// A source position along a screen row, both coordinates in fixed point with 32 fraction bits,
+// the integer and fraction halves apart: the fraction's carry steps the integer, and nothing needs
+// unpacking per pixel. The positions carry an offset of a half plus the rounding margin, so that a
+// fraction below twice the margin marks a position too close to a half to trust, and any other
+// has the rounded coordinate as its integer half.
+struct Walk {
+    uint32_t xi, xf, yi, yf;
+    void Advance(const Walk& step) {
+        const uint32_t nextXf = xf + step.xf, nextYf = yf + step.yf;
+        xi += step.xi + (nextXf < xf ? 1u : 0u);
+        yi += step.yi + (nextYf < yf ? 1u : 0u);
+        xf = nextXf;
+        yf = nextYf;
+    }
+};
+
+// Copies the picture pixels of a run of screen pixels, all of whose sources lie inside the picture,
+// up to outEnd or the first position too close to a half; returns where it stopped. Everything is
+// held in locals: the byte stores could alias anything in memory.
+inline uint8_t* WalkRun(uint8_t* out, uint8_t* const outEnd, Walk& walk, const Walk step, const uint8_t* const source,
+                        const size_t stride, const uint32_t twiceMargin) {
+    Walk w = walk;
+    for (; out != outEnd; out += 3) {
+        if (w.xf < twiceMargin || w.yf < twiceMargin) break;
+        const uint8_t* from = source + w.yi * stride + 3 * static_cast<size_t>(w.xi);
+        std::memcpy(out, from, 2);
+        out[2] = from[2];
+        w.Advance(step);
+    }
+    walk = w;
+    return out;
+}
+
 // Taylor series of sine and cosine for |r| <= pi/4, evaluated by Horner's rule in extended precision.
 long double SinSeries(long double r) {
     const long double r2 = r * r;
@@ -132,7 +176,7 @@ void ExtendedSinCos(long double a, long double& sine, long double& cosine) {
     }
 }
 
-void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long double a, int32_t py) {
+void PivotRotatePerPixel(Bitmap24& screen, const Bitmap24& picture, int32_t px, long double a, int32_t py) {
     const int32_t W = picture.Width();
     const int32_t H = picture.Height();
     const int32_t width = std::min(W, screen.Width());
@@ -141,80 +185,160 @@ void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long dou
     long double sine, cosine;
     ExtendedSinCos(a, sine, cosine);
     X87ExtendedNearest guard;
+    for (int32_t row = 0; row < height; ++row) {
+        const long double dy = static_cast<long double>(row) - py;
+        for (int32_t col = 0; col < width; ++col) {
+            const long double dx = static_cast<long double>(col) - px;
+            const int32_t sx = RoundEven(dx * cosine - dy * sine);
+            const int32_t sy = RoundEven(dx * sine + dy * cosine);
+            if (sx == INT32_MIN || sy == INT32_MIN) continue;
+            const int64_t x = static_cast<int64_t>(sx) + px, y = static_cast<int64_t>(sy) + py;
+            if (x < 0 || x >= W || y < 0 || y >= H) continue;
+            const uint8_t* from = picture.Row(static_cast<int32_t>(y)) + 3 * static_cast<size_t>(x);
+            uint8_t* to = screen.Row(row) + 3 * static_cast<size_t>(col);
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+}
+
+void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long double a, int32_t py) {
+    const int32_t W = picture.Width();
+    const int32_t H = picture.Height();
+    const int32_t width = std::min(W, screen.Width());
+    const int32_t height = std::min(H, screen.Height());
+    if (width <= 0 || height <= 0) return;
+    // Beyond these the fixed-point positions below could overflow; such bitmaps take the plain path.
+    constexpr int32_t kFixedLimit = 1 << 20;
+    if (W > kFixedLimit || H > kFixedLimit || px < -kFixedLimit || px > kFixedLimit || py < -kFixedLimit ||
+        py > kFixedLimit) {
+        PivotRotatePerPixel(screen, picture, px, a, py);
+        return;
+    }
+    long double sine, cosine;
+    ExtendedSinCos(a, sine, cosine);
+    // A turn of a huge or non-finite angle may leave the reduction with values far from a sine.
+    if (!(std::fabs(sine) <= 2.0L && std::fabs(cosine) <= 2.0L)) {
+        PivotRotatePerPixel(screen, picture, px, a, py);
+        return;
+    }
+    X87ExtendedNearest guard;
     // dx cos a and dx sin a depend on the column only, dy sin a and dy cos a on the row only: each
-    // product is rounded to extended precision once, exactly as in the per-pixel formula.
+    // product is rounded to extended precision once, exactly as in the per-pixel formula. These
+    // exact sums are only needed where the stepped positions below come too close to a half.
     std::vector<long double> colCos(static_cast<size_t>(width)), colSin(static_cast<size_t>(width));
     for (int32_t col = 0; col < width; ++col) {
         const long double dx = static_cast<long double>(col - px);
         colCos[static_cast<size_t>(col)] = dx * cosine;
         colSin[static_cast<size_t>(col)] = dx * sine;
     }
-#if defined(__SSE2__)
-    std::vector<double> colCosD(colCos.begin(), colCos.end()), colSinD(colSin.begin(), colSin.end());
-#endif
+    // Along a row the source position moves by (cos a, sin a) per column. It is stepped in fixed
+    // point with 32 fraction bits, offset by a half so that the integer part is the rounded value.
+    // The step is off by at most half a unit, so the position drifts by at most half a unit per
+    // column; the row's start is off by another half, and the extended sums differ from the true
+    // ones by far less than a unit at these sizes. So a position more than `margin` units from a
+    // half rounds as the extended sum does; closer ones (a few per frame, or exact halves) take the
+    // extended sums.
+    constexpr long double kOne = 4294967296.0L;
+    const int64_t stepX = std::llround(cosine * kOne);
+    const int64_t stepY = std::llround(sine * kOne);
+    const uint32_t margin = static_cast<uint32_t>(width) + 64u;
+    struct RowStart {
+        int32_t first, end;  // the columns whose source may lie inside the picture
+        int64_t x, y;        // fixed-point source position (plus a half) at column 0
+        long double sin, cos;
+    };
+    const uint32_t twiceMargin = 2 * margin;
+    // The rounded source of one pixel: from the stepped position, or from the extended sums when
+    // that is too close to a half.
+    const auto sourceOf = [&](const RowStart& r, int32_t col, int64_t x, int64_t y, uint32_t& sx, uint32_t& sy) {
+        if (static_cast<uint32_t>(static_cast<uint32_t>(x) + margin) < twiceMargin ||
+            static_cast<uint32_t>(static_cast<uint32_t>(y) + margin) < twiceMargin) {
+            const size_t k = static_cast<size_t>(col);
+            sx = static_cast<uint32_t>(RoundEven(colCos[k] - r.sin)) + static_cast<uint32_t>(px);
+            sy = static_cast<uint32_t>(RoundEven(colSin[k] + r.cos)) + static_cast<uint32_t>(py);
+        } else {
+            sx = static_cast<uint32_t>(x >> 32);
+            sy = static_cast<uint32_t>(y >> 32);
+        }
+    };
+    // Unsigned wrap-around turns "below 0" into "too large": one compare per axis.
+    const auto inside = [&](const RowStart& r, int32_t col) {
+        uint32_t sx, sy;
+        sourceOf(r, col, r.x + col * stepX, r.y + col * stepY, sx, sy);
+        return sx < static_cast<uint32_t>(W) && sy < static_cast<uint32_t>(H);
+    };
+    std::vector<RowStart> rows(static_cast<size_t>(height));
+    const double c = static_cast<double>(cosine), s = static_cast<double>(sine);
+    for (int32_t row = 0; row < height; ++row) {
+        RowStart& r = rows[static_cast<size_t>(row)];
+        const long double dy = static_cast<long double>(row - py);
+        r.sin = dy * sine;
+        r.cos = dy * cosine;
+        const long double x0 = colCos[0] - r.sin + px, y0 = colSin[0] + r.cos + py;
+        r.x = std::llround(x0 * kOne) + (int64_t{1} << 31);
+        r.y = std::llround(y0 * kOne) + (int64_t{1} << 31);
+        // Columns where the unrounded source lies within [-0.5, size - 0.5] on both axes, widened by
+        // a column or two: an estimate in double precision that only has to hold every pixel that
+        // lands inside, since its ends are then checked pixel by pixel.
+        double lo = -1.0, hi = width + 1.0;
+        const auto narrow = [&](double start, double step, double size) {
+            const double low = -0.5 - 1e-3 - start, high = size - 0.5 + 1e-3 - start;
+            if (std::fabs(step) * width < 1e-6) {
+                if (!(low <= 0.0 && 0.0 <= high)) hi = lo;
+                return;
+            }
+            double a0 = low / step, a1 = high / step;
+            if (a0 > a1) std::swap(a0, a1);
+            lo = std::max(lo, a0);
+            hi = std::min(hi, a1);
+        };
+        narrow(static_cast<double>(x0), c, W);
+        narrow(static_cast<double>(y0), s, H);
+        if (!(lo <= hi)) {
+            r.first = r.end = 0;
+            continue;
+        }
+        r.first = static_cast<int32_t>(std::max(0.0, std::floor(lo) - 1.0));
+        r.end = static_cast<int32_t>(std::min(static_cast<double>(width), std::ceil(hi) + 2.0));
+        if (r.first > r.end) r.first = r.end;
+        // Along a row both rounded source coordinates are monotonic (every step of the sums rounds
+        // monotonically), so the pixels that land inside form one run: trimming its ends to the
+        // first and last pixel inside leaves nothing in between to check.
+        while (r.first < r.end && !inside(r, r.first)) ++r.first;
+        while (r.end > r.first && !inside(r, r.end - 1)) --r.end;
+    }
     // Held in locals: the byte stores below could alias the bitmap objects' own fields otherwise.
     const uint8_t* const source = picture.Data();
     const size_t stride = picture.Stride();
     // Square tiles keep the turned source reads of neighbouring rows in the cache; every pixel is
     // computed on its own, so the order does not change the result.
     constexpr int32_t kTile = 64;
-    alignas(16) int32_t xs[kTile], ys[kTile];
+    const Walk step{static_cast<uint32_t>(static_cast<uint64_t>(stepX) >> 32), static_cast<uint32_t>(stepX),
+                    static_cast<uint32_t>(static_cast<uint64_t>(stepY) >> 32), static_cast<uint32_t>(stepY)};
     for (int32_t tileRow = 0; tileRow < height; tileRow += kTile) {
         const int32_t rowEnd = std::min(height, tileRow + kTile);
         for (int32_t tileCol = 0; tileCol < width; tileCol += kTile) {
-            const int32_t count = std::min(width, tileCol + kTile) - tileCol;
+            const int32_t tileEnd = std::min(width, tileCol + kTile);
             for (int32_t row = tileRow; row < rowEnd; ++row) {
-                const long double dy = static_cast<long double>(row - py);
-                const long double rowSin = dy * sine;
-                const long double rowCos = dy * cosine;
-                // The rounded source column and row of every pixel of this part of the row.
-                int32_t k = 0;
-#if defined(__SSE2__)
-                // Fast path: the same sums in double precision. They differ from the extended ones
-                // by far less than 1e-9, so a sum farther than that from a half rounds the same
-                // way; the rare ones that are not take the extended path. Adding 1.5 * 2^52 rounds
-                // to an integer (ties to even) and leaves it in the low 32 bits.
-                const __m128d magic = _mm_set1_pd(6755399441055744.0);
-                const __m128d nearHalf = _mm_set1_pd(0.5 - 1e-9);
-                const __m128d absBits = _mm_castsi128_pd(_mm_set_epi32(0x7FFFFFFF, -1, 0x7FFFFFFF, -1));
-                const __m128d rs = _mm_set1_pd(static_cast<double>(rowSin));
-                const __m128d rc = _mm_set1_pd(static_cast<double>(rowCos));
-                for (; k + 2 <= count; k += 2) {
-                    const size_t c = static_cast<size_t>(tileCol + k);
-                    const __m128d vx = _mm_sub_pd(_mm_loadu_pd(&colCosD[c]), rs);
-                    const __m128d vy = _mm_add_pd(_mm_loadu_pd(&colSinD[c]), rc);
-                    const __m128d tx = _mm_add_pd(vx, magic);
-                    const __m128d ty = _mm_add_pd(vy, magic);
-                    const __m128d fx = _mm_and_pd(_mm_sub_pd(vx, _mm_sub_pd(tx, magic)), absBits);
-                    const __m128d fy = _mm_and_pd(_mm_sub_pd(vy, _mm_sub_pd(ty, magic)), absBits);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(xs + k),
-                                     _mm_shuffle_epi32(_mm_castpd_si128(tx), _MM_SHUFFLE(2, 0, 2, 0)));
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(ys + k),
-                                     _mm_shuffle_epi32(_mm_castpd_si128(ty), _MM_SHUFFLE(2, 0, 2, 0)));
-                    const int nearTie = _mm_movemask_pd(_mm_or_pd(_mm_cmpgt_pd(fx, nearHalf), _mm_cmpgt_pd(fy, nearHalf)));
-                    if (nearTie != 0) {
-                        for (int j = 0; j < 2; ++j) {
-                            xs[k + j] = RoundEven(colCos[c + j] - rowSin);
-                            ys[k + j] = RoundEven(colSin[c + j] + rowCos);
-                        }
-                    }
-                }
-#endif
-                for (; k < count; ++k) {
-                    const size_t c = static_cast<size_t>(tileCol + k);
-                    xs[k] = RoundEven(colCos[c] - rowSin);
-                    ys[k] = RoundEven(colSin[c] + rowCos);
-                }
-                uint8_t* const out = screen.Row(row) + 3 * static_cast<size_t>(tileCol);
-                for (k = 0; k < count; ++k) {
-                    // Unsigned wrap-around turns "below 0" into "too large": one compare per axis.
-                    const uint32_t sx = static_cast<uint32_t>(xs[k]) + static_cast<uint32_t>(px);
-                    const uint32_t sy = static_cast<uint32_t>(ys[k]) + static_cast<uint32_t>(py);
-                    if (sx >= static_cast<uint32_t>(W) || sy >= static_cast<uint32_t>(H)) continue;
-                    const uint8_t* from = source + sy * stride + 3 * static_cast<size_t>(sx);
-                    out[3 * k] = from[0];
-                    out[3 * k + 1] = from[1];
-                    out[3 * k + 2] = from[2];
+                const RowStart& r = rows[static_cast<size_t>(row)];
+                const int32_t first = std::max(r.first, tileCol), end = std::min(r.end, tileEnd);
+                if (first >= end) continue;
+                const int64_t x = r.x + first * stepX + margin, y = r.y + first * stepY + margin;
+                Walk w{static_cast<uint32_t>(x >> 32), static_cast<uint32_t>(x), static_cast<uint32_t>(y >> 32),
+                       static_cast<uint32_t>(y)};
+                uint8_t* const outStart = screen.Row(row) + 3 * static_cast<size_t>(first);
+                uint8_t* const outEnd = outStart + 3 * static_cast<size_t>(end - first);
+                for (uint8_t* out = outStart;;) {
+                    out = WalkRun(out, outEnd, w, step, source, stride, twiceMargin);
+                    if (out == outEnd) break;
+                    const size_t col = static_cast<size_t>(first) + static_cast<size_t>(out - outStart) / 3;
+                    const uint8_t* from = ExtendedSource(colCos[col] - r.sin, colSin[col] + r.cos, px, py, source, stride);
+                    std::memcpy(out, from, 2);
+                    out[2] = from[2];
+                    w.Advance(step);
+                    out += 3;
                 }
             }
         }

@@ -20,6 +20,11 @@ void FadeBlend(Bitmap24& screen, const Bitmap24& picture, int32_t p);
 // target (the sine and cosine are our own, the x87 unit runs at extended precision meanwhile).
 void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long double a, int32_t py);
 
+// The same pass computed plainly, every pixel's two sums on their own: several times slower. It is
+// the reference PivotRotate's stepped positions are checked against, and serves sizes too large
+// for them.
+void PivotRotatePerPixel(Bitmap24& screen, const Bitmap24& picture, int32_t px, long double a, int32_t py);
+
 // The pivot styles' angle for progress p: (100 - p) * pi / 200, a quarter turn at 0, none at 100.
 long double PivotAngle(int32_t p);
 

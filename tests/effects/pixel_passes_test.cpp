@@ -97,6 +97,58 @@ TEST(PivotRotate, SineAndCosineAreAccurate) {
     EXPECT_NEAR(static_cast<double>(c), std::cos(-7.0), 1e-15);
 }
 
+// The stepped source positions against the plain per-pixel sums, every pixel. The angles of a
+// sixth and a third of a half turn put a cosine or sine within 1e-19 of one half, so whole lines of
+// pixels lie on rounding ties (ties to even decides them) whenever the pivot's row or column is on
+// the screen; pivots inside the picture make sure it is. Screens larger and smaller than the
+// picture, one-pixel bitmaps and row lengths that leave padding are all here.
+TEST(PivotRotate, StepsMatchThePerPixelSumsOnEveryPixel) {
+    constexpr long double kPi = 3.14159265358979323846264338327950288L;
+    struct Size {
+        int32_t pw, ph, sw, sh;
+    };
+    const Size sizes[] = {
+        {1, 1, 1, 1},        // a single pixel
+        {7, 5, 7, 5},        // rows padded to 4 bytes
+        {97, 61, 97, 61},    // the golden frames' size
+        {61, 97, 80, 50},    // portrait picture, screen wider and shorter
+        {300, 200, 250, 230},// more than one tile each way
+        {640, 3, 640, 3},    // long thin rows: the steps add up over many columns
+    };
+    const long double angles[] = {
+        PivotAngle(0), PivotAngle(1), PivotAngle(13), PivotAngle(50), PivotAngle(77), PivotAngle(99), PivotAngle(100),
+        kPi / 3, kPi / 6, -kPi / 3, 2 * kPi / 3, 4 * kPi / 3, -5 * kPi / 6,  // cosine or sine next to +-1/2
+        kPi, -kPi / 2, 0.001L, 7.0L, -100.25L,
+    };
+    for (const Size& z : sizes) {
+        Bitmap24 picture(z.pw, z.ph), old(z.sw, z.sh);
+        for (int32_t y = 0; y < z.ph; ++y)
+            for (int32_t x = 0; x < z.pw; ++x)
+                picture.SetPixel(x, y, MakeColorRef(static_cast<uint8_t>(x * 3 + 1), static_cast<uint8_t>(y * 5 + 2),
+                                                    static_cast<uint8_t>((x * 7) ^ (y * 11))));
+        for (int32_t y = 0; y < z.sh; ++y)
+            for (int32_t x = 0; x < z.sw; ++x) old.SetPixel(x, y, MakeColorRef(0, 0, static_cast<uint8_t>(x + y)));
+        const struct {
+            int32_t x, y;
+        } pivots[] = {
+            {-1, -1}, {-1, z.ph}, {z.pw, -1}, {z.pw, z.ph},  // the four styles
+            {z.pw / 2, z.ph / 3}, {0, z.ph - 1}, {-37, 5},     // inside and beside the picture
+        };
+        for (const auto& pv : pivots) {
+            for (const long double a : angles) {
+                Bitmap24 fast = old, plain = old;
+                PivotRotate(fast, picture, pv.x, a, pv.y);
+                PivotRotatePerPixel(plain, picture, pv.x, a, pv.y);
+                for (int32_t y = 0; y < z.sh; ++y)
+                    for (int32_t x = 0; x < z.sw; ++x)
+                        ASSERT_EQ(fast.Pixel(x, y), plain.Pixel(x, y))
+                            << z.pw << "x" << z.ph << " on " << z.sw << "x" << z.sh << " pivot (" << pv.x << ", " << pv.y
+                            << ") angle " << static_cast<double>(a) << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 uint64_t Fnv1a(const Bitmap24& b) {
     uint64_t h = 1469598103934665603ull;
     for (int32_t y = 0; y < b.Height(); ++y)
