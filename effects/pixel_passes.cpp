@@ -122,6 +122,69 @@ inline uint8_t* WalkRun(uint8_t* out, uint8_t* const outEnd, Walk& walk, const W
     return out;
 }
 
+#if defined(__SSE2__)
+// WalkRun four pixels at a time, for pictures whose coordinates and row length fit 15 bits: one
+// multiply-add turns each pixel's (row, column) into its byte offset. Stops before the first group
+// of four that holds a position too close to a half, or with fewer than four pixels left.
+inline uint8_t* WalkRun4(uint8_t* out, uint8_t* const outEnd, Walk& walk, const Walk step, const uint8_t* const source,
+                         const size_t stride, const uint32_t twiceMargin) {
+    if (outEnd - out < 12) return out;
+    Walk lane[4];
+    lane[0] = walk;
+    for (int k = 1; k < 4; ++k) {
+        lane[k] = lane[k - 1];
+        lane[k].Advance(step);
+    }
+    Walk step4 = lane[3];  // four steps as one: lane 3 advanced once more, minus lane 0
+    step4.Advance(step);
+    {
+        const uint64_t x4 = ((uint64_t{step4.xi} << 32) | step4.xf) - ((uint64_t{walk.xi} << 32) | walk.xf);
+        const uint64_t y4 = ((uint64_t{step4.yi} << 32) | step4.yf) - ((uint64_t{walk.yi} << 32) | walk.yf);
+        step4 = {static_cast<uint32_t>(x4 >> 32), static_cast<uint32_t>(x4), static_cast<uint32_t>(y4 >> 32),
+                 static_cast<uint32_t>(y4)};
+    }
+    const auto lanes = [&](uint32_t Walk::*field) {
+        return _mm_set_epi32(static_cast<int32_t>(lane[3].*field), static_cast<int32_t>(lane[2].*field),
+                             static_cast<int32_t>(lane[1].*field), static_cast<int32_t>(lane[0].*field));
+    };
+    // Unsigned compares through the sign-flipped values SSE2 compares.
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    __m128i xi = lanes(&Walk::xi), yi = lanes(&Walk::yi);
+    __m128i xf = _mm_xor_si128(lanes(&Walk::xf), flip), yf = _mm_xor_si128(lanes(&Walk::yf), flip);
+    const __m128i sxi = _mm_set1_epi32(static_cast<int32_t>(step4.xi)), syi = _mm_set1_epi32(static_cast<int32_t>(step4.yi));
+    const __m128i sxf = _mm_set1_epi32(static_cast<int32_t>(step4.xf)), syf = _mm_set1_epi32(static_cast<int32_t>(step4.yf));
+    const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(twiceMargin ^ 0x80000000u));
+    const __m128i scale = _mm_set1_epi32(static_cast<int32_t>(stride | (3u << 16)));  // row length, 3 bytes
+    alignas(16) int32_t offset[4];
+    for (; outEnd - out >= 12; out += 12) {
+        const __m128i near = _mm_or_si128(_mm_cmplt_epi32(xf, limit), _mm_cmplt_epi32(yf, limit));
+        if (_mm_movemask_epi8(near) != 0) break;
+        _mm_store_si128(reinterpret_cast<__m128i*>(offset), _mm_madd_epi16(_mm_or_si128(yi, _mm_slli_epi32(xi, 16)), scale));
+        const uint8_t* const from0 = source + offset[0];
+        const uint8_t* const from1 = source + offset[1];
+        const uint8_t* const from2 = source + offset[2];
+        const uint8_t* const from3 = source + offset[3];
+        std::memcpy(out, from0, 2);
+        out[2] = from0[2];
+        std::memcpy(out + 3, from1, 2);
+        out[5] = from1[2];
+        std::memcpy(out + 6, from2, 2);
+        out[8] = from2[2];
+        std::memcpy(out + 9, from3, 2);
+        out[11] = from3[2];
+        const __m128i nextXf = _mm_add_epi32(xf, sxf), nextYf = _mm_add_epi32(yf, syf);
+        // A fraction that wrapped around came out smaller: its carry (-1 in the mask) steps the integer.
+        xi = _mm_sub_epi32(_mm_add_epi32(xi, sxi), _mm_cmplt_epi32(nextXf, xf));
+        yi = _mm_sub_epi32(_mm_add_epi32(yi, syi), _mm_cmplt_epi32(nextYf, yf));
+        xf = nextXf;
+        yf = nextYf;
+    }
+    walk = {static_cast<uint32_t>(_mm_cvtsi128_si32(xi)), static_cast<uint32_t>(_mm_cvtsi128_si32(xf)) ^ 0x80000000u,
+            static_cast<uint32_t>(_mm_cvtsi128_si32(yi)), static_cast<uint32_t>(_mm_cvtsi128_si32(yf)) ^ 0x80000000u};
+    return out;
+}
+#endif
+
 // Taylor series of sine and cosine for |r| <= pi/4, evaluated by Horner's rule in extended precision.
 long double SinSeries(long double r) {
     const long double r2 = r * r;
@@ -314,9 +377,12 @@ void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long dou
     const size_t stride = picture.Stride();
     // Square tiles keep the turned source reads of neighbouring rows in the cache; every pixel is
     // computed on its own, so the order does not change the result.
-    constexpr int32_t kTile = 64;
+    constexpr int32_t kTile = 128;
     const Walk step{static_cast<uint32_t>(static_cast<uint64_t>(stepX) >> 32), static_cast<uint32_t>(stepX),
                     static_cast<uint32_t>(static_cast<uint64_t>(stepY) >> 32), static_cast<uint32_t>(stepY)};
+#if defined(__SSE2__)
+    const bool fitsWalk4 = W < 32768 && H < 32768 && stride < 32768;
+#endif
     for (int32_t tileRow = 0; tileRow < height; tileRow += kTile) {
         const int32_t rowEnd = std::min(height, tileRow + kTile);
         for (int32_t tileCol = 0; tileCol < width; tileCol += kTile) {
@@ -331,7 +397,19 @@ void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long dou
                 uint8_t* const outStart = screen.Row(row) + 3 * static_cast<size_t>(first);
                 uint8_t* const outEnd = outStart + 3 * static_cast<size_t>(end - first);
                 for (uint8_t* out = outStart;;) {
+#if defined(__SSE2__)
+                    if (fitsWalk4) {
+                        out = WalkRun4(out, outEnd, w, step, source, stride, twiceMargin);
+                        // At most one group of four on its own, then the groups again.
+                        uint8_t* const groupEnd = outEnd - out > 12 ? out + 12 : outEnd;
+                        out = WalkRun(out, groupEnd, w, step, source, stride, twiceMargin);
+                        if (out == groupEnd && out != outEnd) continue;
+                    } else {
+                        out = WalkRun(out, outEnd, w, step, source, stride, twiceMargin);
+                    }
+#else
                     out = WalkRun(out, outEnd, w, step, source, stride, twiceMargin);
+#endif
                     if (out == outEnd) break;
                     const size_t col = static_cast<size_t>(first) + static_cast<size_t>(out - outStart) / 3;
                     const uint8_t* from = ExtendedSource(colCos[col] - r.sin, colSin[col] + r.cos, px, py, source, stride);
