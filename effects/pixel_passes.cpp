@@ -400,7 +400,8 @@ void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long dou
 #if defined(__SSE2__)
                     if (fitsWalk4) {
                         out = WalkRun4(out, outEnd, w, step, source, stride, twiceMargin);
-                        // At most one group of four on its own, then the groups again.
+                        // The group that stopped it (a position near a half, or the row's last few
+                        // pixels) one pixel at a time, then groups of four again.
                         uint8_t* const groupEnd = outEnd - out > 12 ? out + 12 : outEnd;
                         out = WalkRun(out, groupEnd, w, step, source, stride, twiceMargin);
                         if (out == groupEnd && out != outEnd) continue;
