@@ -12,68 +12,13 @@
 #include "effects/diagonal_styles.h"
 #include "effects/push_blind_styles.h"
 #include "platform/win32/unique_handle.h"
+#include "tests/support/win32/gdi_dib.h"
 #include "tests/styles10/style_stage.h"
 
 namespace velmor::styles10 {
 namespace {
 
-using UniqueDc = win32::UniqueHandle<HDC, DeleteDC>;
-using UniqueBitmap = win32::UniqueHandle<HBITMAP, DeleteObject>;
-using UniqueRegion = win32::UniqueHandle<HRGN, DeleteObject>;
-
-// A top-down 24-bit DIB section selected into its own memory DC: the row layout of Bitmap24.
-class Dib {
-public:
-    explicit Dib(const Bitmap24& content) : width_(content.Width()), height_(content.Height()) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_.reset(CreateCompatibleDC(nullptr));
-        void* bits = nullptr;
-        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        bits_ = static_cast<uint8_t*>(bits);
-        if (dc_ && bitmap_) previous_ = SelectObject(dc_.get(), bitmap_.get());
-        if (bits_ != nullptr) std::memcpy(bits_, content.Data(), content.ByteSize());
-    }
-    Dib(const Dib&) = delete;
-    Dib& operator=(const Dib&) = delete;
-    ~Dib() {
-        if (previous_ != nullptr) SelectObject(dc_.get(), previous_);
-    }
-
-    bool Ok() const { return bits_ != nullptr && previous_ != nullptr; }
-    HDC Dc() const { return dc_.get(); }
-    Bitmap24 Read() const {
-        GdiFlush();
-        Bitmap24 b(width_, height_);
-        std::memcpy(b.Data(), bits_, b.ByteSize());
-        return b;
-    }
-
-private:
-    int32_t width_;
-    int32_t height_;
-    UniqueDc dc_;
-    UniqueBitmap bitmap_;
-    uint8_t* bits_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-};
-
-::testing::AssertionResult SamePixels(const Bitmap24& gdi, const Bitmap24& ours) {
-    int differences = 0;
-    std::ostringstream first;
-    for (int32_t y = 0; y < gdi.Height(); ++y)
-        for (int32_t x = 0; x < gdi.Width(); ++x)
-            if (gdi.Pixel(x, y) != ours.Pixel(x, y) && differences++ == 0)
-                first << "first at (" << x << ", " << y << "): GDI " << std::hex << gdi.Pixel(x, y) << ", ours "
-                      << ours.Pixel(x, y);
-    if (differences == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differences << " pixels differ, " << first.str();
-}
+using namespace testing_gdi;
 
 UniqueRegion PolygonRgn(const std::vector<Point>& points) {
     std::vector<POINT> p;
