@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "display/main_thread_queue.h"
 #include "display/velmor_screen.h"
 
@@ -18,42 +19,7 @@ namespace {
 
 using namespace velmor;
 
-constexpr int32_t kW = 1920;
-constexpr int32_t kH = 1080;
-
-Bitmap24 Picture(uint8_t salt) {
-    Bitmap24 b(kW, kH);
-    for (int32_t y = 0; y < kH; ++y) {
-        uint8_t* row = b.Row(y);
-        for (int32_t x = 0; x < kW * 3; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3 + salt);
-    }
-    return b;
-}
-
-// Processor time of the calling thread, in milliseconds.
-double ThreadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// The median time of one frame copy, measured once per run.
-double CopyMs() {
-    static const double ms = [] {
-        const Bitmap24 a = Picture(1);
-        Bitmap24 b(kW, kH);
-        std::vector<double> t;
-        for (int i = 0; i < 300; ++i) {
-            const double start = ThreadMs();
-            std::memcpy(b.Data(), a.Data(), a.ByteSize());
-            benchmark::DoNotOptimize(b.Data());
-            t.push_back(ThreadMs() - start);
-        }
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }();
-    return ms;
-}
+using namespace velmor::bench;
 
 void BM_FrameCopy(benchmark::State& state) {
     const Bitmap24 a = Picture(1);
@@ -65,7 +31,7 @@ void BM_FrameCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(b.Data());
         total += ThreadMs() - start;
     }
-    state.counters["copies"] = total / static_cast<double>(state.iterations()) / CopyMs();
+    state.counters["copies"] = total / static_cast<double>(state.iterations()) / CopyMs<ThreadMs>();
 }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +57,7 @@ void BM_Style(benchmark::State& state) {
         screen.SetProgress(p);
         total += ThreadMs() - start;
     }
-    state.counters["copies"] = total / static_cast<double>(state.iterations()) / CopyMs();
+    state.counters["copies"] = total / static_cast<double>(state.iterations()) / CopyMs<ThreadMs>();
 }
 BENCHMARK(BM_Style)
     ->ArgName("style")

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "display/main_thread_queue.h"
 #include "display/velmor_screen.h"
 #include "effects/bar_styles.h"
@@ -22,47 +23,15 @@ namespace {
 
 using namespace velmor;
 
-constexpr int32_t kW = 1920;
-constexpr int32_t kH = 1080;
-
-Bitmap24 Picture(uint8_t salt) {
-    Bitmap24 b(kW, kH);
-    for (int32_t y = 0; y < kH; ++y) {
-        uint8_t* row = b.Row(y);
-        for (int32_t x = 0; x < kW * 3; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3 + salt);
-    }
-    return b;
-}
+using namespace velmor::bench;
 
 // The calling thread's CPU time in milliseconds.
-double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+double Now() { return ThreadMs(); }
 
 double Ms(double since) { return Now() - since; }
 
-// The median time of one frame copy, measured once per run.
-double CopyMs() {
-    static const double ms = [] {
-        const Bitmap24 a = Picture(1);
-        Bitmap24 b(kW, kH);
-        std::vector<double> t;
-        for (int i = 0; i < 300; ++i) {
-            const double start = Now();
-            std::memcpy(b.Data(), a.Data(), a.ByteSize());
-            benchmark::DoNotOptimize(b.Data());
-            t.push_back(Ms(start));
-        }
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }();
-    return ms;
-}
-
 void ReportCopies(benchmark::State& state, double totalMs) {
-    state.counters["copies"] = totalMs / static_cast<double>(state.iterations()) / CopyMs();
+    state.counters["copies"] = totalMs / static_cast<double>(state.iterations()) / CopyMs<ThreadMs>();
 }
 
 void BM_FrameCopy(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "display/main_thread_queue.h"
 #include "display/velmor_screen.h"
 #include "effects/pixel_passes.h"
@@ -18,35 +19,7 @@ namespace {
 
 using namespace velmor;
 
-constexpr int32_t kW = 1920;
-constexpr int32_t kH = 1080;
-
-Bitmap24 Picture(uint8_t salt) {
-    Bitmap24 b(kW, kH);
-    for (int32_t y = 0; y < kH; ++y) {
-        uint8_t* row = b.Row(y);
-        for (int32_t x = 0; x < kW * 3; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3 + salt);
-    }
-    return b;
-}
-
-// The median time of one frame copy, measured once per run.
-double CopyMs() {
-    static const double ms = [] {
-        const Bitmap24 a = Picture(1);
-        Bitmap24 b(kW, kH);
-        std::vector<double> t;
-        for (int i = 0; i < 300; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            std::memcpy(b.Data(), a.Data(), a.ByteSize());
-            benchmark::DoNotOptimize(b.Data());
-            t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }();
-    return ms;
-}
+using namespace velmor::bench;
 
 // Reports the median time of an iteration as multiples of the frame copy; the median keeps the
 // other programs of a shared machine out of the figure.
@@ -57,7 +30,7 @@ public:
     }
     void Report(benchmark::State& state) {
         std::sort(ms_.begin(), ms_.end());
-        if (!ms_.empty()) state.counters["copies"] = ms_[ms_.size() / 2] / CopyMs();
+        if (!ms_.empty()) state.counters["copies"] = ms_[ms_.size() / 2] / CopyMs<WallMs>();
     }
 
 private:

@@ -1,0 +1,65 @@
+// What the frame benchmarks share: the 1920 x 1080 test pictures, the clocks they time with, and
+// the frame copy every "copies" counter is a multiple of. Header-only: each bench/*.cpp is a
+// program of its own.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "raster/bitmap24.h"
+
+namespace velmor::bench {
+
+constexpr int32_t kW = 1920;
+constexpr int32_t kH = 1080;
+
+// A full-size picture whose bytes all differ from their neighbours; the salt tells pictures apart.
+inline Bitmap24 Picture(uint8_t salt) {
+    Bitmap24 b(kW, kH);
+    for (int32_t y = 0; y < kH; ++y) {
+        uint8_t* row = b.Row(y);
+        for (int32_t x = 0; x < kW * 3; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3 + salt);
+    }
+    return b;
+}
+
+// Processor time of the calling thread, in milliseconds: other programs on a busy machine do not count.
+inline double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall-clock time in milliseconds.
+inline double WallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The median time of one frame copy by the given clock, measured once per run: a counter in copies
+// must be timed by the same clock as the copy it is divided by.
+template <double (*NowMs)()>
+double CopyMs() {
+    static const double ms = [] {
+        const Bitmap24 a = Picture(1);
+        Bitmap24 b(kW, kH);
+        std::vector<double> t;
+        for (int i = 0; i < 300; ++i) {
+            const double start = NowMs();
+            std::memcpy(b.Data(), a.Data(), a.ByteSize());
+            benchmark::DoNotOptimize(b.Data());
+            t.push_back(NowMs() - start);
+        }
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }();
+    return ms;
+}
+
+}  // namespace velmor::bench
