@@ -10,11 +10,6 @@
 namespace velmor {
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using UniqueFile = std::unique_ptr<FILE, FileCloser>;
-
 #ifndef _WIN32
 // The system's paths are Windows paths; natively (tools and tests) a backslash is a separator too.
 std::string HostPath(std::string path) {
@@ -24,21 +19,26 @@ std::string HostPath(std::string path) {
 }
 #endif
 
-UniqueFile OpenFile(const std::string& path, const char* mode) {
+}  // namespace
+
+UniqueFile OpenFileUtf8(const std::string& path, const char* mode) {
 #ifdef _WIN32
     std::u16string wpath = Utf8ToUtf16(path);
     std::u16string wmode = Utf8ToUtf16(mode);
+    // _wfopen shares the file for reading and writing with other processes (_SH_DENYNO).
     return UniqueFile(_wfopen(reinterpret_cast<const wchar_t*>(wpath.c_str()),
                               reinterpret_cast<const wchar_t*>(wmode.c_str())));
 #else
-    return UniqueFile(std::fopen(HostPath(path).c_str(), mode));
+    // The C library here opens a folder for reading; Windows does not, and neither do we.
+    const std::string hostPath = HostPath(path);
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
+    return UniqueFile(std::fopen(hostPath.c_str(), mode));
 #endif
 }
 
-}  // namespace
-
 bool ReadWholeFile(const std::string& path, std::string& data, uint64_t maxBytes) {
-    UniqueFile f = OpenFile(path, "rb");
+    UniqueFile f = OpenFileUtf8(path, "rb");
     if (!f) return false;
     std::string content;
     char buffer[65536];
@@ -56,7 +56,7 @@ bool ReadWholeFile(const std::string& path, std::string& data, uint64_t maxBytes
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& data) {
-    UniqueFile f = OpenFile(path, "wb");
+    UniqueFile f = OpenFileUtf8(path, "wb");
     if (!f) return false;
     if (!data.empty() && std::fwrite(data.data(), 1, data.size(), f.get()) != data.size()) return false;
     return std::fclose(f.release()) == 0;

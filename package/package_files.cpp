@@ -39,19 +39,6 @@ fs::path ToFsPath(const std::string& path) {
 #endif
 }
 
-UniqueFile OpenFileUtf8(const std::string& path, const char* mode) {
-#ifdef _WIN32
-    std::u16string wpath = Utf8ToUtf16(path);
-    std::u16string wmode = Utf8ToUtf16(mode);
-    // _wfopen shares the file for reading and writing with other processes (_SH_DENYNO).
-    return UniqueFile(_wfopen(reinterpret_cast<const wchar_t*>(wpath.c_str()),
-                              reinterpret_cast<const wchar_t*>(wmode.c_str())));
-#else
-    if (PathIsFolder(path)) return nullptr;
-    return UniqueFile(std::fopen(ToFsPath(path).c_str(), mode));
-#endif
-}
-
 bool SeekFile(std::FILE* f, uint64_t offset) {
 #ifdef _WIN32
     return _fseeki64(f, static_cast<int64_t>(offset), SEEK_SET) == 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_io.h"
 #include "core/result.h"
 
 namespace velmor {
@@ -26,14 +27,6 @@ constexpr uint32_t kAttrArchive = 0x20;
 // The one place where a system path becomes a std::filesystem path.
 std::filesystem::path ToFsPath(const std::string& path);
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens with the C library's mode text ("rb", "wb", "r+b"); other processes may read and write
-// the file meanwhile. nullptr when it cannot be opened.
-UniqueFile OpenFileUtf8(const std::string& path, const char* mode);
 bool SeekFile(std::FILE* f, uint64_t offset);
 // The position of an open file, or -1.
 int64_t TellFile(std::FILE* f);
