@@ -6,38 +6,24 @@
 # (velmor-pack) and a display.
 set -u
 bin=${VELMOR_BIN:?}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 drive() { "$WINE" "$bin/wintest_dialog.exe" drive "$@" | tr -d '\r'; }
 
 work=$(mktemp -d)
-pids=()
-failures=0
 packed_key='HKCU\Software\Tolvenmark\dlgpacked.scr'
 cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  stop_started
   "$WINE" reg delete "$packed_key" /f >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
 check() { if eval "$2"; then pass "$1"; else fail "$1"; fi; }
 
 start() {  # start PROGRAM ARGS...: in the background
   "$WINE" "$@" >/dev/null 2>&1 &
   pids+=($!)
   last=$!
-}
-
-ends_within() {  # ends_within PID SECONDS
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
-    sleep 0.1
-  done
-  return 1
 }
 
 # The changes every OK run makes: Original Size, Shuffle, show cursor (which disables the mouse and

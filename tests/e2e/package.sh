@@ -9,18 +9,16 @@
 # Environment: WINE, VELMOR_BIN (Windows build), VELMOR_NATIVE_BIN (velmor-pack), DISPLAY, WINEPREFIX.
 set -uo pipefail
 : "${WINE:?}" "${VELMOR_BIN:?}" "${VELMOR_NATIVE_BIN:?}" "${DISPLAY:?}" "${WINEPREFIX:?}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmor-e2e-package.XXXXXX")
-pids=()
 cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Here a failure ends the run: each step works on what the one before left.
 fail() { echo "FAIL: $*"; exit 1; }
-pass() { echo "ok: $*"; }
 
 # Waits up to $2 seconds for the command $1 to succeed.
 wait_for() {

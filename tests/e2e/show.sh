@@ -7,33 +7,18 @@
 # (with velmor-demo.scr, wintest_show.exe and wintest_forms.exe) and a display.
 set -u
 bin=${VELMOR_BIN:?}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 work=$(mktemp -d)
-pids=()
-failures=0
 cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-probe() { "$WINE" "$bin/wintest_forms.exe" probe "$@"; }
 
 start() {  # start PROGRAM ARGS...: a Windows program in the background; its pid in $last
   "$WINE" "$@" &
   last=$!
   pids+=("$last")
-}
-ends_within() {  # ends_within PID SECONDS
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
-    sleep 0.1
-  done
-  return 1
 }
 shot() { import -window root "$1" 2>/dev/null; }
 # Pixels that differ between two shots (or two crops) by more than a little colour noise.

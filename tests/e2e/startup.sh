@@ -5,21 +5,14 @@
 # was when no OK was pressed. Needs $WINE, $VELMOR_BIN and a display; builds nothing.
 set -u
 bin=${VELMOR_BIN:?}
-probe() { "$WINE" "$bin/wintest_forms.exe" probe "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 
 work=$(mktemp -d)
-pids=()
-failures=0
 cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
 
 saver="$work/Razud Adeda.scr"
 cp "$bin/velmor.scr" "$saver"
@@ -38,15 +31,6 @@ start() {  # start ARGS...: velmor.scr in the background
   "$WINE" "$saver" "$@" &
   pids+=($!)
   last=$!
-}
-
-ends_within() {  # ends_within PID SECONDS
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
-    sleep 0.1
-  done
-  return 1
 }
 
 # No argument and /c: the settings dialog, titled from the settings file.
