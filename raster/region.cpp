@@ -134,21 +134,60 @@ Region Region::FromRects(const std::vector<Rect>& rects) {
         result.rects_ = std::move(byTop);
         return result;
     }
-    std::sort(byTop.begin(), byTop.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
-
-    std::vector<int32_t> ys;
-    ys.reserve(byTop.size() * 2);
-    for (const Rect& r : byTop) {
-        ys.push_back(r.top);
-        ys.push_back(r.bottom);
+    // Styles hand over their rectangles shape by shape, each shape's already sorted by top: the
+    // sorted runs are merged pairwise rather than everything sorted again.
+    const auto byTopEdge = [](const Rect& a, const Rect& b) { return a.top < b.top; };
+    {
+        std::vector<size_t> runs{0};
+        for (size_t i = 1; i < byTop.size(); ++i)
+            if (byTop[i].top < byTop[i - 1].top) runs.push_back(i);
+        constexpr size_t kMaxRuns = 4096;  // beyond this a plain sort is as quick
+        if (runs.size() > kMaxRuns) {
+            std::sort(byTop.begin(), byTop.end(), byTopEdge);
+        } else if (runs.size() > 1) {
+            runs.push_back(byTop.size());
+            std::vector<Rect> buffer(byTop.size());
+            while (runs.size() > 2) {
+                std::vector<size_t> joined{0};
+                size_t k = 0;
+                for (; k + 2 < runs.size(); k += 2) {
+                    std::merge(byTop.begin() + static_cast<std::ptrdiff_t>(runs[k]),
+                               byTop.begin() + static_cast<std::ptrdiff_t>(runs[k + 1]),
+                               byTop.begin() + static_cast<std::ptrdiff_t>(runs[k + 1]),
+                               byTop.begin() + static_cast<std::ptrdiff_t>(runs[k + 2]),
+                               buffer.begin() + static_cast<std::ptrdiff_t>(runs[k]), byTopEdge);
+                    joined.push_back(runs[k + 2]);
+                }
+                if (k + 1 < runs.size()) {  // an odd run left over moves as it is
+                    std::copy(byTop.begin() + static_cast<std::ptrdiff_t>(runs[k]),
+                              byTop.begin() + static_cast<std::ptrdiff_t>(runs[k + 1]),
+                              buffer.begin() + static_cast<std::ptrdiff_t>(runs[k]));
+                    joined.push_back(runs[k + 1]);
+                }
+                byTop.swap(buffer);
+                runs.swap(joined);
+            }
+        }
     }
-    std::sort(ys.begin(), ys.end());
+
+    // The distinct edges: the tops come sorted from above, the bottoms are sorted on their own
+    // (often they already are), and the two lists merged.
+    std::vector<int32_t> tops, bottoms, ys;
+    tops.reserve(byTop.size());
+    bottoms.reserve(byTop.size());
+    for (const Rect& r : byTop) {
+        tops.push_back(r.top);
+        bottoms.push_back(r.bottom);
+    }
+    if (!std::is_sorted(bottoms.begin(), bottoms.end())) std::sort(bottoms.begin(), bottoms.end());
+    ys.resize(tops.size() + bottoms.size());
+    std::merge(tops.begin(), tops.end(), bottoms.begin(), bottoms.end(), ys.begin());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
     // Sweep down the distinct edges; the active rectangles are kept sorted by left, so each slice
     // between two edges costs one linear merge of the rectangles crossing it.
     auto byLeft = [](const Rect& a, const Rect& b) { return a.left < b.left; };
-    std::vector<Rect> active;
+    std::vector<Rect> active, merged;
     std::vector<Span> spans;
     size_t next = 0;
     BandWriter writer(result.rects_);
@@ -161,9 +200,15 @@ Region Region::FromRects(const std::vector<Rect>& rects) {
         size_t firstNew = active.size();
         while (next < byTop.size() && byTop[next].top == y0) active.push_back(byTop[next++]);
         if (firstNew != active.size()) {
-            std::sort(active.begin() + static_cast<std::ptrdiff_t>(firstNew), active.end(), byLeft);
-            std::inplace_merge(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(firstNew), active.end(),
-                               byLeft);
+            const auto mid = active.begin() + static_cast<std::ptrdiff_t>(firstNew);
+            if (!std::is_sorted(mid, active.end(), byLeft)) std::sort(mid, active.end(), byLeft);
+            // Merged through a buffer kept across the sweep (the library's in-place merge asks
+            // for a fresh one each time); nothing to do when the new ones all lie to the right.
+            if (firstNew != 0 && byLeft(*mid, *(mid - 1))) {
+                merged.resize(active.size());
+                std::merge(active.begin(), mid, mid, active.end(), merged.begin(), byLeft);
+                active.swap(merged);
+            }
         }
         if (active.empty()) continue;
         MergeIntervals(active, spans);
