@@ -2,26 +2,12 @@
 // any progress can be composed in any order. Styles 128..150 are drawn by their EffectTable
 // procedure; styles 0..127 by the family cases (effects/builtin_frame.h), which report the changed
 // rectangle so only that part of the control is repainted.
+#include "display/canvas_lock_scope.h"
 #include "display/velmor_screen.h"
 #include "effects/builtin_frame.h"
 #include "raster/stretch.h"
 
 namespace velmor {
-
-namespace {
-
-class LockScope {
-public:
-    explicit LockScope(TCanvasLock& lock) : lock_(lock) { lock_.Lock(); }
-    ~LockScope() { lock_.Unlock(); }
-    LockScope(const LockScope&) = delete;
-    LockScope& operator=(const LockScope&) = delete;
-
-private:
-    TCanvasLock& lock_;
-};
-
-}  // namespace
 
 void TCustomVelmorscreen::ComposeFrame() {
     if (!oldBitmap_ || !newBitmap_) return;

@@ -6,6 +6,7 @@
 
 #include "core/muldiv.h"
 #include "display/animate_thread.h"
+#include "display/canvas_lock_scope.h"
 #include "raster/stretch.h"
 
 namespace velmor {
@@ -22,17 +23,6 @@ public:
 
 private:
     bool& flag_;
-};
-
-class LockScope {
-public:
-    explicit LockScope(TCanvasLock& lock) : lock_(lock) { lock_.Lock(); }
-    ~LockScope() { lock_.Unlock(); }
-    LockScope(const LockScope&) = delete;
-    LockScope& operator=(const LockScope&) = delete;
-
-private:
-    TCanvasLock& lock_;
 };
 
 // Draws g from the top-left corner of r in rows and columns until r is covered; the last row and
