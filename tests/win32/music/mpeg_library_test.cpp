@@ -16,33 +16,10 @@
 #include "music/mpeg_player.h"
 #include "music/win32/mpeg_library_win32.h"
 #include "music/win32/music_timer_win32.h"
+#include "tests/win32/music/music_test_folders.h"
 
 namespace velmor::testing {
 namespace {
-
-// A Unix path from the test environment names the same file through Wine's Z: drive.
-std::string WindowsPath(std::string path) {
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path;
-}
-
-std::string DataFolder() {
-    const char* data = std::getenv("VELMOR_TEST_DATA");
-    return WindowsPath(data != nullptr ? data : "tests/data") + "music\\";
-}
-
-// VELMOR_BIN when set, else the folder of this program (all Windows outputs share one folder).
-std::string LibraryFolder() {
-    if (const char* bin = std::getenv("VELMOR_BIN")) return WindowsPath(bin);
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
 
 std::string TempFolder() {
     char path[MAX_PATH];

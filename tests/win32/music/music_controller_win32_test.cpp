@@ -13,31 +13,10 @@
 
 #include "music/music_controller.h"
 #include "music/win32/music_platform_win32.h"
+#include "tests/win32/music/music_test_folders.h"
 
 namespace velmor::testing {
 namespace {
-
-std::string WindowsFolder(std::string path) {
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path;
-}
-
-std::string DataFolder() {
-    const char* data = std::getenv("VELMOR_TEST_DATA");
-    return WindowsFolder(data != nullptr ? data : "tests/data") + "music\\";
-}
-
-std::string LibraryFolder() {
-    if (const char* bin = std::getenv("VELMOR_BIN")) return WindowsFolder(bin);
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
 
 bool SoundExpected() {
     const char* v = std::getenv("VELMOR_EXPECT_SOUND");
