@@ -16,7 +16,7 @@
 #include "music/mpeg_player.h"
 #include "music/win32/mpeg_library_win32.h"
 #include "music/win32/music_timer_win32.h"
-#include "tests/win32/music/music_test_folders.h"
+#include "tests/win32/music/music_test_support.h"
 
 namespace velmor::testing {
 namespace {
@@ -67,22 +67,6 @@ void ExpectSameSamples(const std::string& actual, const std::string& reference) 
             return;
         }
     }
-}
-
-// Serves the message loop of this thread (the position timer) until done() or the time is up.
-template <typename F>
-bool PumpUntil(F&& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
 }
 
 class MpegLibraryTest : public ::testing::Test {

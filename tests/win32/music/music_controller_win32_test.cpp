@@ -13,7 +13,7 @@
 
 #include "music/music_controller.h"
 #include "music/win32/music_platform_win32.h"
-#include "tests/win32/music/music_test_folders.h"
+#include "tests/win32/music/music_test_support.h"
 
 namespace velmor::testing {
 namespace {
@@ -21,21 +21,6 @@ namespace {
 bool SoundExpected() {
     const char* v = std::getenv("VELMOR_EXPECT_SOUND");
     return v != nullptr && std::string(v) == "1";
-}
-
-template <typename F>
-bool PumpUntil(F&& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
 }
 
 class TestEnvironment : public TMusicEnvironment {

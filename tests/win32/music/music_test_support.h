@@ -1,8 +1,10 @@
-// Where the music tests under Wine find their files: the test MP3s and the decoder library.
+// What the music tests under Wine share: where the test MP3s and the decoder library are, and a
+// message loop that serves the players' timers while a test waits.
 #pragma once
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -31,6 +33,22 @@ inline std::string LibraryFolder() {
     const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path, n);
     return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+// Serves the message loop of this thread (the position timer) until done() or the time is up.
+template <typename F>
+bool PumpUntil(F&& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
 }
 
 }  // namespace velmor::testing
