@@ -62,4 +62,23 @@ double CopyMs() {
     return ms;
 }
 
+// Sets the "copies" counter from the thread time of all iterations: their mean over one frame copy.
+inline void ReportCopies(benchmark::State& state, double totalMs) {
+    state.counters["copies"] = totalMs / static_cast<double>(state.iterations()) / CopyMs<ThreadMs>();
+}
+
+// The frame copy itself as a benchmark timed by thread time: near 1 copy when the figures are steady.
+inline void TimeFrameCopies(benchmark::State& state) {
+    const Bitmap24 a = Picture(1);
+    Bitmap24 b(kW, kH);
+    double total = 0;
+    for (auto _ : state) {
+        const double start = ThreadMs();
+        std::memcpy(b.Data(), a.Data(), a.ByteSize());
+        benchmark::DoNotOptimize(b.Data());
+        total += ThreadMs() - start;
+    }
+    ReportCopies(state, total);
+}
+
 }  // namespace velmor::bench

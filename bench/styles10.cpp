@@ -21,18 +21,7 @@ using namespace velmor;
 
 using namespace velmor::bench;
 
-void BM_FrameCopy(benchmark::State& state) {
-    const Bitmap24 a = Picture(1);
-    Bitmap24 b(kW, kH);
-    double total = 0;
-    for (auto _ : state) {
-        const double start = ThreadMs();
-        std::memcpy(b.Data(), a.Data(), a.ByteSize());
-        benchmark::DoNotOptimize(b.Data());
-        total += ThreadMs() - start;
-    }
-    state.counters["copies"] = total / static_cast<double>(state.iterations()) / CopyMs<ThreadMs>();
-}
+void BM_FrameCopy(benchmark::State& state) { TimeFrameCopies(state); }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
 // Whole frames of one style, cycling through the progress values of a transition at Step 4.
@@ -57,7 +46,7 @@ void BM_Style(benchmark::State& state) {
         screen.SetProgress(p);
         total += ThreadMs() - start;
     }
-    state.counters["copies"] = total / static_cast<double>(state.iterations()) / CopyMs<ThreadMs>();
+    ReportCopies(state, total);
 }
 BENCHMARK(BM_Style)
     ->ArgName("style")

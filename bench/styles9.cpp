@@ -30,22 +30,7 @@ double Now() { return ThreadMs(); }
 
 double Ms(double since) { return Now() - since; }
 
-void ReportCopies(benchmark::State& state, double totalMs) {
-    state.counters["copies"] = totalMs / static_cast<double>(state.iterations()) / CopyMs<ThreadMs>();
-}
-
-void BM_FrameCopy(benchmark::State& state) {
-    const Bitmap24 a = Picture(1);
-    Bitmap24 b(kW, kH);
-    double total = 0;
-    for (auto _ : state) {
-        const double start = Now();
-        std::memcpy(b.Data(), a.Data(), a.ByteSize());
-        benchmark::DoNotOptimize(b.Data());
-        total += Ms(start);
-    }
-    ReportCopies(state, total);
-}
+void BM_FrameCopy(benchmark::State& state) { TimeFrameCopies(state); }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
 // One composed frame of a style through the component, p = 4, 8, ..., 96 in turn.
