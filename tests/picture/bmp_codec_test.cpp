@@ -11,7 +11,7 @@ namespace {
 
 // Describes a BMP file; MakeBmp lays it out byte by byte, so each case below shows exactly what the
 // reader meets.
-struct BmpSpec {
+struct BmpLayout {
     uint32_t headerSize;
     int32_t width;
     int32_t height;  // negative: rows stored top-down
@@ -28,7 +28,7 @@ void Put(std::vector<uint8_t>& out, size_t at, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+std::vector<uint8_t> MakeBmp(const BmpLayout& s) {
     std::vector<uint8_t> out(14 + s.headerSize, 0);
     out[0] = 'B';
     out[1] = 'M';
@@ -73,7 +73,7 @@ std::vector<uint32_t> PixelsOf(const Bitmap24& b) {
 
 struct DecodeCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<uint32_t> expected;
 };
 
@@ -116,7 +116,7 @@ TEST(BmpReader, DecodesEveryCommonVariant) {
         {"OS/2 2.x header", {64, 1, 1, 24, 0, {}, {}, {1, 2, 3, 0}}, {0x030201}},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> file = MakeBmp(c.spec);
+        std::vector<uint8_t> file = MakeBmp(c.layout);
         Result<Bitmap24> r = DecodeBmp(file.data(), file.size(), 1000);
         ASSERT_TRUE(r.ok()) << c.name << ": " << r.error();
         EXPECT_EQ(PixelsOf(*r), c.expected) << c.name;
