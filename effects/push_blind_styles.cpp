@@ -75,8 +75,8 @@ std::vector<int32_t> AxisSources(bool rows, int32_t size, int32_t dlo, int32_t d
 }
 
 // The drawn indexes [first, last) of an axis map (one run; gap when not), whether each reads its
-// own index (identity), the one after the previous index's source (shift), or, for the rows, an
-// index at or before (reads back) or at or after itself (reads ahead).
+// own index (identity), the one after the previous index's source (shift), or an index at or before
+// (reads back) or at or after itself (reads ahead).
 struct AxisShape {
     int32_t first = 0, last = 0;
     bool gap = false, identity = true, readsBack = true, readsAhead = true, shift = true;
@@ -118,25 +118,56 @@ void CopyScreenOntoItself(Bitmap24& screen, const Rect& d, const Rect& s) {
     }
     const size_t spanBytes = 3 * static_cast<size_t>(cx.last - cx.first);
     if (cy.identity) {
-        // Along the rows: a plain shift moves each row's span at once; a squeeze gathers each row
-        // from a copy of that row, four bytes a pixel (the spare byte is overwritten by the next).
-        std::vector<uint8_t> line;
-        std::vector<uint32_t> offsets;
-        if (!cx.shift) {
-            line.resize(3 * static_cast<size_t>(W) + 4);
-            for (int32_t x = cx.first; x < cx.last; ++x) offsets.push_back(3u * static_cast<uint32_t>(cols[static_cast<size_t>(x)]));
+        // Along the rows: a plain shift moves each row's span at once.
+        if (cx.shift) {
+            const size_t from = 3 * static_cast<size_t>(cols[static_cast<size_t>(cx.first)]);
+            for (int32_t y = cy.first; y < cy.last; ++y) {
+                uint8_t* row = screen.Row(y);
+                std::memmove(row + 3 * static_cast<size_t>(cx.first), row + from, spanBytes);
+            }
+            return;
         }
+        // A squeeze reads every column at or on one side of where it lands, so each row is gathered
+        // in place, a block of pixels at a time, walking away from the side it reads from: a block
+        // is gathered into a small buffer before it is written, and what is left to read lies
+        // beyond it. Any other squeeze goes through the stretch copy.
+        if (!cx.readsBack && !cx.readsAhead) {
+            StretchCopy(screen, d, screen, s);
+            return;
+        }
+        const size_t n = static_cast<size_t>(cx.last - cx.first);
+        std::vector<uint32_t> offsets(n);
+        for (size_t i = 0; i < n; ++i) offsets[i] = 3u * static_cast<uint32_t>(cols[static_cast<size_t>(cx.first) + i]);
+        // Pixels are moved four bytes at a time (the spare byte is overwritten by the next one),
+        // up to the first one whose spare byte would lie past the end of the row.
+        const size_t rowBytes = 3 * static_cast<size_t>(W);
+        size_t wide = 0;
+        while (wide < n && offsets[wide] + 4 <= rowBytes) ++wide;
+        constexpr size_t kBlock = 64;
+        uint8_t block[3 * kBlock + 1];
+        auto gather = [&](const uint8_t* row, uint8_t* out, size_t lo, size_t hi) {
+            uint8_t* b = block;
+            const size_t mid = std::min(hi, std::max(lo, wide));
+            for (size_t i = lo; i < mid; ++i, b += 3) std::memcpy(b, row + offsets[i], 4);
+            for (size_t i = mid; i < hi; ++i, b += 3) std::memcpy(b, row + offsets[i], 3);
+            std::memcpy(out + 3 * lo, block, 3 * (hi - lo));
+        };
         for (int32_t y = cy.first; y < cy.last; ++y) {
             uint8_t* row = screen.Row(y);
             uint8_t* out = row + 3 * static_cast<size_t>(cx.first);
-            if (cx.shift) {
-                std::memmove(out, row + 3 * static_cast<size_t>(cols[static_cast<size_t>(cx.first)]), spanBytes);
-                continue;
+            if (cx.readsBack) {
+                for (size_t hi = n; hi > 0;) {
+                    const size_t lo = hi > kBlock ? hi - kBlock : 0;
+                    gather(row, out, lo, hi);
+                    hi = lo;
+                }
+            } else {
+                for (size_t lo = 0; lo < n;) {
+                    const size_t hi = std::min(n, lo + kBlock);
+                    gather(row, out, lo, hi);
+                    lo = hi;
+                }
             }
-            std::memcpy(line.data(), row, 3 * static_cast<size_t>(W));
-            const size_t n = offsets.size();
-            for (size_t i = 0; i + 1 < n; ++i) std::memcpy(out + 3 * i, line.data() + offsets[i], 4);
-            std::memcpy(out + 3 * (n - 1), line.data() + offsets[n - 1], 3);
         }
         return;
     }

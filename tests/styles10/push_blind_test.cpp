@@ -104,6 +104,7 @@ TEST(PushStyles, SelfCopyReadsTheOldFrameWhole) {
         {97, 61},   // odd landscape: squeezes shrink by uneven ratios
         {45, 130},  // portrait: Y drives
         {2, 2},     // the squeeze shrinks onto a single pixel
+        {301, 5},   // rows long enough to be squeezed in place several blocks at a time
     };
     for (const Point size : sizes) {
         const Bitmap24 old = PositionPicture(size.x, size.y, false);
