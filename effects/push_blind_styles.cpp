@@ -127,10 +127,10 @@ void CopyScreenOntoItself(Bitmap24& screen, const Rect& d, const Rect& s) {
             }
             return;
         }
-        // A squeeze reads every column at or on one side of where it lands, so each row is gathered
-        // in place, a block of pixels at a time, walking away from the side it reads from: a block
-        // is gathered into a small buffer before it is written, and what is left to read lies
-        // beyond it. Any other squeeze goes through the stretch copy.
+        // A squeeze reads every column at or on one side of where it lands. One that reads ahead
+        // is gathered in place, a block of pixels at a time from the left: a block is gathered
+        // into a small buffer before it is written, and what is left to read lies beyond it. Any
+        // other squeeze goes through the stretch copy.
         if (!cx.readsBack && !cx.readsAhead) {
             StretchCopy(screen, d, screen, s);
             return;
@@ -143,6 +143,7 @@ void CopyScreenOntoItself(Bitmap24& screen, const Rect& d, const Rect& s) {
         const size_t rowBytes = 3 * static_cast<size_t>(W);
         size_t wide = 0;
         while (wide < n && offsets[wide] + 4 <= rowBytes) ++wide;
+        std::vector<uint8_t> line(cx.readsBack ? rowBytes : 0);
         constexpr size_t kBlock = 64;
         uint8_t block[3 * kBlock + 1];
         auto gather = [&](const uint8_t* row, uint8_t* out, size_t lo, size_t hi) {
@@ -155,18 +156,17 @@ void CopyScreenOntoItself(Bitmap24& screen, const Rect& d, const Rect& s) {
         for (int32_t y = cy.first; y < cy.last; ++y) {
             uint8_t* row = screen.Row(y);
             uint8_t* out = row + 3 * static_cast<size_t>(cx.first);
+            // Walking a row backwards defeats the memory prefetch, so a squeeze that reads back
+            // reads from a copy of its row instead and walks forwards too.
+            const uint8_t* from = row;
             if (cx.readsBack) {
-                for (size_t hi = n; hi > 0;) {
-                    const size_t lo = hi > kBlock ? hi - kBlock : 0;
-                    gather(row, out, lo, hi);
-                    hi = lo;
-                }
-            } else {
-                for (size_t lo = 0; lo < n;) {
-                    const size_t hi = std::min(n, lo + kBlock);
-                    gather(row, out, lo, hi);
-                    lo = hi;
-                }
+                std::memcpy(line.data(), row, rowBytes);
+                from = line.data();
+            }
+            for (size_t lo = 0; lo < n;) {
+                const size_t hi = std::min(n, lo + kBlock);
+                gather(from, out, lo, hi);
+                lo = hi;
             }
         }
         return;
