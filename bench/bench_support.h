@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/velmor_screen.h"
 #include "raster/bitmap24.h"
 
 namespace velmor::bench {
@@ -79,6 +80,21 @@ inline void TimeFrameCopies(benchmark::State& state) {
         total += ThreadMs() - start;
     }
     ReportCopies(state, total);
+}
+
+// Holds the component in the middle of a transition from Picture(1) to Picture(99) in the given
+// style, so that every SetProgress composes one frame. paintOld paints the old picture first, as a
+// shown frame would be before the transition starts.
+inline void HoldTransition(TVelmorscreen& screen, TShowStyle style, bool paintOld) {
+    screen.SetThreaded(false);
+    screen.SetStyle(0);
+    screen.Picture().Assign(Picture(1));
+    screen.StartTransition();
+    if (paintOld) screen.HandlePaint();
+    screen.SetManual(true);
+    screen.Picture().Assign(Picture(99));
+    screen.StartTransition();
+    screen.SetStyle(style);
 }
 
 }  // namespace velmor::bench

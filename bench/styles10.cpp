@@ -29,15 +29,7 @@ void BM_Style(benchmark::State& state) {
     const TShowStyle style = static_cast<TShowStyle>(state.range(0));
     MainThreadQueue queue;
     TVelmorscreen screen(nullptr, queue);
-    screen.SetThreaded(false);
-    screen.SetStyle(0);
-    screen.Picture().Assign(Picture(1));
-    screen.StartTransition();
-    screen.HandlePaint();
-    screen.SetManual(true);
-    screen.Picture().Assign(Picture(99));
-    screen.StartTransition();
-    screen.SetStyle(style);
+    HoldTransition(screen, style, /*paintOld=*/true);
     int32_t p = 0;
     double total = 0;
     for (auto _ : state) {

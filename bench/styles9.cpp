@@ -25,11 +25,6 @@ using namespace velmor;
 
 using namespace velmor::bench;
 
-// The calling thread's CPU time in milliseconds.
-double Now() { return ThreadMs(); }
-
-double Ms(double since) { return Now() - since; }
-
 void BM_FrameCopy(benchmark::State& state) { TimeFrameCopies(state); }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
@@ -38,21 +33,14 @@ void BM_ComposeStyle(benchmark::State& state) {
     const TShowStyle style = static_cast<TShowStyle>(state.range(0));
     MainThreadQueue queue;
     TVelmorscreen screen(nullptr, queue);
-    screen.SetThreaded(false);
-    screen.SetStyle(0);
-    screen.Picture().Assign(Picture(1));
-    screen.StartTransition();
-    screen.SetManual(true);
-    screen.Picture().Assign(Picture(99));
-    screen.StartTransition();
-    screen.SetStyle(style);
+    HoldTransition(screen, style, /*paintOld=*/false);
     int32_t p = 0;
     double total = 0;
     for (auto _ : state) {
         p = p >= 96 ? 4 : p + 4;
-        const double start = Now();
+        const double start = ThreadMs();
         screen.SetProgress(p);
-        total += Ms(start);
+        total += ThreadMs() - start;
     }
     ReportCopies(state, total);
 }
@@ -75,12 +63,12 @@ void BM_BuildRegion(benchmark::State& state) {
     const TEffectMetrics m = EffectMetrics(Rect{0, 0, kW, kH}, 4, 60);
     double total = 0;
     for (auto _ : state) {
-        const double start = Now();
+        const double start = ThreadMs();
         if (style == 99)
             benchmark::DoNotOptimize(BarStyleRegion(style, m.W, m.H, m.X, m.Y, m.S));
         else
             benchmark::DoNotOptimize(CurvedStyleRegion(style, m.W, m.H, m.X, m.Y));
-        total += Ms(start);
+        total += ThreadMs() - start;
     }
     ReportCopies(state, total);
 }
