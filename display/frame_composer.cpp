@@ -5,6 +5,7 @@
 #include "display/canvas_lock_scope.h"
 #include "display/velmor_screen.h"
 #include "effects/builtin_frame.h"
+#include "effects/push_blind_styles.h"
 #include "raster/stretch.h"
 
 namespace velmor {
@@ -21,13 +22,24 @@ void TCustomVelmorscreen::ComposeTableStyle() {
     // Declared in this order so the screen's lock is released first.
     LockScope newLock(newLock_);
     LockScope screenLock(screenLock_);
+    const Rect r0{0, 0, picture_.Width(), picture_.Height()};
+    const int32_t p = Progress();
+    if (IsPushStyle(style_) && p != 0 && p != 100 && !OnBeforeNewFrame) {
+        // A push reads the whole old frame for its first copy: it reads it from the old picture
+        // directly rather than after copying it onto the screen.
+        {
+            LockScope oldLock(oldLock_);
+            ComposePushFrame(style_, screenBitmap_, *oldBitmap_, *newBitmap_, step_, p & 0x7F);
+        }
+        InvalidatePictureRect(r0);
+        if (OnAfterNewFrame) OnAfterNewFrame(*this, *newBitmap_, screenBitmap_);
+        return;
+    }
     {
         LockScope oldLock(oldLock_);
         DrawBitmap(screenBitmap_, 0, 0, *oldBitmap_);
     }
     if (OnBeforeNewFrame) OnBeforeNewFrame(*this, *newBitmap_, screenBitmap_);
-    const Rect r0{0, 0, picture_.Width(), picture_.Height()};
-    const int32_t p = Progress();
     if (p == 100) {
         DrawBitmap(screenBitmap_, 0, 0, *newBitmap_);
     } else if (p != 0 && style_ <= kStyleCount) {

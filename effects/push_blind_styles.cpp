@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "raster/region.h"
@@ -192,6 +193,16 @@ void PushProc(TShowStyle style, Bitmap24& Screen, const Bitmap24& Picture, const
     StretchCopy(Screen, c.fromPicture.dst, Picture, c.fromPicture.src);
 }
 
+// The pixels the stretch copy d <- s draws on a W x H bitmap from one of the same size, when they
+// form one rectangle (possibly empty); nothing when they do not.
+std::optional<Rect> DrawnBox(int32_t W, int32_t H, const PushCopy& copy) {
+    const AxisShape cx = ShapeOf(AxisSources(false, W, copy.dst.left, copy.dst.right, copy.src.left, copy.src.right));
+    const AxisShape cy = ShapeOf(AxisSources(true, H, copy.dst.top, copy.dst.bottom, copy.src.top, copy.src.bottom));
+    if (cx.gap || cy.gap) return std::nullopt;
+    if (cx.first == cx.last || cy.first == cy.last) return Rect{};
+    return Rect{cx.first, cy.first, cx.last, cy.last};
+}
+
 template <TShowStyle kStyle>
 void TableProc(Bitmap24& Screen, const Bitmap24& Picture, const Rect& R, uint16_t Step, int32_t Progress) {
     const TEffectMetrics m = EffectMetrics(R, Step, Progress);
@@ -267,6 +278,33 @@ std::vector<Rect> GridStyleRects(TShowStyle style, const TEffectMetrics& m, int3
         default: break;
     }
     return out;
+}
+
+bool IsPushStyle(TShowStyle style) { return style >= 128 && style <= 135; }
+
+void ComposePushFrame(TShowStyle style, Bitmap24& Screen, const Bitmap24& Old, const Bitmap24& Picture,
+                      uint16_t Step, int32_t Progress) {
+    const int32_t W = Screen.Width(), H = Screen.Height();
+    const Rect bounds{0, 0, W, H};
+    const TEffectMetrics m = EffectMetrics(bounds, Step, Progress);
+    const PushCopies c = PushStyleCopies(style, m);
+    const bool sameSize = Old.Width() == W && Old.Height() == H && Picture.Width() == W && Picture.Height() == H;
+    const std::optional<Rect> squeezed = sameSize ? DrawnBox(W, H, c.fromScreen) : std::nullopt;
+    const std::optional<Rect> uncovered = sameSize ? DrawnBox(W, H, c.fromPicture) : std::nullopt;
+    if (!squeezed || !uncovered) {
+        // Drawn pixels that are no rectangle: the old frame first, then the procedure's own way.
+        DrawBitmap(Screen, 0, 0, Old);
+        PushProc(style, Screen, Picture, m);
+        return;
+    }
+    // What neither copy draws keeps the old frame; the first copy reads the old frame itself, which
+    // is the screen as it would be before that copy.
+    const Region rest = Region::Combine(
+        Region::Combine(Region::FromRect(bounds), Region::FromRect(*squeezed), RegionOp::Diff),
+        Region::FromRect(*uncovered), RegionOp::Diff);
+    if (!rest.Empty()) DrawBitmap(Screen, 0, 0, Old, &rest);
+    StretchCopy(Screen, c.fromScreen.dst, Old, c.fromScreen.src);
+    StretchCopy(Screen, c.fromPicture.dst, Picture, c.fromPicture.src);
 }
 
 TEffectProc PushBlindStyleProc(TShowStyle style) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/effect_table.h"
+#include "raster/bitmap24.h"
 #include "raster/rect.h"
 
 namespace velmor {
@@ -36,5 +37,14 @@ PushCopies PushStyleCopies(TShowStyle style, const TEffectMetrics& m);
 std::vector<Rect> GridStyleRects(TShowStyle style, const TEffectMetrics& m, int32_t P);
 
 TEffectProc PushBlindStyleProc(TShowStyle style);
+
+bool IsPushStyle(TShowStyle style);
+
+// The whole frame of push style 128..135 at Progress 1..99, composed from the old frame and the
+// new picture: the same pixels as drawing Old onto Screen and calling the style's procedure, but
+// the old frame is read once, by the push's first copy, instead of being copied onto the screen
+// and read back from there. Screen, Old and Picture are the picture's size.
+void ComposePushFrame(TShowStyle style, Bitmap24& Screen, const Bitmap24& Old, const Bitmap24& Picture,
+                      uint16_t Step, int32_t Progress);
 
 }  // namespace velmor

@@ -85,7 +85,7 @@ TEST_F(ComposerTest, IntermediateCopiesAreInvalidatedBeforeTheFinalOne) {
 TEST_F(ComposerTest, FrameEventsSeeTheOldPictureFirstAndTheInvalidatedFrameLast) {
     const Bitmap24 old = PatternBitmap(64, 48, 1);
     const Bitmap24 next = PatternBitmap(64, 48, 77);
-    for (TShowStyle style : {TShowStyle{5}, TShowStyle{140}}) {
+    for (TShowStyle style : {TShowStyle{5}, TShowStyle{130}, TShowStyle{140}}) {
         Prepare(old, next, style);
         bool oldBefore = false, invalidatedBefore = false;
         screen.OnBeforeNewFrame = [&](TCustomVelmorscreen&, const Bitmap24& picture, Bitmap24& frame) {
@@ -101,6 +101,18 @@ TEST_F(ComposerTest, FrameEventsSeeTheOldPictureFirstAndTheInvalidatedFrameLast)
         screen.OnAfterNewFrame = nullptr;
         screen.StopTransition();
     }
+}
+
+// A push normally reads the old picture itself; what the frame event drew onto the old frame must
+// still be pushed along with it.
+TEST_F(ComposerTest, APushCarriesWhatTheFrameEventDrewOnTheOldFrame) {
+    Prepare(PatternBitmap(64, 48, 1), PatternBitmap(64, 48, 77), 128);
+    screen.OnBeforeNewFrame = [](TCustomVelmorscreen&, const Bitmap24&, Bitmap24& frame) {
+        frame.FillRect(Rect{0, 0, 1, 48}, 0x00FF00);
+    };
+    screen.SetProgress(50);  // X = 32: old column 0 lands in column 32
+    for (int32_t y : {0, 47}) EXPECT_EQ(screen.ScreenBitmap().Pixel(32, y), ColorRef{0x00FF00});
+    screen.OnBeforeNewFrame = nullptr;
 }
 
 TEST_F(ComposerTest, TableStylesInvalidateThePictureArea) {

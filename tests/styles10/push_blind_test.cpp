@@ -98,7 +98,8 @@ TEST(PushStyles, WorkedCopiesAtNinetyNine) {
 }
 
 // The first copy reads the screen it writes: every push frame must equal the same two copies made
-// from a separate copy of the old frame.
+// from a separate copy of the old frame, both as the composer draws it (straight from the old
+// frame) and through the style's procedure on a screen that holds the old frame.
 TEST(PushStyles, SelfCopyReadsTheOldFrameWhole) {
     const Point sizes[] = {
         {97, 61},   // odd landscape: squeezes shrink by uneven ratios
@@ -118,6 +119,10 @@ TEST(PushStyles, SelfCopyReadsTheOldFrameWhole) {
                 StretchCopy(expected, c.fromPicture.dst, next, c.fromPicture.src);
                 EXPECT_EQ(stage.Compose(style, p), expected)
                     << "style " << int{style} << " on " << size.x << "x" << size.y << " at " << p;
+                Bitmap24 screen = old;
+                EffectTable()[static_cast<size_t>(style - 1)].Proc(screen, next, next.Bounds(), 4, p);
+                EXPECT_EQ(screen, expected)
+                    << "procedure of style " << int{style} << " on " << size.x << "x" << size.y << " at " << p;
             }
         }
     }
