@@ -196,6 +196,15 @@ void PushProc(TShowStyle style, Bitmap24& Screen, const Bitmap24& Picture, const
 // The pixels the stretch copy d <- s draws on a W x H bitmap from one of the same size, when they
 // form one rectangle (possibly empty); nothing when they do not.
 std::optional<Rect> DrawnBox(int32_t W, int32_t H, const PushCopy& copy) {
+    // Both rectangles inside the bitmaps, neither mirrored: every pixel of d shows one of s; a
+    // copy with an extent of 0 draws nothing.
+    auto inside = [&](const Rect& r) { return r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H; };
+    if (copy.dst.Empty() || copy.src.Empty()) {
+        if (copy.dst.Width() >= 0 && copy.dst.Height() >= 0 && copy.src.Width() >= 0 && copy.src.Height() >= 0)
+            return Rect{};
+    } else if (inside(copy.dst) && inside(copy.src)) {
+        return copy.dst;
+    }
     const AxisShape cx = ShapeOf(AxisSources(false, W, copy.dst.left, copy.dst.right, copy.src.left, copy.src.right));
     const AxisShape cy = ShapeOf(AxisSources(true, H, copy.dst.top, copy.dst.bottom, copy.src.top, copy.src.bottom));
     if (cx.gap || cy.gap) return std::nullopt;

@@ -152,31 +152,43 @@ BenchResult Bench(int32_t width, int32_t height, int32_t onlyStyle) {
     const Bitmap24 a = TestPicture(width, height, false);
     const Bitmap24 b = TestPicture(width, height, true);
 
+    // The machine's speed drifts during a run (other work on the same cores, clock changes), and
+    // drift only ever adds time. So every style is timed in three rounds through all styles, set
+    // against copies timed just before its frames each time, and keeps its best round.
     Bitmap24 copyTarget(width, height);
-    std::vector<double> copies;
-    for (int i = 0; i < 200; ++i) {
-        const double start = NowMs();
-        std::memcpy(copyTarget.Data(), a.Data(), a.ByteSize());
-        copies.push_back(MsSince(start));
-    }
-    result.copyMs = Median(copies);
+    auto timeCopies = [&](int count) {
+        std::vector<double> copies;
+        for (int i = 0; i < count; ++i) {
+            const double start = NowMs();
+            std::memcpy(copyTarget.Data(), a.Data(), a.ByteSize());
+            copies.push_back(MsSince(start));
+        }
+        return copies;
+    };
+    std::vector<double> allCopies = timeCopies(50);  // warms the buffers up too
 
     FrameRenderer renderer(a, b);
     constexpr int32_t kStep = 4;
-    constexpr int kRuns = 3;
-    for (int32_t style = 0; style <= kStyleCount; ++style) {
-        if (onlyStyle >= 0 && style != onlyStyle) continue;
-        std::vector<double> frames;
-        for (int run = 0; run < kRuns; ++run) {
+    constexpr int kRounds = 3;
+    for (int32_t style = 0; style <= kStyleCount; ++style)
+        if (onlyStyle < 0 || style == onlyStyle) result.styles.push_back({style, 0, 0});
+    for (int round = 0; round < kRounds; ++round) {
+        for (StyleTiming& timing : result.styles) {
+            const std::vector<double> copies = timeCopies(15);
+            allCopies.insert(allCopies.end(), copies.begin(), copies.end());
+            const double copyMs = Median(copies);
+            std::vector<double> frames;
             for (int32_t p = kStep; p <= 100; p += kStep) {
                 const double start = NowMs();
-                renderer.Compose(style, p, kStep);
+                renderer.Compose(timing.style, p, kStep);
                 frames.push_back(MsSince(start));
             }
+            const double ms = Median(frames);
+            const double ratio = copyMs > 0 ? ms / copyMs : 0;
+            if (round == 0 || ratio < timing.ratio) timing = {timing.style, ms, ratio};
         }
-        const double ms = Median(frames);
-        result.styles.push_back({style, ms, result.copyMs > 0 ? ms / result.copyMs : 0});
     }
+    result.copyMs = Median(allCopies);
     return result;
 }
 

@@ -45,14 +45,15 @@ Bitmap24 ContactSheet(int32_t thumbWidth, int32_t thumbHeight);
 
 struct StyleTiming {
     int32_t style = 0;
-    double msPerFrame = 0;  // median over the frames of whole transitions
-    double ratio = 0;       // to the frame copy
+    double msPerFrame = 0;  // median over the frames of a whole transition, in its best round
+    double ratio = 0;       // to the frame copy timed just before that round of the style
 };
 struct BenchResult {
-    double copyMs = 0;  // median time of copying one frame (memcpy)
+    double copyMs = 0;  // median time of copying one frame (memcpy) over the whole run
     std::vector<StyleTiming> styles;
 };
-// Times every style (or only `onlyStyle` when it is 0..150) at width x height, Step 4.
+// Times every style (or only `onlyStyle` when it is 0..150) at width x height, Step 4: whole
+// transitions in three rounds through the styles, keeping each style's best round.
 BenchResult Bench(int32_t width, int32_t height, int32_t onlyStyle);
 
 }  // namespace velmor::render
