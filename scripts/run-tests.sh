@@ -45,6 +45,12 @@ echo "== Windows tests under Wine"
 velmor_start_display
 trap velmor_stop_display EXIT
 velmor_init_prefix
+# One Wine session for the whole run, its service processes started here with their output going
+# nowhere. Otherwise the first test program starts them and they keep its output pipe open, so ctest
+# waits for that test until the session ends; and a session that ends between two programs can take
+# a starting one down with it.
+"$WINESERVER" -p >/dev/null 2>&1 || true
+"$WINE" cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
 run_ctest win64
 
 echo "== end-to-end checks under Wine"
