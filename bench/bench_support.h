@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/main_thread_queue.h"
 #include "display/velmor_screen.h"
 #include "raster/bitmap24.h"
 
@@ -95,6 +96,24 @@ inline void HoldTransition(TVelmorscreen& screen, TShowStyle style, bool paintOl
     screen.Picture().Assign(Picture(99));
     screen.StartTransition();
     screen.SetStyle(style);
+}
+
+// Whole frames of the style state.range(0), cycling through the progress values of a transition at
+// Step 4 (4, 8, ..., 96), reported in copies.
+inline void TimeStyleFrames(benchmark::State& state, bool paintOld) {
+    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
+    MainThreadQueue queue;
+    TVelmorscreen screen(nullptr, queue);
+    HoldTransition(screen, style, paintOld);
+    int32_t p = 0;
+    double total = 0;
+    for (auto _ : state) {
+        p = p >= 96 ? 4 : p + 4;
+        const double start = ThreadMs();
+        screen.SetProgress(p);
+        total += ThreadMs() - start;
+    }
+    ReportCopies(state, total);
 }
 
 }  // namespace velmor::bench

@@ -24,22 +24,8 @@ using namespace velmor::bench;
 void BM_FrameCopy(benchmark::State& state) { TimeFrameCopies(state); }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
-// Whole frames of one style, cycling through the progress values of a transition at Step 4.
-void BM_Style(benchmark::State& state) {
-    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
-    MainThreadQueue queue;
-    TVelmorscreen screen(nullptr, queue);
-    HoldTransition(screen, style, /*paintOld=*/true);
-    int32_t p = 0;
-    double total = 0;
-    for (auto _ : state) {
-        p = p >= 96 ? 4 : p + 4;
-        const double start = ThreadMs();
-        screen.SetProgress(p);
-        total += ThreadMs() - start;
-    }
-    ReportCopies(state, total);
-}
+// Whole frames of one style over a transition at Step 4.
+void BM_Style(benchmark::State& state) { TimeStyleFrames(state, /*paintOld=*/true); }
 BENCHMARK(BM_Style)
     ->ArgName("style")
     ->Arg(65)   // shred from right

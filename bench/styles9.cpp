@@ -29,21 +29,7 @@ void BM_FrameCopy(benchmark::State& state) { TimeFrameCopies(state); }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
 // One composed frame of a style through the component, p = 4, 8, ..., 96 in turn.
-void BM_ComposeStyle(benchmark::State& state) {
-    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
-    MainThreadQueue queue;
-    TVelmorscreen screen(nullptr, queue);
-    HoldTransition(screen, style, /*paintOld=*/false);
-    int32_t p = 0;
-    double total = 0;
-    for (auto _ : state) {
-        p = p >= 96 ? 4 : p + 4;
-        const double start = ThreadMs();
-        screen.SetProgress(p);
-        total += ThreadMs() - start;
-    }
-    ReportCopies(state, total);
-}
+void BM_ComposeStyle(benchmark::State& state) { TimeStyleFrames(state, /*paintOld=*/false); }
 
 void StretchingStyles(benchmark::internal::Benchmark* b) {
     for (int s : {14, 15, 16, 17, 31, 32, 33, 34, 55, 56, 57}) b->Arg(s);
