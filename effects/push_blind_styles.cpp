@@ -193,23 +193,16 @@ void PushProc(TShowStyle style, Bitmap24& Screen, const Bitmap24& Picture, const
     StretchCopy(Screen, c.fromPicture.dst, Picture, c.fromPicture.src);
 }
 
-// The pixels the stretch copy d <- s draws on a W x H bitmap from one of the same size, when they
-// form one rectangle (possibly empty); nothing when they do not.
+// The pixels the stretch copy d <- s draws on a W x H bitmap from one of the same size, when both
+// rectangles lie inside the bitmaps unmirrored (as a push's always do): then every pixel of d shows
+// one of s, and a copy with an extent of 0 draws nothing. Nothing is known otherwise.
 std::optional<Rect> DrawnBox(int32_t W, int32_t H, const PushCopy& copy) {
-    // Both rectangles inside the bitmaps, neither mirrored: every pixel of d shows one of s; a
-    // copy with an extent of 0 draws nothing.
-    auto inside = [&](const Rect& r) { return r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H; };
-    if (copy.dst.Empty() || copy.src.Empty()) {
-        if (copy.dst.Width() >= 0 && copy.dst.Height() >= 0 && copy.src.Width() >= 0 && copy.src.Height() >= 0)
-            return Rect{};
-    } else if (inside(copy.dst) && inside(copy.src)) {
-        return copy.dst;
-    }
-    const AxisShape cx = ShapeOf(AxisSources(false, W, copy.dst.left, copy.dst.right, copy.src.left, copy.src.right));
-    const AxisShape cy = ShapeOf(AxisSources(true, H, copy.dst.top, copy.dst.bottom, copy.src.top, copy.src.bottom));
-    if (cx.gap || cy.gap) return std::nullopt;
-    if (cx.first == cx.last || cy.first == cy.last) return Rect{};
-    return Rect{cx.first, cy.first, cx.last, cy.last};
+    auto inside = [&](const Rect& r) {
+        return r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H && r.left <= r.right && r.top <= r.bottom;
+    };
+    if (!inside(copy.dst) || !inside(copy.src)) return std::nullopt;
+    if (copy.dst.Empty() || copy.src.Empty()) return Rect{};
+    return copy.dst;
 }
 
 template <TShowStyle kStyle>
@@ -301,7 +294,7 @@ void ComposePushFrame(TShowStyle style, Bitmap24& Screen, const Bitmap24& Old, c
     const std::optional<Rect> squeezed = sameSize ? DrawnBox(W, H, c.fromScreen) : std::nullopt;
     const std::optional<Rect> uncovered = sameSize ? DrawnBox(W, H, c.fromPicture) : std::nullopt;
     if (!squeezed || !uncovered) {
-        // Drawn pixels that are no rectangle: the old frame first, then the procedure's own way.
+        // Copies of another shape: the old frame first, then the procedure's own way.
         DrawBitmap(Screen, 0, 0, Old);
         PushProc(style, Screen, Picture, m);
         return;
