@@ -27,24 +27,20 @@ void TCustomVelmorscreen::ComposeTableStyle() {
     if (IsPushStyle(style_) && p != 0 && p != 100 && !OnBeforeNewFrame) {
         // A push reads the whole old frame for its first copy: it reads it from the old picture
         // directly rather than after copying it onto the screen.
+        LockScope oldLock(oldLock_);
+        ComposePushFrame(style_, screenBitmap_, *oldBitmap_, *newBitmap_, step_, p & 0x7F);
+    } else {
         {
             LockScope oldLock(oldLock_);
-            ComposePushFrame(style_, screenBitmap_, *oldBitmap_, *newBitmap_, step_, p & 0x7F);
+            DrawBitmap(screenBitmap_, 0, 0, *oldBitmap_);
         }
-        InvalidatePictureRect(r0);
-        if (OnAfterNewFrame) OnAfterNewFrame(*this, *newBitmap_, screenBitmap_);
-        return;
-    }
-    {
-        LockScope oldLock(oldLock_);
-        DrawBitmap(screenBitmap_, 0, 0, *oldBitmap_);
-    }
-    if (OnBeforeNewFrame) OnBeforeNewFrame(*this, *newBitmap_, screenBitmap_);
-    if (p == 100) {
-        DrawBitmap(screenBitmap_, 0, 0, *newBitmap_);
-    } else if (p != 0 && style_ <= kStyleCount) {
-        // Numbers above 150 have no entry: they leave the old frame until the end.
-        EffectTable()[static_cast<size_t>(style_ - 1)].Proc(screenBitmap_, *newBitmap_, r0, step_, p & 0x7F);
+        if (OnBeforeNewFrame) OnBeforeNewFrame(*this, *newBitmap_, screenBitmap_);
+        if (p == 100) {
+            DrawBitmap(screenBitmap_, 0, 0, *newBitmap_);
+        } else if (p != 0 && style_ <= kStyleCount) {
+            // Numbers above 150 have no entry: they leave the old frame until the end.
+            EffectTable()[static_cast<size_t>(style_ - 1)].Proc(screenBitmap_, *newBitmap_, r0, step_, p & 0x7F);
+        }
     }
     InvalidatePictureRect(r0);
     if (OnAfterNewFrame) OnAfterNewFrame(*this, *newBitmap_, screenBitmap_);

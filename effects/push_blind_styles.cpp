@@ -208,7 +208,7 @@ std::optional<Rect> DrawnBox(int32_t W, int32_t H, const PushCopy& copy) {
 template <TShowStyle kStyle>
 void TableProc(Bitmap24& Screen, const Bitmap24& Picture, const Rect& R, uint16_t Step, int32_t Progress) {
     const TEffectMetrics m = EffectMetrics(R, Step, Progress);
-    if (kStyle <= 135) {
+    if (IsPushStyle(kStyle)) {
         PushProc(kStyle, Screen, Picture, m);
         return;
     }
