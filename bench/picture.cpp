@@ -22,7 +22,7 @@
 
 #include "core/file_io.h"
 #include "display/main_thread_queue.h"
-#include "display/picture_fitting.h"
+#include "picture/fitting.h"
 #include "display/velmor_screen.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "core/ini_store.h"
 #include "core/startup_state.h"
 #include "display/main_thread_queue.h"
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 #include "settings/saver_setting.h"
 #include "show/run_velmorscreen.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "display/graphic_objects.h"
+#include "picture/graphic_objects.h"
 #include "display/screen_host.h"
 #include "effects/effect_table.h"
 #include "raster/bitmap24.h"
@@ -149,7 +149,7 @@ public:
     void StopTransition();
     // Empties the shown frame, so the next paint shows only the background.
     void ClearFrame();
-    // Reads a picture file into Picture and prepares it for the show (picture_loader.cpp).
+    // Reads a picture file into Picture and prepares it for the show (load_picture.cpp).
     void LoadPicture(const std::string& fileName);
 
     // ---- Owned bitmaps.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 #include "raster/bmp_reader.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/random.h"
 #include "core/startup_state.h"
 #include "core/text.h"
-#include "display/picture_loader.h"
+#include "picture/file_loader.h"
 #include "package/media_lists.h"
 #include "settings/saver_setting.h"
 #include "show/show_functions.h"
@@ -88,7 +88,7 @@ void TRunVelmorscreen::ApplySettings() {
     if (!preview_ && !s.Back_Mode_UseColor && ResolveEntry(background)) {
         try {
             if (!d.BackgroundPicture) d.BackgroundPicture = std::make_unique<TPicture>();
-            if (LoadPictureFile(d, *d.BackgroundPicture, background).ok())
+            if (LoadPictureFile(d.Color(), *d.BackgroundPicture, background).ok())
                 d.BackgroundKind = s.Back_Image_UseTiled ? 1 : 2;
         } catch (...) {
             // An unusable background image leaves the plain colour.

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "core/startup_state.h"
-#include "display/win32/picture_services.h"
+#include "picture/win32/picture_services.h"
 #include "package/media_lists.h"
 #include "package/package_locator.h"
 #include "package/work_folder.h"

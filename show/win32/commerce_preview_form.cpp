@@ -2,7 +2,7 @@
 
 #include "core/startup_state.h"
 #include "core/text.h"
-#include "display/picture_loader.h"
+#include "picture/file_loader.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/unicode.h"
 #include "settings/saver_setting.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "display/graphic_objects.h"
+#include "picture/graphic_objects.h"
 #include "show/win32/preview_form.h"
 
 namespace velmor::win32 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/picture_text.h"
+#include "picture/caption_text.h"
 
 namespace velmor::picture_test {
 

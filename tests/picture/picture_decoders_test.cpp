@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "display/picture_codecs.h"
-#include "display/picture_fitting.h"
+#include "picture/codecs.h"
+#include "picture/fitting.h"
 #include "picture_test_util.h"
 #include "raster/bmp_reader.h"
 

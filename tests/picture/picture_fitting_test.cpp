@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/random.h"
-#include "display/picture_fitting.h"
+#include "picture/fitting.h"
 
 namespace velmor {
 namespace {

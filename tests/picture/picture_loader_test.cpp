@@ -5,10 +5,10 @@
 
 #include "caption_text_double.h"
 #include "display/main_thread_queue.h"
-#include "display/picture_codecs.h"
-#include "display/picture_fitting.h"
-#include "display/picture_loader.h"
-#include "display/picture_text.h"
+#include "picture/codecs.h"
+#include "picture/fitting.h"
+#include "picture/file_loader.h"
+#include "picture/caption_text.h"
 #include "display/velmor_screen.h"
 #include "picture_test_util.h"
 
@@ -190,12 +190,12 @@ TEST_F(LoadPictureTest, AMissingJpegKeepsTheBitmapAndPreparesItAgain) {
 
 TEST_F(LoadPictureTest, LoadPictureFileFlattensOntoTheComponentsColour) {
     TPicture target;
-    ASSERT_TRUE(LoadPictureFile(screen, target, FixturePath("transparent.gif")).ok());
+    ASSERT_TRUE(LoadPictureFile(screen.Color(), target, FixturePath("transparent.gif")).ok());
     EXPECT_EQ(target.Bitmap().Pixel(5, 3), kColor);
-    ASSERT_TRUE(LoadPictureFile(screen, target, FixturePath("alpha.png")).ok());
+    ASSERT_TRUE(LoadPictureFile(screen.Color(), target, FixturePath("alpha.png")).ok());
     EXPECT_EQ(target.Bitmap().Pixel(0, 0), kColor);
     // A failure reaches the caller of LoadPictureFile.
-    EXPECT_FALSE(LoadPictureFile(screen, target, FixturePath("absent.png")).ok());
+    EXPECT_FALSE(LoadPictureFile(screen.Color(), target, FixturePath("absent.png")).ok());
     EXPECT_EQ(target.Width(), 5);
 }
 

@@ -2,8 +2,8 @@
 
 #include "caption_text_double.h"
 #include "core/random.h"
-#include "display/picture_fitting.h"
-#include "display/picture_preparation.h"
+#include "picture/fitting.h"
+#include "picture/preparation.h"
 
 namespace velmor {
 namespace {

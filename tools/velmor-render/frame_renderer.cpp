@@ -8,7 +8,7 @@
 #include "bitmap_font.h"
 #include "core/random.h"
 #include "core/text.h"
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 #include "effects/effect_table.h"
 #include "raster/stretch.h"
 

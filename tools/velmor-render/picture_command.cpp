@@ -8,13 +8,13 @@
 #include "core/random.h"
 #include "core/text.h"
 #include "display/main_thread_queue.h"
-#include "display/picture_codecs.h"
-#include "display/picture_loader.h"
-#include "display/picture_text.h"
+#include "picture/codecs.h"
+#include "picture/file_loader.h"
+#include "picture/caption_text.h"
 #include "display/velmor_screen.h"
 
 #ifdef _WIN32
-#include "display/win32/picture_services.h"
+#include "picture/win32/picture_services.h"
 #endif
 
 namespace velmor {

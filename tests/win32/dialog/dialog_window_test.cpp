@@ -14,7 +14,7 @@
 #include "core/file_io.h"
 #include "core/ini_store.h"
 #include "core/startup_state.h"
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/unicode.h"
 #include "settings/saver_setting.h"

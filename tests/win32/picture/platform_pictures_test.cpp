@@ -9,12 +9,12 @@
 #include "../../picture/picture_test_util.h"
 #include "core/file_io.h"
 #include "display/main_thread_queue.h"
-#include "display/picture_codecs.h"
-#include "display/picture_loader.h"
+#include "picture/codecs.h"
+#include "picture/file_loader.h"
 #include "display/velmor_screen.h"
-#include "display/win32/picture_platform_codecs.h"
-#include "display/win32/picture_services.h"
-#include "display/win32/text_renderer.h"
+#include "picture/win32/wic_codecs.h"
+#include "picture/win32/picture_services.h"
+#include "picture/win32/text_renderer.h"
 #include "platform/win32/unicode.h"
 
 namespace velmor {

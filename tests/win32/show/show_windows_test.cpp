@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/startup_state.h"
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 #include "settings/saver_setting.h"
 #include "show/win32/commerce_preview_form.h"
 #include "show/win32/fullscreen_form.h"

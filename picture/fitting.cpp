@@ -1,4 +1,4 @@
-#include "display/picture_fitting.h"
+#include "picture/fitting.h"
 
 #include <algorithm>
 #include <cstring>

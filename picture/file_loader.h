@@ -1,19 +1,17 @@
-// The file loaders of the display component: a picture file of any known extension into a
-// picture (LoadPictureFile), and the JPEG and GIF loaders it uses. TCustomVelmorscreen::LoadPicture
-// (picture_loader.cpp) runs LoadPictureFile into Picture and then prepares the picture; the show
-// driver also calls LoadPictureFile on its own for BackgroundPicture and handles its failures.
+// The file loaders: a picture file of any known extension into a picture (LoadPictureFile), and the
+// JPEG and GIF loaders it uses. LoadAndPreparePicture (show_picture.h) runs LoadPictureFile and then
+// prepares the picture for the show; the show driver also calls LoadPictureFile on its own for the
+// background picture and handles its failures.
 #pragma once
 
 #include <string>
 
 #include "core/result.h"
-#include "display/graphic_objects.h"
-#include "display/picture_codecs.h"
+#include "picture/graphic_objects.h"
+#include "picture/codecs.h"
 #include "raster/bitmap24.h"
 
 namespace velmor {
-
-class TCustomVelmorscreen;
 
 // If the file exists, decodes it as JPEG into bitmap; if it does not exist, does nothing and
 // succeeds. A damaged file fails and leaves bitmap as it was.
@@ -26,7 +24,5 @@ Status LoadGifFile(Bitmap24& bitmap, const std::string& fileName, ColorRef color
 // color, so transparent parts show it. A missing JPEG file leaves a bitmap target as it was; any
 // other failure (unknown extension, missing or damaged file) leaves target unchanged and fails.
 Status LoadPictureFile(ColorRef color, TPicture& target, const std::string& fileName, const PictureLimits& limits = {});
-// The same with the component's Color.
-Status LoadPictureFile(const TCustomVelmorscreen& component, TPicture& target, const std::string& fileName);
 
 }  // namespace velmor

@@ -1,4 +1,4 @@
-#include "display/win32/text_renderer.h"
+#include "picture/win32/text_renderer.h"
 
 #include <windows.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "display/picture_fitting.h"
+#include "picture/fitting.h"
 #include "raster/bitmap24.h"
 
 namespace velmor {

@@ -1,10 +1,10 @@
-#include "display/picture_preparation.h"
+#include "picture/preparation.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/random.h"
-#include "display/picture_fitting.h"
+#include "picture/fitting.h"
 
 namespace velmor {
 namespace {

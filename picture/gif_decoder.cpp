@@ -9,7 +9,7 @@
 
 #include <gif_lib.h>
 
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 
 namespace velmor {
 namespace {

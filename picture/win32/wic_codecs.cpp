@@ -1,4 +1,4 @@
-#include "display/win32/picture_platform_codecs.h"
+#include "picture/win32/wic_codecs.h"
 
 #include <windows.h>
 #include <wincodec.h>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "display/graphic_objects.h"
+#include "picture/graphic_objects.h"
 #include "raster/bitmap24.h"
 
 namespace velmor {

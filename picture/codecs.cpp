@@ -1,4 +1,4 @@
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 
 #include <mutex>
 

@@ -13,8 +13,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "display/picture_codecs.h"
-#include "display/picture_fitting.h"
+#include "picture/codecs.h"
+#include "picture/fitting.h"
 
 namespace velmor {
 namespace {

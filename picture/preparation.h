@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/result.h"
-#include "display/graphic_objects.h"
-#include "display/picture_text.h"
+#include "picture/graphic_objects.h"
+#include "picture/caption_text.h"
 #include "raster/bitmap24.h"
 #include "raster/rect.h"
 

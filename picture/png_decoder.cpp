@@ -11,7 +11,7 @@
 
 #include <png.h>
 
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 
 namespace velmor {
 namespace {

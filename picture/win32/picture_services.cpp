@@ -1,11 +1,11 @@
-#include "display/win32/picture_services.h"
+#include "picture/win32/picture_services.h"
 
 #include <memory>
 
-#include "display/picture_codecs.h"
-#include "display/picture_text.h"
-#include "display/win32/picture_platform_codecs.h"
-#include "display/win32/text_renderer.h"
+#include "picture/codecs.h"
+#include "picture/caption_text.h"
+#include "picture/win32/wic_codecs.h"
+#include "picture/win32/text_renderer.h"
 
 namespace velmor {
 

@@ -1,4 +1,4 @@
-#include "display/picture_text.h"
+#include "picture/caption_text.h"
 
 #include <mutex>
 

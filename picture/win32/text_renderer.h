@@ -4,7 +4,7 @@
 // does. Each call makes and frees its own device context, font and DIB section.
 #pragma once
 
-#include "display/picture_text.h"
+#include "picture/caption_text.h"
 
 namespace velmor::win32 {
 

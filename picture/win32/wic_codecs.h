@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "display/picture_codecs.h"
+#include "picture/codecs.h"
 
 namespace velmor::win32 {
 

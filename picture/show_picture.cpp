@@ -1,0 +1,87 @@
+#include "picture/show_picture.h"
+
+#include <utility>
+
+#include "core/file_io.h"
+#include "core/text.h"
+#include "picture/caption_text.h"
+#include "picture/file_loader.h"
+#include "picture/fitting.h"
+
+namespace velmor {
+
+namespace {
+
+// Whether a JPEG may be fitted while decoding: only when the outcome is the same as loading first
+// and fitting after.
+bool FitsWhileDecoding(const PictureStage& stage, PictureSize size, const std::string& fileName) {
+    const std::string ext = AsciiUpper(ExtractFileExt(fileName));
+    return (ext == ".JPG" || ext == ".JPEG") && stage.adjustPictures && (stage.sizeMode == 0 || stage.sizeMode == 2) &&
+           stage.keepsSizeOnChange && size.width > 0 && size.height > 0 && FileExists(fileName);
+}
+
+}  // namespace
+
+void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
+                           std::unique_ptr<TPicture>& previous, Rect& area) {
+    // One guard over every step: exhausted memory or a failing change handler ends the load, and the
+    // show goes on with what the picture holds.
+    try {
+        Bitmap24 next;
+        const PictureSize size = stage.size();
+        if (FitsWhileDecoding(stage, size, fileName)) {
+            // A JPEG headed for the scaling fit is resampled row by row as it is decoded: the same
+            // pixels as decoding and then fitting, without ever holding the full-size picture
+            // (a camera's 12 megapixels would otherwise cost 36 MB and most of the load time).
+            if (!picture.HasGraphic()) {
+                picture.MutableBitmap();
+                picture.Changed();
+            }
+            const bool always = stage.sizeMode == 2;
+            Result<Bitmap24> decoded = DecodeJpegFile(fileName, {}, [&](int32_t w, int32_t h) {
+                if (always || w > size.width || h > size.height) return ScaleToFitSize(w, h, size.width, size.height);
+                return PictureSize{w, h};
+            });
+            if (!decoded) return;
+            picture.Assign(std::move(decoded).value());
+        } else {
+            if (!LoadPictureFile(stage.color, picture, fileName)) return;
+            if (!stage.adjustPictures) return;
+            const PictureSize fitTo = stage.size();
+            Result<bool> fitted = FitPicture(picture.Bitmap(), stage.sizeMode, fitTo.width, fitTo.height, stage.color, next);
+            if (!fitted) return;
+            if (*fitted) picture.Assign(std::move(next));
+        }
+        area = Rect{0, 0, picture.Width(), picture.Height()};
+
+        PictureSize placeIn = stage.size();
+        if (PlaceOnBackground(picture.Bitmap(), placeIn.width, placeIn.height, stage.color, stage.backgroundKind,
+                              stage.background, stage.randomPosition, next))
+            picture.Assign(std::move(next));
+
+        const std::shared_ptr<const ICaptionTextRenderer> renderer = GetCaptionTextRenderer();
+        const PictureSize captionIn = stage.size();
+        Result<bool> captioned = DrawCaption(picture.Bitmap(), captionIn.width, captionIn.height, stage.color,
+                                             renderer.get(), stage.caption, area.Height(), next);
+        if (!captioned) return;
+        if (*captioned) picture.Assign(std::move(next));
+
+        // The first picture is its own predecessor, so it is not enlarged (unless in preview).
+        if (!previous) previous = std::make_unique<TPicture>(picture);
+
+        if (stage.backgroundKind == kBackgroundColor) {
+            const PictureSize client = stage.clientSize();
+            const int32_t refWidth = stage.previewMode ? client.width : previous->Width();
+            const int32_t refHeight = stage.previewMode ? client.height : previous->Height();
+            Rect enlargedArea;
+            const bool enlarged =
+                EnlargePicture(picture.Bitmap(), refWidth, refHeight, stage.previewMode, stage.color, next, enlargedArea);
+            if (enlarged) area = enlargedArea;
+            previous = std::make_unique<TPicture>(picture);
+            if (enlarged) picture.Assign(std::move(next));
+        }
+    } catch (...) {
+    }
+}
+
+}  // namespace velmor

@@ -1,0 +1,43 @@
+// The whole preparation of a picture for the show, from its file to the bitmap the transition
+// brings in: loaded, fitted by the size mode, placed on its background, captioned, and enlarged
+// over its predecessor. Every step that makes a new bitmap assigns it to the picture, so each may
+// fire the picture's OnChange; a failing step ends the load quietly, the picture keeping what the
+// last completed step left.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "picture/codecs.h"
+#include "picture/graphic_objects.h"
+#include "picture/preparation.h"
+#include "raster/rect.h"
+
+namespace velmor {
+
+// What the preparation reads from the picture's owner. The owner may change its size when its
+// picture changes (a control sized to its picture), so the size is asked again at every step.
+struct PictureStage {
+    std::function<PictureSize()> size;        // the control the picture is prepared for
+    std::function<PictureSize()> clientSize;  // its client area (the reference of the preview)
+    // Whether the size stays put while the picture changes, so a JPEG may be fitted as it decodes.
+    bool keepsSizeOnChange = true;
+    ColorRef color = 0x000000;
+    bool adjustPictures = true;
+    uint8_t sizeMode = 0;
+    bool previewMode = false;
+    uint8_t backgroundKind = kBackgroundColor;
+    const Bitmap24* background = nullptr;  // the background picture of the tiled and stretched kinds
+    bool randomPosition = false;
+    CaptionSpec caption;
+};
+
+// Loads fileName into picture and prepares it. previous is the predecessor the enlargement measures
+// against (made from the first picture when there is none); area receives where the picture lies
+// inside the prepared bitmap.
+void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
+                           std::unique_ptr<TPicture>& previous, Rect& area);
+
+}  // namespace velmor
