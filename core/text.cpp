@@ -1,13 +1,13 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmor {
 namespace {
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool SameChar(char a, char b) { return UpperChar(a) == UpperChar(b); }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -26,6 +26,99 @@ size_t ExtStart(const std::string& path) {
     return dot;
 }
 
+// A byte that is not part of well-formed UTF-8 decodes to a lone low surrogate (0xDC00 + byte),
+// which well-formed UTF-8 never yields: it stays distinct from every character and from every
+// other bad byte.
+constexpr uint32_t kBadByteBase = 0xDC00;
+bool IsBadByte(uint32_t code) { return code >= kBadByteBase + 0x80 && code <= kBadByteBase + 0xFF; }
+
+// The character starting at text[i]; i moves past it (one byte for a bad byte).
+uint32_t DecodeNext(const std::string& text, size_t& i) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    unsigned char c = s[i];
+    uint32_t cp = 0;
+    size_t len = 0;
+    if (c < 0x80) {
+        ++i;
+        return c;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+        cp = c & 0x1Fu;
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        cp = c & 0x0Fu;
+        len = 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        cp = c & 0x07u;
+        len = 4;
+    }
+    bool valid = len > 0 && i + len <= n;
+    for (size_t k = 1; valid && k < len; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80) valid = false;
+        else cp = (cp << 6) | (s[i + k] & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    if (valid && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                  (cp >= 0xD800 && cp <= 0xDFFF)))
+        valid = false;
+    if (!valid) {
+        ++i;
+        return kBadByteBase + c;
+    }
+    i += len;
+    return cp;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Characters that share one offset to their upper-case letter, every character or every second.
+struct UpcaseRun {
+    uint16_t first;
+    uint16_t last;
+    uint8_t stride;
+    int32_t offset;
+};
+
+const UpcaseRun kUpcaseRuns[] = {
+#include "core/upcase_table.inc"
+};
+
+uint32_t UpperCode(uint32_t code) {
+    if (code < 0x80) return static_cast<unsigned char>(UpperChar(static_cast<char>(code)));
+    if (code > 0xFFFF) return code;  // Windows leaves characters beyond the plane as they are
+    const UpcaseRun* end = std::end(kUpcaseRuns);
+    const UpcaseRun* run = std::upper_bound(std::begin(kUpcaseRuns), end, code,
+                                            [](uint32_t c, const UpcaseRun& r) { return c < r.first; });
+    if (run == std::begin(kUpcaseRuns)) return code;
+    --run;
+    if (code > run->last || (code - run->first) % run->stride != 0) return code;
+    return static_cast<uint32_t>(static_cast<int32_t>(code) + run->offset);
+}
+
+// The upper-cased characters of a text (bad bytes as DecodeNext gives them).
+std::u32string UpperCodes(const std::string& text) {
+    std::u32string codes;
+    codes.reserve(text.size());
+    for (size_t i = 0; i < text.size();) codes.push_back(UpperCode(DecodeNext(text, i)));
+    return codes;
+}
+
 }  // namespace
 
 std::string AsciiUpper(std::string text) {
@@ -38,21 +131,39 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
+std::string UpperText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t code = UpperCode(DecodeNext(text, i));
+        if (IsBadByte(code)) out.push_back(static_cast<char>(code - kBadByteBase));
+        else AppendUtf8(out, code);
+    }
+    return out;
+}
+
 bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameChar);
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (UpperCode(DecodeNext(a, i)) != UpperCode(DecodeNext(b, j))) return false;
+    return i == a.size() && j == b.size();
 }
 
 bool ContainsText(const std::string& text, const std::string& part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), SameChar) != text.end();
+    const std::u32string t = UpperCodes(text), p = UpperCodes(part);
+    return t.find(p) != std::u32string::npos;
 }
 
 bool StartsWithText(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), SameChar);
+    size_t i = 0, j = 0;
+    while (i < text.size() && j < prefix.size())
+        if (UpperCode(DecodeNext(text, i)) != UpperCode(DecodeNext(prefix, j))) return false;
+    return j == prefix.size();
 }
 
 bool EndsWithText(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()), SameChar);
+    const std::u32string t = UpperCodes(text), s = UpperCodes(suffix);
+    return t.size() >= s.size() && t.compare(t.size() - s.size(), s.size(), s) == 0;
 }
 
 std::string ExtractFileName(const std::string& path) { return path.substr(NameStart(path)); }
@@ -77,48 +188,17 @@ std::string IncludeTrailingBackslash(const std::string& folder) {
 std::u16string Utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        unsigned char c = s[i];
-        uint32_t cp = 0;
-        size_t len = 0;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            cp = c & 0x1Fu;
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            cp = c & 0x0Fu;
-            len = 3;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            cp = c & 0x07u;
-            len = 4;
-        }
-        bool valid = len > 0 && i + len <= n;
-        for (size_t k = 1; valid && k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) valid = false;
-            else cp = (cp << 6) | (s[i + k] & 0x3Fu);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        if (valid && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                      (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = DecodeNext(text, i);
+        if (IsBadByte(cp)) {
             out.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
+        } else if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }
-        i += len;
     }
     return out;
 }
@@ -134,21 +214,7 @@ std::string Utf16ToUtf8(const std::u16string& text) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;  // a lone surrogate
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        AppendUtf8(out, cp);
     }
     return out;
 }

@@ -1,5 +1,6 @@
-// Small text and path helpers shared by every layer. Texts are UTF-8 std::string; case rules are
-// ASCII only (settings keys, switches and file extensions are ASCII). Path helpers understand
+// Small text and path helpers shared by every layer. Texts are UTF-8 std::string. Names (settings
+// keys, list entries, file names) are compared ignoring case as Windows compares file names;
+// AsciiUpper/AsciiLower are for switches and extensions, which are ASCII. Path helpers understand
 // Windows paths: "\" and "/" separate folders, "C:" ends a drive part.
 #pragma once
 
@@ -10,9 +11,15 @@ namespace velmor {
 
 std::string AsciiUpper(std::string text);
 std::string AsciiLower(std::string text);
-// Equal when they differ only in the case of ASCII letters.
+
+// Every letter upper-cased as Windows does when it compares file names: each character of the
+// Basic Multilingual Plane by its simple Unicode mapping, where that mapping leads back (Ä and ä,
+// Σ and σ, Ж and ж match; ß, the dotless ı and the final ς stay themselves). Bytes that are not
+// UTF-8 stay as they are, so two different damaged names never become one.
+std::string UpperText(const std::string& text);
+// Equal when they differ only in the case of letters (UpperText's rule).
 bool SameText(const std::string& a, const std::string& b);
-// Whether text contains part, ignoring the case of ASCII letters.
+// Whether text contains part, ignoring the case of letters.
 bool ContainsText(const std::string& text, const std::string& part);
 bool StartsWithText(const std::string& text, const std::string& prefix);
 bool EndsWithText(const std::string& text, const std::string& suffix);

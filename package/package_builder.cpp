@@ -77,7 +77,7 @@ std::string FindMedia(const std::string& folder, const std::string& name) {
 Status PlanItems(const BuildOptions& o, const IniStore& ini, std::vector<PlannedItem>& items) {
     std::set<std::string> keys;
     auto add = [&](const std::string& key, bool required, const std::string& what) -> Status {
-        if (keys.count(AsciiUpper(key))) return Status();
+        if (keys.count(UpperText(key))) return Status();
         PlannedItem item{key, ItemFileName(key), std::string()};
         if (!IsBareFileName(item.fileName)) return Error(what + " has no file name");
         item.source = FindMedia(o.mediaFolder, item.fileName);
@@ -85,7 +85,7 @@ Status PlanItems(const BuildOptions& o, const IniStore& ini, std::vector<Planned
             if (required) return Error("missing media file: " + item.fileName + " (" + what + ")");
             return Status();
         }
-        keys.insert(AsciiUpper(key));
+        keys.insert(UpperText(key));
         items.push_back(item);
         return Status();
     };
@@ -180,11 +180,11 @@ Status WritePackage(const BuildOptions& o, IniStore& ini, const std::string& set
         ZipWriter zip(out.get());
         if (!zip.ok()) return Error("cannot start the tail archive");
         s = zip.AddBytes(settingsName, ini.ToText(), false);
-        std::set<std::string> names{AsciiUpper(settingsName)};
+        std::set<std::string> names{UpperText(settingsName)};
         for (const std::string& extra : o.extras) {
             if (!s) break;
             std::string name = FileNamePart(extra);
-            if (!names.insert(AsciiUpper(name)).second) return Error("the tail archive would hold " + name + " twice");
+            if (!names.insert(UpperText(name)).second) return Error("the tail archive would hold " + name + " twice");
             s = zip.AddFile(name, extra, false);
         }
         if (s) s = zip.Close();

@@ -25,6 +25,7 @@ TEST(IniStore, ReadsByTheSettingsFileRules) {
         {"[Set]\nA=1", "Set", "A", "1"},                            // no line end after the last line
         {"\xEF\xBB\xBF[Set]\nA=1\n", "Set", "A", "1"},              // a UTF-8 byte-order mark is skipped
         {"[set]\nscrname=x\n", "SET", "ScrName", "x"},              // names match without regard to case
+        {"[captions]\n\xC3\x84pfel.jpg=Apples\n", "captions", "\xC3\xA4pfel.jpg", "Apples"},  // of any letter: Ä ä
         {"[Set]\nA = 1\n", "Set", "A", nullptr},                    // blanks belong to the key: "A " is not "A"
         {"[Set]\nA= 1 \n", "Set", "A", " 1 "},                      // the value is verbatim, blanks kept
         {"[Set]\nA=b=c\n", "Set", "A", "b=c"},                      // everything after the first "="

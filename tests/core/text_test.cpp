@@ -35,15 +35,51 @@ TEST(Text, SplitsWindowsPaths) {
     EXPECT_EQ(IncludeTrailingBackslash(""), "");
 }
 
-TEST(Text, CaseRulesAreAsciiOnly) {
-    EXPECT_EQ(AsciiUpper("abc\xC3\xA4z"), "ABC\xC3\xA4Z");  // the UTF-8 bytes of a-umlaut stay as they are
+TEST(Text, AsciiCaseRulesLeaveOtherLettersAlone) {
+    EXPECT_EQ(AsciiUpper("abc\xC3\xA4z"), "ABC\xC3\xA4Z");  // for switches and extensions only
     EXPECT_EQ(AsciiLower("Video.SCR"), "video.scr");
-    EXPECT_TRUE(SameText("Set", "sET"));
-    EXPECT_FALSE(SameText("Set", "Sets"));
-    EXPECT_TRUE(ContainsText("C:\\My VIDEO\\x.scr", "video"));
+}
+
+// Names match as Windows matches file names: every letter of the plane, by the simple upper-case
+// mapping where it leads back. A caption written for "Äpfel.jpg" belongs to the entry "äpfel.jpg".
+TEST(Text, NamesMatchIgnoringTheCaseOfEveryLetter) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Set", "sET", true},
+        {"Set", "Sets", false},
+        {"\xC3\x84pfel.jpg", "\xC3\xA4pfel.jpg", true},             // Ä ä
+        {"CAF\xC3\x89.JPG", "caf\xC3\xA9.jpg", true},               // É é
+        {"\xC3\xBF", "\xC5\xB8", true},                            // ÿ Ÿ: one byte of 1252 against two
+        {"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xCF\x83\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91", true},  // Σοφία ΣΟΦΊΑ
+        {"\xD0\x96\xD1\x91\xD0\xBB\xD1\x83\xD0\xB4\xD1\x8C", "\xD0\xB6\xD0\x81\xD0\x9B\xD0\xA3\xD0\x94\xD0\xAC", true},  // Жёлудь
+        {"\xE1\xBE\x80", "\xE1\xBE\x88", true},                      // ᾀ and its title-case form
+        {"\xEF\xBD\x81", "\xEF\xBC\xA1", true},                      // full-width a A
+        {"stra\xC3\x9F" "e", "STRASSE", false},                   // ß is no SS
+        {"\xC4\xB1", "I", false},                                 // the dotless ı is not I
+        {"\xC4\xB1", "i", false},
+        {"\xCF\x82", "\xCF\x83", false},                            // final ς is not σ
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80", false},            // beyond the plane: left alone
+        {"caf\xE9", "CAF\xC9", false},                            // bytes that are not UTF-8 compare as bytes
+        {"caf\xE9", "CAF\xE9", true},
+        {"caf\xE9", "caf\xC3\xA9", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SameText(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(UpperText(c.a) == UpperText(c.b), c.same) << c.a << " / " << c.b;
+    }
+    EXPECT_EQ(UpperText("\xC3\xA4pfel\xE9.jpg"), "\xC3\x84PFEL\xE9.JPG");
+    EXPECT_TRUE(ContainsText("C:\\\xC3\x84PFEL\\x.scr", "\xC3\xA4pfel"));
     EXPECT_FALSE(ContainsText("vid", "video"));
     EXPECT_TRUE(StartsWithText("HTTP://x", "http://"));
+    EXPECT_TRUE(StartsWithText("\xC3\x89t\xC3\xA9", "\xC3\xA9T"));
+    EXPECT_FALSE(StartsWithText("\xC3", "\xC3\xA9"));
     EXPECT_TRUE(EndsWithText("saver.EXE", ".exe"));
+    EXPECT_TRUE(EndsWithText("PHOTO.\xC3\x89T\xC3\x89", ".\xC3\xA9t\xC3\xA9"));
+    EXPECT_FALSE(EndsWithText("\xC3\xA9", "\xA9"));  // never half a character
     EXPECT_FALSE(EndsWithText("e", ".exe"));
 }
 

@@ -121,5 +121,12 @@ TEST_F(BuilderTest, StoreMarksItemsRawAndRebuildReplacesTheOutput) {
     }
 }
 
+// Windows names "Äpfel.jpg" and "äpfel.jpg" one file, and the settings file one key: one item.
+TEST_F(BuilderTest, NamesThatDifferOnlyInCaseAreOneItem) {
+    Result<BuildReport> r = BuildWith("[Pictures]\n\xC3\x84pfel.jpg=1\n\xC3\xA4pfel.jpg=1\n", {{"\xC3\x84pfel.jpg", "A"}}, false);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->items.size(), 1u);
+}
+
 }  // namespace
 }  // namespace velmor
