@@ -181,7 +181,7 @@ TEffectTable BuildEffectTable() {
     TEffectTable table;
     for (int32_t k = 1; k <= kStyleCount; ++k) {
         TEffectProc proc = k <= 127 ? builtin[static_cast<size_t>(k - 1)] : FamilyTableProc(static_cast<TShowStyle>(k));
-        table[static_cast<size_t>(k - 1)] = TEffect{kStyleNames[k - 1], proc != nullptr ? proc : &LeaveOldFrame};
+        table[static_cast<size_t>(k - 1)] = TEffect{kStyleNames[k - 1], proc};
     }
     return table;
 }
@@ -214,7 +214,5 @@ TEffectMetrics EffectMetrics(const Rect& R, uint16_t Step, int32_t Progress) {
     }
     return m;
 }
-
-void LeaveOldFrame(Bitmap24&, const Bitmap24&, const Rect&, uint16_t, int32_t) {}
 
 }  // namespace velmor

@@ -49,7 +49,4 @@ struct TEffectMetrics {
 };
 TEffectMetrics EffectMetrics(const Rect& R, uint16_t Step, int32_t Progress);
 
-// The procedure of a style whose geometry is not drawn by any family yet: it leaves the old frame.
-void LeaveOldFrame(Bitmap24& Screen, const Bitmap24& Picture, const Rect& R, uint16_t Step, int32_t Progress);
-
 }  // namespace velmor

@@ -66,9 +66,14 @@ TEST_F(MediaListTest, ResourceEntriesWithoutPackageDoNothing) {
 }
 
 TEST_F(MediaListTest, ShuffleKeepsEveryEntryOnce) {
-    std::vector<std::string> list{"a", "b", "c", "d", "e", "f", "a"};
+    // Twenty entries keep their order in one shuffle of 20!: a list that comes back as it went in
+    // was not shuffled.
+    std::vector<std::string> list;
+    for (char c = 'a'; c < 'a' + 19; ++c) list.push_back(std::string(1, c));
+    list.push_back("a");  // an entry listed twice stays twice
     std::vector<std::string> shuffled = list;
     ShuffleList(shuffled);
+    EXPECT_NE(shuffled, list);
     std::sort(list.begin(), list.end());
     std::sort(shuffled.begin(), shuffled.end());
     EXPECT_EQ(shuffled, list);

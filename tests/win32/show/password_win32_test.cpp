@@ -57,23 +57,31 @@ std::wstring BesideProgram(const wchar_t* name) {
 }
 
 // Our stand-in library copied into the prefix's system folder as PASSWORD.CPL for one test; a real
-// one already there is never touched (the test is skipped).
+// one already there is never touched. A test that needs the stand-in skips, saying so, where the
+// system has its own, and fails where the stand-in cannot be put in place: without it the password
+// check has nothing to ask and every answer would pass.
 class StandInPasswordCpl {
 public:
     StandInPasswordCpl() : target_(SystemFile(L"PASSWORD.CPL")) {
-        if (GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+        systemHasOne_ = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (systemHasOne_) return;
         placed_ = CopyFileW(BesideProgram(L"velmor_test_password.cpl").c_str(), target_.c_str(), TRUE) != 0;
+        if (!placed_) error_ = GetLastError();
     }
     ~StandInPasswordCpl() {
         if (placed_) DeleteFileW(target_.c_str());
         SetEnvironmentVariableA("VELMOR_TEST_PASSWORD_ANSWER", nullptr);
     }
+    bool SystemHasOne() const { return systemHasOne_; }
     bool Placed() const { return placed_; }
+    DWORD Error() const { return error_; }
     void Answer(bool yes) { SetEnvironmentVariableA("VELMOR_TEST_PASSWORD_ANSWER", yes ? "1" : "0"); }
 
 private:
     std::wstring target_;
+    bool systemHasOne_ = false;
     bool placed_ = false;
+    DWORD error_ = 0;
 };
 
 class PasswordTest : public ::testing::Test {
@@ -85,7 +93,9 @@ protected:
 
 TEST_F(PasswordTest, WithoutTheValueOrWithZeroTheSaverMayClose) {
     StandInPasswordCpl cpl;
-    cpl.Answer(false);  // would refuse, if it were asked
+    if (cpl.SystemHasOne()) GTEST_SKIP() << "this system has its own PASSWORD.CPL, which cannot be told to refuse";
+    ASSERT_TRUE(cpl.Placed()) << "cannot copy the stand-in PASSWORD.CPL into the system folder, error " << cpl.Error();
+    cpl.Answer(false);  // refuses when it is asked: only a value that asks nothing lets the saver close
     value.Remove();
     EXPECT_TRUE(VerifySaverPassword(nullptr, false));
     value.SetText(L"0");
@@ -105,7 +115,8 @@ TEST_F(PasswordTest, WithoutPasswordCplTheSaverMayClose) {
 
 TEST_F(PasswordTest, TheSystemsAnswerDecidesWhenTheValueIsSet) {
     StandInPasswordCpl cpl;
-    if (!cpl.Placed()) GTEST_SKIP() << "cannot place the stand-in PASSWORD.CPL";
+    if (cpl.SystemHasOne()) GTEST_SKIP() << "this system has its own PASSWORD.CPL, which cannot be told what to answer";
+    ASSERT_TRUE(cpl.Placed()) << "cannot copy the stand-in PASSWORD.CPL into the system folder, error " << cpl.Error();
     value.SetText(L"1");
     cpl.Answer(true);
     EXPECT_TRUE(VerifySaverPassword(nullptr, true));
