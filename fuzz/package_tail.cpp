@@ -48,15 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 int32_t start = SettingsFile().ReadInteger("zippos", key + "_1", 0);
                 int32_t end = SettingsFile().ReadInteger("zippos", key + "_2", 0);
                 bool bad = start <= 0 || end <= start || static_cast<uint64_t>(end) > size;
-                std::string decoded = entry;
-                for (size_t at = decoded.find("**"); at != std::string::npos; at = decoded.find("**", at + 1))
-                    decoded.replace(at, 2, "=");
+                const std::string name = EntryFileName(entry);
                 // A plain entry whose block is unsound must not make its file appear.
                 std::string target;
-                bool watch = bad && !decoded.empty() && decoded[0] != '(' && decoded.back() != '\\' &&
-                             decoded.find("://") == std::string::npos && IsBareFileName(FileNamePart(decoded));
+                bool watch = bad && !entry.empty() && entry[0] != '(' && entry.back() != '\\' &&
+                             entry.find("://") == std::string::npos && IsBareFileName(name);
                 if (watch) {
-                    target = Startup().workFolder + FileNamePart(decoded);
+                    target = Startup().workFolder + name;
                     watch = !PathIsFile(target);
                 }
                 (void)ResolveEntry(entry);

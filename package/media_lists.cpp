@@ -37,8 +37,8 @@ bool IsResourceEntry(const std::string& entry) {
 
 // Items only ever land in WorkFolder under their bare file name; an entry without one (empty,
 // "." or "..") has nothing to extract.
-bool WorkFolderTarget(const std::string& name, std::string& target) {
-    std::string bare = FileNamePart(name);
+bool WorkFolderTarget(const std::string& entry, std::string& target) {
+    std::string bare = EntryFileName(entry);
     if (!IsBareFileName(bare)) return false;
     target = Startup().workFolder + bare;
     return true;
@@ -46,12 +46,12 @@ bool WorkFolderTarget(const std::string& name, std::string& target) {
 
 void ExtractResourceEntry(const std::string& key) {
     if (!Startup().packageFound) return;
+    // The records name the item by the key without its tags.
     std::string item = key;
-    std::string name = DecodeEquals(key);
-    if (RemoveTag(name, kResourceTag)) RemoveTag(item, kResourceTag);
-    if (RemoveTag(name, kExternalTag)) RemoveTag(item, kExternalTag);
+    RemoveTag(item, kResourceTag);
+    RemoveTag(item, kExternalTag);
     std::string target;
-    if (!WorkFolderTarget(name, target)) return;
+    if (!WorkFolderTarget(key, target)) return;
     try {
         ExtractItem(item, target, std::string());
     } catch (...) {
@@ -59,9 +59,9 @@ void ExtractResourceEntry(const std::string& key) {
     }
 }
 
-bool PackageLookup(std::string& entry, const std::string& item) {
+bool PackageLookup(const std::string& listed, std::string& entry, const std::string& item) {
     std::string target;
-    if (!WorkFolderTarget(entry, target)) return false;
+    if (!WorkFolderTarget(listed, target)) return false;
     entry = target;
     if (!PathIsFile(entry)) {
         try {
@@ -76,6 +76,7 @@ bool PackageLookup(std::string& entry, const std::string& item) {
 }
 
 bool ResolveUnchecked(std::string& entry) {
+    const std::string listed = entry;
     const std::string item = ItemKey(entry);
     entry = DecodeEquals(entry);
     if (entry.empty()) return false;
@@ -90,15 +91,15 @@ bool ResolveUnchecked(std::string& entry) {
     }
     if (RemoveTag(entry, kUrlTag)) return PathIsFile(entry);
     const StartupState& st = Startup();
-    if (RemoveTag(entry, kFileTag)) return st.packageFound ? PackageLookup(entry, item) : PathIsFile(entry);
+    if (RemoveTag(entry, kFileTag)) return st.packageFound ? PackageLookup(listed, entry, item) : PathIsFile(entry);
     if (StartsWith(entry, kResourceTag)) return PathIsFile(entry.substr(sizeof kResourceTag - 1));
     if (StartsWith(entry, kExternalTag)) return PathIsFile(entry.substr(sizeof kExternalTag - 1));
-    if (st.packageFound) return PackageLookup(entry, item);
+    if (st.packageFound) return PackageLookup(listed, entry, item);
 
     // No package: the author's files lie beside the program or in the builder's folders.
     if (entry.find(':') == std::string::npos) entry = st.programFolder + "sample\\" + entry;
     if (PathIsFile(entry)) return true;
-    const std::string name = FileNamePart(entry);
+    const std::string name = EntryFileName(listed);
     const std::string candidates[] = {st.builderFolder + name, st.builderFolder + "sample\\" + name,
                                       st.programFolder + name};
     for (const std::string& candidate : candidates) {
@@ -115,6 +116,15 @@ bool ResolveUnchecked(std::string& entry) {
 std::string ItemKey(const std::string& entry) {
     size_t cut = entry.find_last_of("\\:");
     return cut == std::string::npos ? entry : entry.substr(cut + 1);
+}
+
+std::string EntryFileName(const std::string& entry) {
+    std::string name = DecodeEquals(entry);
+    if (!RemoveTag(name, kFileTag)) {
+        RemoveTag(name, kResourceTag);
+        RemoveTag(name, kExternalTag);
+    }
+    return FileNamePart(name);
 }
 
 void LoadMediaList(const std::string& section, std::vector<std::string>& list) {

@@ -22,5 +22,11 @@ bool ResolveEntry(std::string& entry);
 // The key of the entry's "zippos"/"notzip" records: the entry as spelled in the list (tag and "**"
 // included) after its last "\" or ":".
 std::string ItemKey(const std::string& entry);
+// The file name of an entry's item: the name it has in the working folder, in the author's media
+// folder when the builder stores it, and in the builder's folders without a package. "**" is read
+// as "=", the "(File) " tag (or the "(Resource) " and "(External) " tags of the items the list load
+// extracts) is taken off, and the name is what follows the last "\", "/" or ":". "(Favorites) "
+// marks folder entries only: on a file entry it is part of the name.
+std::string EntryFileName(const std::string& entry);
 
 }  // namespace velmor

@@ -18,7 +18,8 @@ const char* const kMediaSections[] = {"Pictures", "Music", "Flash", "Video", "We
 // Settings that name a picture resolved like a list entry; stored when the media folder has it.
 const char* const kPictureSettings[] = {"SplashImage", "Back_Image_Filename", "Build_BannerImage",
                                         "Build_StaticImage"};
-const char* const kTags[] = {"(Resource) ", "(External) ", "(File) ", "(URL) ", "(Favorites) "};
+// The key and file name of the decoder library that the runtime extracts before the first music.
+const char kDecoderItem[] = "MPEGDLL.DLL";
 
 // The settings file travels inside the tail archive, which is far smaller than this.
 constexpr uint64_t kMaxSettingsBytes = 16u << 20;
@@ -74,41 +75,51 @@ std::string FindMedia(const std::string& folder, const std::string& name) {
     return std::string();
 }
 
-Status PlanItems(const BuildOptions& o, const IniStore& ini, std::vector<PlannedItem>& items) {
-    std::set<std::string> keys;
-    auto add = [&](const std::string& key, bool required, const std::string& what) -> Status {
-        if (keys.count(UpperText(key))) return Status();
-        PlannedItem item{key, ItemFileName(key), std::string()};
-        if (!IsBareFileName(item.fileName)) return Error(what + " has no file name");
-        item.source = FindMedia(o.mediaFolder, item.fileName);
-        if (item.source.empty()) {
-            if (required) return Error("missing media file: " + item.fileName + " (" + what + ")");
-            return Status();
-        }
-        keys.insert(UpperText(key));
-        items.push_back(item);
-        return Status();
-    };
+// An item that the settings file names for storing: its records' key, its file name, and what
+// names it (for messages).
+struct NamedItem {
+    std::string key;
+    std::string fileName;
+    std::string what;
+    bool required = true;  // list entries must be there; picture settings are stored when present
+};
+
+// Every item the media lists and the picture settings name, in file order; a key may come twice.
+std::vector<NamedItem> NamedItems(const IniStore& ini) {
+    std::vector<NamedItem> named;
     for (const char* section : kMediaSections) {
         for (const std::string& entry : ini.Keys(section)) {
-            if (!ini.ReadBool(section, entry, true)) continue;
             std::string key;
-            if (!StoredKeyOf(entry, key)) continue;
-            Status s = add(key, true, "entry \"" + entry + "\" of [" + section + "]");
-            if (!s) return s;
+            if (!ini.ReadBool(section, entry, true) || !StoredKeyOf(entry, key)) continue;
+            named.push_back({key, EntryFileName(entry), "entry \"" + entry + "\" of [" + section + "]", true});
         }
     }
     for (const char* setting : kPictureSettings) {
         std::string value = ini.ReadString("Set", setting, std::string());
         std::string key;
         if (value.empty() || !StoredKeyOf(value, key)) continue;
-        Status s = add(key, false, setting);
-        if (!s) return s;
+        named.push_back({key, EntryFileName(value), setting, false});
+    }
+    return named;
+}
+
+Status PlanItems(const BuildOptions& o, const IniStore& ini, std::vector<PlannedItem>& items) {
+    std::set<std::string> keys;
+    for (const NamedItem& n : NamedItems(ini)) {
+        if (keys.count(UpperText(n.key))) continue;
+        if (!IsBareFileName(n.fileName)) return Error(n.what + " has no file name");
+        std::string source = FindMedia(o.mediaFolder, n.fileName);
+        if (source.empty()) {
+            if (n.required) return Error("missing media file: " + n.fileName + " (" + n.what + ")");
+            continue;
+        }
+        keys.insert(UpperText(n.key));
+        items.push_back({n.key, n.fileName, source});
     }
     if (!o.decoderPath.empty()) {
         if (!PathIsFile(o.decoderPath)) return Error("missing decoder library: " + o.decoderPath);
-        if (keys.count("MPEGDLL.DLL")) return Error("MPEGDLL.DLL is named twice");
-        items.push_back({"MPEGDLL.DLL", "MPEGDLL.DLL", o.decoderPath});
+        if (keys.count(kDecoderItem)) return Error(std::string(kDecoderItem) + " is named twice");
+        items.push_back({kDecoderItem, kDecoderItem, o.decoderPath});
     }
     return Status();
 }
@@ -212,20 +223,6 @@ Status WritePackage(const BuildOptions& o, IniStore& ini, const std::string& set
 
 }  // namespace
 
-std::string ItemFileName(const std::string& itemKey) {
-    std::string name = DecodeEquals(itemKey);
-    for (bool removed = true; removed;) {
-        removed = false;
-        for (const char* tag : kTags) {
-            if (StartsWith(name, tag)) {
-                name.erase(0, std::char_traits<char>::length(tag));
-                removed = true;
-            }
-        }
-    }
-    return FileNamePart(name);
-}
-
 Result<BuildReport> BuildPackage(const BuildOptions& o) {
     const std::string settingsName = FileNamePart(o.settingsPath);
     if (settingsName.find("**") != std::string::npos)
@@ -297,11 +294,16 @@ Result<PackageDescription> DescribePackage(const std::string& path) {
     if (!settings) return Error("settings file: " + settings.error());
     IniStore ini;
     ini.LoadFromText(*settings);
+    // Each item arrives under the file name of the entry that names it, as the runtime resolves it;
+    // a record that no entry names (the decoder library) under the name its key gives.
+    std::map<std::string, std::string> fileNames;
+    for (const NamedItem& n : NamedItems(ini)) fileNames.emplace(UpperText(n.key), n.fileName);
     for (const std::string& key : ini.Keys("zippos")) {
         if (key.size() < 3 || key.compare(key.size() - 2, 2, "_1") != 0) continue;
         StoredItem item;
         item.key = key.substr(0, key.size() - 2);
-        item.fileName = ItemFileName(item.key);
+        auto named = fileNames.find(UpperText(item.key));
+        item.fileName = named != fileNames.end() ? named->second : EntryFileName(item.key);
         item.start = ini.ReadInteger("zippos", key, 0);
         item.end = ini.ReadInteger("zippos", item.key + "_2", 0);
         item.notzip = ini.ReadBool("notzip", item.key, false);

@@ -60,7 +60,4 @@ Result<PackageDescription> DescribePackage(const std::string& path);
 // its bare file name. Returns the names written; items that cannot be read are reported in skipped.
 Result<UnzipReport> ExtractPackage(const std::string& path, const std::string& folder);
 
-// The name a stored item arrives under: "**" read as "=", tags and folders dropped.
-std::string ItemFileName(const std::string& itemKey);
-
 }  // namespace velmor

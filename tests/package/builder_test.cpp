@@ -121,6 +121,45 @@ TEST_F(BuilderTest, StoreMarksItemsRawAndRebuildReplacesTheOutput) {
     }
 }
 
+// Whatever form an entry has, the builder stores its item under the name the runtime looks for.
+TEST_F(BuilderTest, BuilderAndRuntimeAgreeOnEveryEntrysFileName) {
+    struct Case {
+        const char* entry;
+        const char* media;  // the author's file, named as the entry's file name
+    };
+    const Case cases[] = {
+        {"(Favorites) p1.jpg", "(Favorites) p1.jpg"},  // the tag marks folders only
+        {"sub/p2.jpg", "p2.jpg"},
+        {"sub\\p3.jpg", "p3.jpg"},
+        {"(File) C:\\Pics\\p4.jpg", "p4.jpg"},
+        {"(File) p5.jpg", "p5.jpg"},
+        {"p**6.jpg", "p=6.jpg"},
+    };
+    std::string settings = "[Pictures]\n";
+    std::vector<std::pair<std::string, std::string>> media;
+    for (const Case& c : cases) {
+        settings += std::string(c.entry) + "=1\n";
+        media.emplace_back(c.media, std::string("content of ") + c.entry);
+    }
+    for (bool store : {false, true}) {
+        ClosePackage();  // the program file is built anew
+        EmptyWorkFolder();
+        Result<BuildReport> r = BuildWith(settings, media, store);
+        ASSERT_TRUE(r.ok()) << r.error();
+        Result<PackageDescription> d = DescribePackage(root + "program/saver.scr");
+        ASSERT_TRUE(d.ok()) << d.error();
+        ASSERT_EQ(d->items.size(), std::size(cases));
+        Start("saver.scr");
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(d->items[i].fileName, cases[i].media) << cases[i].entry;
+            std::string entry = cases[i].entry;
+            ASSERT_TRUE(ResolveEntry(entry)) << cases[i].entry << (store ? " stored raw" : " zipped");
+            EXPECT_EQ(entry, Work() + cases[i].media);
+            EXPECT_EQ(Read(entry), std::string("content of ") + cases[i].entry);
+        }
+    }
+}
+
 // Windows names "Äpfel.jpg" and "äpfel.jpg" one file, and the settings file one key: one item.
 TEST_F(BuilderTest, NamesThatDifferOnlyInCaseAreOneItem) {
     Result<BuildReport> r = BuildWith("[Pictures]\n\xC3\x84pfel.jpg=1\n\xC3\xA4pfel.jpg=1\n", {{"\xC3\x84pfel.jpg", "A"}}, false);

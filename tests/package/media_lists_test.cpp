@@ -20,14 +20,18 @@ TEST(ItemKey, IsTheEntryAfterItsLastBackslashOrColon) {
     for (const auto& c : cases) EXPECT_EQ(ItemKey(c.first), c.second) << c.first;
 }
 
-TEST(ItemFileName, IsTheNameAnItemArrivesUnder) {
+TEST(EntryFileName, IsTheNameAnItemHasEverywhere) {
     const std::pair<const char*, const char*> cases[] = {
-        {"sea**side.jpg", "sea=side.jpg"},         // "**" read as "="
-        {"(File) sea.jpg", "sea.jpg"},             // tag dropped
-        {"sub\\banner.jpg", "banner.jpg"},         // folders dropped
+        {"sea**side.jpg", "sea=side.jpg"},                 // "**" read as "="
+        {"(File) sea.jpg", "sea.jpg"},                     // tag dropped
+        {"(File) C:\\Pics\\sea.jpg", "sea.jpg"},           // and the folders
+        {"sub\\banner.jpg", "banner.jpg"},
+        {"sub/banner.jpg", "banner.jpg"},                  // "/" separates folders as "\" does
+        {"(Favorites) pic.jpg", "(Favorites) pic.jpg"},    // a tag of folder entries: here part of the name
+        {"(Resource) (External) a**b.txt", "a=b.txt"},     // as the list load extracts it
         {"MPEGDLL.DLL", "MPEGDLL.DLL"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ItemFileName(c.first), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(EntryFileName(c.first), c.second) << c.first;
 }
 
 using MediaListTest = PackageFixture;
