@@ -102,7 +102,8 @@ TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, co
         view.activePage = DialogPage::Readme;
     }
 
-    view.website.hint = view.website.caption;
+    // A bare "www.author.com" is meant as a web page: it opens like the banner's link.
+    view.website.hint = LinkAddress(view.website.caption);
     if (StartsWithText(view.website.caption, kHttp)) view.website.caption = view.website.caption.substr(7, 100);
     if (!s.ScrEmail.empty() && !s.Website.empty()) {
         view.author.link = true;
@@ -125,10 +126,9 @@ bool ShellMayOpen(const std::string& address) {
            StartsWithText(address, kMailTo);
 }
 
-std::string BannerLinkAddress(const std::string& bannerUrl) {
-    if (bannerUrl.empty()) return std::string();
-    if (bannerUrl.find("://") == std::string::npos) return kHttp + bannerUrl;
-    return bannerUrl;
+std::string LinkAddress(const std::string& link) {
+    if (link.empty() || link.find("://") != std::string::npos || StartsWithText(link, kMailTo)) return link;
+    return kHttp + link;
 }
 
 int32_t SpinEditValue(const std::string& text, int32_t minValue, int32_t maxValue) {

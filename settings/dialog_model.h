@@ -108,9 +108,10 @@ void ShowCursorCheckClick(DialogChoices& choices);
 // Whether the shell may be handed this address: only http://, https:// and mailto: addresses (any
 // case), so an author's link can never start a program or open a local file.
 bool ShellMayOpen(const std::string& address);
-// The address a click on the banner opens: empty when Build_BannerURL is empty, with "http://" in
-// front when it holds no "://".
-std::string BannerLinkAddress(const std::string& bannerUrl);
+// The address a click on an author's link opens (the website line, the banner's Build_BannerURL):
+// empty stays empty; "http://" goes in front when it names no scheme (no "://" and no "mailto:"), so
+// "www.author.com" opens as a web page; ShellMayOpen still decides what reaches the shell.
+std::string LinkAddress(const std::string& link);
 
 // A spin edit's value from its text: text that is no number gives the minimum, a number outside the
 // range is pulled into it.

@@ -70,6 +70,15 @@ TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
         {"[Set]\nWebsite=HTTP://UPPER.example\n",
          [](const TDistributeConfigView& v, const TSaverSetting&) { return v.website.caption == "UPPER.example"; },
          "the prefix is recognised in any case"},
+        {"[Set]\nWebsite=www.author.com\n",
+         [](const TDistributeConfigView& v, const TSaverSetting&) {
+             return v.website.caption == "www.author.com" && v.website.hint == "http://www.author.com" &&
+                    ShellMayOpen(v.website.hint);
+         },
+         "a link without a scheme shows as written and opens as a web page"},
+        {"[Set]\nWebsite=mailto:ann@example.com\n",
+         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.website.hint == "mailto:ann@example.com"; },
+         "a mail link keeps its scheme"},
         {"[Set]\nWebsite=https://secure.example\n",
          [](const TDistributeConfigView& v, const TSaverSetting&) {
              return v.website.caption == "https://secure.example";
@@ -253,11 +262,12 @@ TEST(DialogLinks, OnlyWebAndMailAddressesReachTheShell) {
 }
 
 TEST(DialogLinks, BannerAddressGetsHttpWhenItHasNoScheme) {
-    EXPECT_EQ(BannerLinkAddress(""), "");
-    EXPECT_EQ(BannerLinkAddress("www.example.com"), "http://www.example.com");
-    EXPECT_EQ(BannerLinkAddress("https://example.com"), "https://example.com");
-    EXPECT_EQ(BannerLinkAddress("ftp://example.com"), "ftp://example.com");
-    EXPECT_FALSE(ShellMayOpen(BannerLinkAddress("ftp://example.com")));
+    EXPECT_EQ(LinkAddress(""), "");
+    EXPECT_EQ(LinkAddress("www.example.com"), "http://www.example.com");
+    EXPECT_EQ(LinkAddress("https://example.com"), "https://example.com");
+    EXPECT_EQ(LinkAddress("MAILTO:ann@example.com"), "MAILTO:ann@example.com");
+    EXPECT_EQ(LinkAddress("ftp://example.com"), "ftp://example.com");
+    EXPECT_FALSE(ShellMayOpen(LinkAddress("ftp://example.com")));
 }
 
 TEST(DialogControls, SpinEditsAndColourList) {
