@@ -71,11 +71,21 @@ std::wstring ReadmeToWide(const std::string& bytes) {
     return std::wstring();
 }
 
+// A library of the system, loaded from the system folder by its full path: a file of the same name
+// beside the program or in the current folder is never taken for it.
+bool LoadSystemLibrary(const wchar_t* name) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    if (n == 0 || n > MAX_PATH) return false;
+    const std::wstring path = std::wstring(folder, n) + L"\\" + name;
+    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) != nullptr;
+}
+
 // A rich edit in plain-text mode where the system has one; a multi-line edit otherwise.
 const wchar_t* ReadmeEditClass() {
     static const wchar_t* cls = [] {
-        if (LoadLibraryW(L"msftedit.dll")) return MSFTEDIT_CLASS;
-        if (LoadLibraryW(L"riched20.dll")) return RICHEDIT_CLASSW;
+        if (LoadSystemLibrary(L"msftedit.dll")) return MSFTEDIT_CLASS;
+        if (LoadSystemLibrary(L"riched20.dll")) return RICHEDIT_CLASSW;
         return WC_EDITW;
     }();
     return cls;
@@ -453,7 +463,7 @@ void TDistributeConfigForm::LabelClicked(int id) {
             OpenAddress(kMakerWebsite);
             break;
         case kBannerImage:  // BannerImageClick
-            OpenAddress(BannerLinkAddress(SaverSetting().Build_BannerURL));
+            OpenAddress(LinkAddress(SaverSetting().Build_BannerURL));
             break;
         default:
             break;

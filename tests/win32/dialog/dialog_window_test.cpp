@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "core/file_io.h"
 #include "core/ini_store.h"
 #include "core/startup_state.h"
+#include "core/text.h"
 #include "picture/codecs.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/unicode.h"
@@ -313,6 +315,40 @@ TEST_F(DialogWindowTest, LinksOpenOnlyWebAndMailAddresses) {
     EXPECT_TRUE(opened_.empty()) << "a link that is no web or mail address is not handed to the shell";
 }
 
+// The readme control's library is the system's own, although the search for a bare name meets
+// another library of that name first (DecoyRichEdit, set up before any dialog of this program).
+TEST_F(DialogWindowTest, ReadmeControlsLibraryComesFromTheSystemFolder) {
+    Open("[Set]\r\n");
+    HMODULE richEdit = GetModuleHandleW(L"msftedit.dll");
+    ASSERT_NE(richEdit, nullptr);
+    wchar_t path[MAX_PATH + 1] = {}, system[MAX_PATH + 1] = {};
+    GetModuleFileNameW(richEdit, path, MAX_PATH);
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_TRUE(SameText(Utf8(path), Utf8(system) + "\\msftedit.dll")) << Utf8(path);
+    wchar_t cls[64] = {};
+    GetClassNameW(C(Form::kMemo1), cls, 63);
+    EXPECT_TRUE(SameText(Utf8(cls), Utf8(MSFTEDIT_CLASS))) << Utf8(cls);  // class names ignore case
+}
+
+// Another library under the rich edit's names, in a folder that the search for a bare library name
+// visits before the system folder.
+class DecoyRichEdit : public ::testing::Environment {
+public:
+    void SetUp() override {
+        wchar_t program[MAX_PATH + 1] = {};
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        std::wstring stand = program;
+        stand = stand.substr(0, stand.find_last_of(L"\\/") + 1) + L"velmor_test_password.cpl";
+        for (const char* name : {"msftedit.dll", "riched20.dll"})
+            ASSERT_TRUE(CopyFileW(stand.c_str(), Wide(folder_.file(name)).c_str(), FALSE)) << name;
+        ASSERT_TRUE(SetDllDirectoryW(Wide(folder_.folder()).c_str()));
+    }
+    void TearDown() override { SetDllDirectoryW(nullptr); }
+
+private:
+    testing::TempFolder folder_{"velmor-decoy"};
+};
+
 }  // namespace
 }  // namespace velmor::win32
 
@@ -417,5 +453,6 @@ int main(int argc, char** argv) {
         return rc;
     }
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new velmor::win32::DecoyRichEdit);
     return RUN_ALL_TESTS();
 }
