@@ -178,14 +178,19 @@ bool TMusicController::IsRealMediaName(const std::string& address) {
     return s.compare(0, 5, "rtsp:") == 0;
 }
 
-std::string TMusicController::DecoderFolder() {
-    const std::vector<std::string> folders = environment_.DecoderFolders();
-    for (const std::string& folder : folders) {
+void TMusicController::LoadDecoderLibrary() {
+    for (const std::string& folder : environment_.DecoderFolders()) {
         std::string path = folder;
         if (!path.empty() && path.back() != '\\') path += '\\';
-        if (platform_.FileExists(path + "mpegdll.dll")) return folder;
+        if (!platform_.FileExists(path + "mpegdll.dll")) continue;
+        mpeg_->SetPathToDLL(folder);
+        try {
+            mpeg_->LoadDecoder();
+            return;
+        } catch (...) {
+            // Another architecture's or a damaged library: the next folder may hold a good one.
+        }
     }
-    return folders.empty() ? std::string() : folders.back();
 }
 
 void TMusicController::PlayMp3(const std::string& file) {
@@ -201,16 +206,11 @@ void TMusicController::PlayMp3(const std::string& file) {
             mpeg_->SetOutputDevice(TOutputDevice::wavemapper);
             mpeg_->SetStartPos(0);
             mpeg_->SetEndPos(0);
-            // Never the system's search path: the working folder or the program's folder.
-            mpeg_->SetPathToDLL(DecoderFolder());
             std::function<void()> onEnd = Mp3EndHandler;
             mpeg_->OnPlayEnd = [onEnd](TMPEGPlayer&) {
                 if (onEnd) onEnd();
             };
-            try {
-                mpeg_->LoadDecoder();
-            } catch (...) {
-            }
+            LoadDecoderLibrary();
         }
         mpeg_->SetStreamName(file);
         mpeg_->OpenStream();

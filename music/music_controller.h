@@ -71,8 +71,11 @@ public:
 
 private:
     void EnsurePollTimer();
-    // The folder the decoder library is loaded from: the first of DecoderFolders() that holds it.
-    std::string DecoderFolder();
+    // Loads the decoder library into the MPEG player from the first of DecoderFolders() (the working
+    // folder, then the program's folder; never the system's search path) whose library loads. A
+    // library that cannot be loaded there (the other architecture, damaged) leaves the next folder
+    // to try; when none loads, the MP3 entries stay silent.
+    void LoadDecoderLibrary();
 
     TMusicPlatform& platform_;
     TMusicEnvironment& environment_;

@@ -293,6 +293,18 @@ TEST_F(MusicControllerTest, DecoderLibraryComesFromWorkingOrProgramFolder) {
     TMusicController m(p, env);
     m.StartMusic();
     EXPECT_EQ(p.loader.paths, std::vector<std::string>{"C:\\Temp\\Sarnix\\mpegdll.dll"});
+
+    // A library in the working folder that does not load (the other architecture, damaged, one of
+    // its names missing) leaves the program folder's to play the music.
+    for (auto failure : {TMPEGLibraryLoader::Outcome::CannotLoad, TMPEGLibraryLoader::Outcome::EntryPointMissing}) {
+        FakeMusicPlatform q;
+        q.files = p.files;
+        q.loader.outcomeOf["C:\\Temp\\Sarnix\\mpegdll.dll"] = failure;
+        TMusicController n(q, env);
+        n.StartMusic();
+        EXPECT_EQ(q.loader.paths, (std::vector<std::string>{"C:\\Temp\\Sarnix\\mpegdll.dll", "C:\\Saver\\mpegdll.dll"}));
+        EXPECT_EQ(q.played, std::vector<std::string>{"mp3:C:\\Music\\a.mp3"});
+    }
 }
 
 TEST_F(MusicControllerTest, StopMusicStopsEveryPlayer) {

@@ -104,13 +104,15 @@ class FakeDecoderLoader : public TMPEGLibraryLoader {
 public:
     std::shared_ptr<DecoderState> state = std::make_shared<DecoderState>();
     Outcome outcome = Outcome::Loaded;
+    std::map<std::string, Outcome> outcomeOf;  // per path, where it differs from outcome
     std::vector<std::string> paths;
 
     LoadResult Load(const std::string& path) override {
         paths.push_back(path);
         LoadResult r;
-        r.outcome = outcome;
-        if (outcome == Outcome::Loaded) r.library = std::make_unique<FakeDecoderLibrary>(state);
+        auto own = outcomeOf.find(path);
+        r.outcome = own != outcomeOf.end() ? own->second : outcome;
+        if (r.outcome == Outcome::Loaded) r.library = std::make_unique<FakeDecoderLibrary>(state);
         return r;
     }
 };

@@ -160,6 +160,45 @@ TEST_F(BuilderTest, BuilderAndRuntimeAgreeOnEveryEntrysFileName) {
     }
 }
 
+// The runtime can only load a decoder library built for its own machine.
+TEST_F(BuilderTest, RefusesADecoderLibraryOfAnotherArchitecture) {
+    const std::string runtime = root + "runtime.scr", decoder = root + "mpegdll.dll";
+    struct Case {
+        std::string runtimeBytes, decoderBytes;
+        std::string message;  // part of the error; empty: packed
+    };
+    const Case cases[] = {
+        {PeImage(0x8664, 20000), PeImage(0x8664, 300), ""},
+        {PeImage(0x014C, 20000), PeImage(0x014C, 300), ""},
+        {PeImage(0x014C, 20000), PeImage(0x8664, 300),
+         decoder + " is built for 64-bit x86-64, the runtime " + runtime + " for 32-bit x86"},
+        {PeImage(0x8664, 20000), PeImage(0x014C, 300),
+         decoder + " is built for 32-bit x86, the runtime " + runtime + " for 64-bit x86-64"},
+        {PeImage(0x8664, 20000), "MZ and nothing more", decoder + " is no Windows library"},
+        {Bytes(20000, 1), PeImage(0x8664, 300), runtime + " is no Windows program"},
+    };
+    Write(root + "settings.ini", "[Set]\n");
+    for (const Case& c : cases) {
+        DeleteFileQuiet(root + "out.scr");
+        Write(runtime, c.runtimeBytes);
+        Write(decoder, c.decoderBytes);
+        BuildOptions o;
+        o.runtimePath = runtime;
+        o.settingsPath = root + "settings.ini";
+        o.mediaFolder = root + "media";
+        o.outPath = root + "out.scr";
+        o.decoderPath = decoder;
+        Result<BuildReport> r = BuildPackage(o);
+        if (c.message.empty()) {
+            EXPECT_TRUE(r.ok()) << r.error();
+            continue;
+        }
+        ASSERT_FALSE(r.ok()) << c.message;
+        EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
+        EXPECT_FALSE(PathIsFile(o.outPath));
+    }
+}
+
 // Windows names "Äpfel.jpg" and "äpfel.jpg" one file, and the settings file one key: one item.
 TEST_F(BuilderTest, NamesThatDifferOnlyInCaseAreOneItem) {
     Result<BuildReport> r = BuildWith("[Pictures]\n\xC3\x84pfel.jpg=1\n\xC3\xA4pfel.jpg=1\n", {{"\xC3\x84pfel.jpg", "A"}}, false);

@@ -198,8 +198,9 @@ TEST_F(ExtractItemTest, NotzipBlockIsCopiedToTheDestination) {
 }
 
 TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
-    Write(root + "mpegdll.dll", "MZ-decoder");
-    Write(root + "runtime.scr", Bytes(20000, 1));
+    const std::string decoder = PeImage(0x8664, 300);
+    Write(root + "mpegdll.dll", decoder);
+    Write(root + "runtime.scr", PeImage(0x8664, 20000));
     Write(root + "settings.ini", "[Set]\n");
     for (bool store : {false, true}) {
         ClosePackage();
@@ -214,7 +215,7 @@ TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
         ASSERT_TRUE(BuildPackage(o).ok());
         Start("dec.scr");
         EXPECT_EQ(PrepareDecoderLibrary(), Work() + "MPEGDLL.DLL") << store;
-        EXPECT_EQ(Read(Work() + "MPEGDLL.DLL"), "MZ-decoder") << store;
+        EXPECT_EQ(Read(Work() + "MPEGDLL.DLL"), decoder) << store;
         EXPECT_FALSE(PathIsFile(root + "system/MPEGDLL.DLL"));
     }
 }

@@ -76,6 +76,18 @@ protected:
         return s;
     }
 
+    // The start of a Windows program or library built for the machine (the PE header's field),
+    // padded with filler to size bytes.
+    static std::string PeImage(uint16_t machine, size_t size) {
+        std::string image = Bytes(size, machine);
+        image.replace(0, 2, "MZ");
+        const char peAt[4] = {0x40, 0, 0, 0};
+        image.replace(0x3C, 4, peAt, 4);
+        const char pe[6] = {'P', 'E', 0, 0, static_cast<char>(machine & 0xFF), static_cast<char>(machine >> 8)};
+        image.replace(0x40, 6, pe, 6);
+        return image;
+    }
+
     // A ZIP archive (as bytes) holding the given entries, deflated.
     std::string ZipBytes(const std::vector<std::pair<std::string, std::string>>& entries, uint32_t attributes = 0x20) {
         std::string path = root + "zip-" + std::to_string(zipCount_++) + ".zip";
