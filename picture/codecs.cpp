@@ -52,6 +52,22 @@ std::shared_ptr<const PlatformPictureDecoder> GetPlatformPictureDecoder() {
     return DecoderSlot();
 }
 
+std::set<std::string> SplitExtensionList(const std::string& list) {
+    std::set<std::string> extensions;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find_first_of(",;", start);
+        if (end == std::string::npos) end = list.size();
+        size_t first = start, last = end;
+        while (first < last && (list[first] == ' ' || list[first] == '\t')) ++first;
+        while (last > first && (list[last - 1] == ' ' || list[last - 1] == '\t')) --last;
+        const std::string ext = AsciiUpper(list.substr(first, last - first));
+        if (ext.size() > 1 && ext[0] == '.') extensions.insert(ext);
+        start = end + 1;
+    }
+    return extensions;
+}
+
 bool KnowsPictureExtension(const std::string& ext) {
     std::string upper = AsciiUpper(ext);
     if (FormatOf(upper) != Format::Unknown) return true;

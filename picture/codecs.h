@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/result.h"
@@ -33,7 +34,8 @@ struct PictureLimits {
 };
 
 // JPEG with the show's fixed settings: full scale, colour output, the accurate integer DCT,
-// 24 bits per pixel, fancy upsampling. A file that ends before its last scan is refused.
+// 24 bits per pixel, fancy upsampling. A file that ends inside a scan or before its last scan is
+// refused; one that lacks only its end-of-image marker is whole and decodes.
 // The size a decoded w x h picture is to have; {w, h} keeps it as it is.
 using PictureSizeRule = std::function<PictureSize(int32_t w, int32_t h)>;
 // With a size rule that asks for another size, the rows go through ResampleBitmap's filter as they
@@ -64,6 +66,11 @@ public:
     virtual Result<Bitmap24> Decode(const std::string& path, const std::string& upperExt, ColorRef color,
                                     const PictureLimits& limits) const = 0;
 };
+// The extensions of a codec's list as the platform reports it (".tiff,.tif", or ".tif;.tiff" as
+// some systems write it), in upper case with their dots; blanks around an entry and entries
+// without a dot are dropped.
+std::set<std::string> SplitExtensionList(const std::string& list);
+
 // Installs the platform's decoders (none by default). The Win32 layer calls this at start.
 void SetPlatformPictureDecoder(std::shared_ptr<const PlatformPictureDecoder> decoder);
 std::shared_ptr<const PlatformPictureDecoder> GetPlatformPictureDecoder();

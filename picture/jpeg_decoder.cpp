@@ -50,10 +50,47 @@ struct JpegJob {
     std::longjmp(failure->jump, 1);
 }
 
-// Warnings are ignored, as viewers ignore them, except the one that says the data ended early:
-// a truncated file is a skipped picture, not a half-grey one.
+// What is known about the end of the data: a file may stop right after its last scan without the
+// end-of-image marker (copied or downloaded files often do), and is whole then; a file that stops
+// inside a scan, or before a scan the picture still needs, is a skipped picture, not a half-grey one.
+struct EndWatch {
+    int dataEnded;           // the data ran out (libjpeg then acts as if the end marker followed)
+    unsigned scannedMask;    // the components some scan has carried, by component index
+};
+
+EndWatch* EndWatchOf(j_common_ptr cinfo) { return static_cast<EndWatch*>(cinfo->client_data); }
+
+// Warnings are ignored, as viewers ignore them, except where they say that the data ended early.
+// The Huffman decoder reads a little ahead, so it meets the end of a file that lacks only its end
+// marker while the last scan still has every bit it needs; it warns about a premature end of the
+// scan only when bits are really missing. The arithmetic decoder gives no such sign, so for it the
+// end of the data is always a cut.
 void JpegMessage(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) FailJpeg(cinfo);
+    if (level >= 0) return;
+    EndWatch* watch = EndWatchOf(cinfo);
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF) {
+        watch->dataEnded = 1;
+        if (!cinfo->is_decompressor || reinterpret_cast<j_decompress_ptr>(cinfo)->arith_code) FailJpeg(cinfo);
+    } else if (code == JWRN_HIT_MARKER && watch->dataEnded) {
+        FailJpeg(cinfo);
+    }
+}
+
+// For a picture of several scans, whether the scans read before the data ended make the whole
+// picture: each component carried by some scan, and in a progressive file every coefficient of
+// every component refined to its last bit.
+int ScansComplete(j_decompress_ptr cinfo) {
+    const EndWatch* watch = EndWatchOf(reinterpret_cast<j_common_ptr>(cinfo));
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        if ((watch->scannedMask & (1u << c)) == 0) return 0;
+        if (cinfo->progressive_mode) {
+            if (cinfo->coef_bits == nullptr) return 0;
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (cinfo->coef_bits[c][k] != 0) return 0;
+        }
+    }
+    return 1;
 }
 
 struct ScanGuard {
@@ -61,9 +98,14 @@ struct ScanGuard {
     int tooManyScans;
 };
 
+// Called at least once in every scan of a picture of several scans, with that scan's components.
 void JpegProgress(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+    j_decompress_ptr dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    for (int i = 0; i < dinfo->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (dinfo->cur_comp_info[i] != nullptr && dinfo->cur_comp_info[i]->component_index < 32)
+            EndWatchOf(cinfo)->scannedMask |= 1u << dinfo->cur_comp_info[i]->component_index;
+    if (dinfo->input_scan_number <= kMaxScans) return;
     reinterpret_cast<ScanGuard*>(cinfo->progress)->tooManyScans = 1;
     FailJpeg(cinfo);
 }
@@ -73,8 +115,10 @@ int RunJpegDecode(JpegJob* job) {
     jpeg_decompress_struct cinfo;
     JpegFailure failure;
     ScanGuard progress;
+    EndWatch watch;
     std::memset(&cinfo, 0, sizeof cinfo);
     std::memset(&progress, 0, sizeof progress);
+    std::memset(&watch, 0, sizeof watch);
     cinfo.err = jpeg_std_error(&failure.pub);
     failure.pub.error_exit = FailJpeg;
     failure.pub.emit_message = JpegMessage;
@@ -90,6 +134,7 @@ int RunJpegDecode(JpegJob* job) {
         return 0;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.client_data = &watch;
     cinfo.mem->max_memory_to_use = job->maxMemory;
     progress.pub.progress_monitor = JpegProgress;
     cinfo.progress = &progress.pub;
@@ -113,6 +158,12 @@ int RunJpegDecode(JpegJob* job) {
     cinfo.do_fancy_upsampling = TRUE;
     cinfo.do_block_smoothing = TRUE;
     jpeg_start_decompress(&cinfo);
+    // A picture of several scans is read whole by now; one that ended before its last scan fails.
+    if (watch.dataEnded && jpeg_has_multiple_scans(&cinfo) && !ScansComplete(&cinfo)) {
+        std::snprintf(job->message, sizeof job->message, "the file ends before its last scan");
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
     if (!job->begin(job->context, cinfo.output_width, cinfo.output_height)) {
         std::snprintf(job->message, sizeof job->message, "out of memory for the picture");
         jpeg_destroy_decompress(&cinfo);

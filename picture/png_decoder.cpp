@@ -16,6 +16,11 @@
 namespace velmor {
 namespace {
 
+// The largest chunk whose data libpng may hold, and how many it may keep; the show reads no
+// ancillary chunk at all, so these only bound what a damaged file can ask for.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 1u << 20;
+constexpr png_uint_32 kMaxPngCachedChunks = 16;
+
 struct PngDecodeJob {
     const unsigned char* data;
     size_t size;
@@ -71,6 +76,13 @@ int RunPngDecode(PngDecodeJob* job) {
     job->info = png_create_info_struct(job->png);
     if (job->info == nullptr) png_error(job->png, "out of memory");
     png_set_read_fn(job->png, job, PngReadFromMemory);
+    // Ancillary chunks are skipped unread: none of them changes how the picture is shown, and
+    // libpng would otherwise allocate whatever length a text, profile or palette-suggestion chunk
+    // claims (only warning when it is over the limit) before finding that the data is not there.
+    // libpng keeps the chunks it needs for the pixels (IHDR, PLTE, tRNS, IDAT, IEND) regardless.
+    png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(job->png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(job->png, kMaxPngCachedChunks);
     png_read_info(job->png, job->info);
     const png_uint_32 width = png_get_image_width(job->png, job->info);
     const png_uint_32 height = png_get_image_height(job->png, job->info);

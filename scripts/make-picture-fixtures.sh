@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/tests/data/pictures"
 mkdir -p "$out"
 cd "$out"
-rm -f ./*.jpg ./*.gif ./*.png ./*.bmp ./*.ico
+rm -f ./*.jpg ./*.gif ./*.png ./*.bmp ./*.ico ./*.tif
 
 # A colourful 37 x 23 picture: odd sizes leave partial JPEG blocks at the right and bottom edges.
 convert -seed 7 -size 37x23 plasma:fractal -depth 8 PNG24:plasma.png
@@ -19,7 +19,9 @@ convert plasma.png -sampling-factor 2x2 -quality 85 baseline.jpg
 convert plasma.png -sampling-factor 2x2 -quality 85 -interlace JPEG progressive.jpg
 convert plasma.png -sampling-factor 1x1 -quality 92 full-chroma.jpg
 convert plasma.png -colorspace Gray -quality 85 grey.jpg
-for f in baseline progressive full-chroma grey; do
+# A sequential JPEG that carries each component in a scan of its own (cjpeg with a scan script).
+convert plasma.png ppm:- | cjpeg -quality 85 -scans <(printf '0;\n1;\n2;\n') > separate-scans.jpg
+for f in baseline progressive full-chroma grey separate-scans; do
   djpeg -bmp "$f.jpg" > "$f.djpeg.bmp"
 done
 
@@ -49,6 +51,9 @@ for f in transparent.gif interlaced.gif offset.gif alpha.png palette.png deep.pn
          interlaced.png plasma.png; do
   convert "$f[0]" -set colorspace sRGB -background '#204060' -flatten -type TrueColor BMP3:"${f%.*}.${f##*.}.ref.bmp"
 done
+
+# A TIFF of the plasma, for the Windows imaging codecs.
+convert plasma.png -compress none plasma.tif
 
 # An icon with a transparent corner, for the Windows decoders.
 convert -size 16x16 xc:none -fill red -draw 'rectangle 4,4 11,11' icon.ico

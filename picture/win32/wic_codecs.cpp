@@ -209,15 +209,8 @@ std::set<std::string> WicExtensions() {
         std::wstring list(length, L'\0');
         if (FAILED(info->GetFileExtensions(length, &list[0], &length))) continue;
         list.resize(wcsnlen(list.c_str(), list.size()));
-        // ".tiff,.tif": comma-separated, each with its dot.
-        size_t start = 0;
-        while (start <= list.size()) {
-            size_t end = list.find(L',', start);
-            if (end == std::wstring::npos) end = list.size();
-            std::string ext = AsciiUpper(Utf8(list.substr(start, end - start)));
-            if (ext.size() > 1 && ext[0] == '.') extensions.insert(ext);
-            start = end + 1;
-        }
+        const std::set<std::string> listed = SplitExtensionList(Utf8(list));
+        extensions.insert(listed.begin(), listed.end());
     }
     return extensions;
 }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
+#include <zlib.h>
+
+#include "largest_allocation.h"
 #include "picture/codecs.h"
 #include "picture/fitting.h"
 #include "picture_test_util.h"
@@ -12,6 +17,7 @@ namespace {
 
 using picture_test::Bytes;
 using picture_test::FixturePath;
+using picture_test::LargestAllocation;
 using picture_test::MaxChannelDifference;
 using picture_test::ReadFixture;
 using picture_test::ScratchFolder;
@@ -39,6 +45,7 @@ TEST(PictureDecoders, MatchTheReferenceDecodings) {
         {"progressive.jpg", "progressive.djpeg.bmp", 0},
         {"full-chroma.jpg", "full-chroma.djpeg.bmp", 0},
         {"grey.jpg", "grey.djpeg.bmp", 0},
+        {"separate-scans.jpg", "separate-scans.djpeg.bmp", 0},
         // transparent pixels show the colour; opaque ones are the palette's exactly
         {"transparent.gif", "transparent.gif.ref.bmp", 0},
         {"interlaced.gif", "interlaced.gif.ref.bmp", 0},
@@ -135,10 +142,115 @@ TEST(PictureDecoders, DamagedFilesAreErrors) {
     }
 }
 
+// Where the last scan of a JPEG starts: its start-of-scan marker (FF DA never occurs inside the
+// entropy-coded data, where FF is always followed by 00 or a restart number).
+size_t LastScanStart(const std::string& jpeg) {
+    const size_t at = jpeg.rfind("\xFF\xDA");
+    EXPECT_NE(at, std::string::npos);
+    return at;
+}
+
+// A copied or downloaded file often stops right after its last scan, without the end-of-image
+// marker; every scan is there, so it is the same picture. A file that stops inside a scan, or
+// before a scan the picture still needs, stays refused.
+TEST(PictureDecoders, JpegLackingOnlyItsEndMarkerIsWhole) {
+    const char* files[][2] = {
+        {"baseline.jpg", "baseline.djpeg.bmp"},
+        {"progressive.jpg", "progressive.djpeg.bmp"},
+        {"separate-scans.jpg", "separate-scans.djpeg.bmp"},
+        {"grey.jpg", "grey.djpeg.bmp"},
+    };
+    ScratchFolder folder;
+    for (const auto& f : files) {
+        std::string data = ReadFixture(f[0]);
+        ASSERT_EQ(data.substr(data.size() - 2), "\xFF\xD9") << f[0];
+        data.resize(data.size() - 2);
+        const Bitmap24 expected = Reference(f[1]);
+        Result<Bitmap24> fromMemory = DecodeJpeg(Bytes(data), data.size());
+        ASSERT_TRUE(fromMemory.ok()) << f[0] << ": " << fromMemory.error();
+        EXPECT_EQ(*fromMemory, expected) << f[0];
+        const std::string path = folder.File(std::string("no-end-") + f[0]);
+        ASSERT_TRUE(WriteWholeFile(path, data));
+        Result<Bitmap24> fromFile = DecodePictureFile(path);
+        ASSERT_TRUE(fromFile.ok()) << f[0] << ": " << fromFile.error();
+        EXPECT_EQ(*fromFile, expected) << f[0];
+    }
+}
+
+TEST(PictureDecoders, JpegEndingInsideOrBeforeItsLastScanIsRefused) {
+    struct Cut {
+        const char* name;
+        const char* fixture;
+        bool beforeLastScan;  // cut just before the last scan's marker, else `drop` bytes off the end
+        size_t drop;
+    };
+    const Cut cuts[] = {
+        {"baseline, last bytes of its scan gone", "baseline.jpg", false, 6},
+        {"progressive, last bytes of its last scan gone", "progressive.jpg", false, 6},
+        {"progressive, last refinement scan missing", "progressive.jpg", true, 0},
+        {"one scan per component, the last component missing", "separate-scans.jpg", true, 0},
+    };
+    ScratchFolder folder;
+    for (const Cut& c : cuts) {
+        std::string data = ReadFixture(c.fixture);
+        data.resize(c.beforeLastScan ? LastScanStart(data) : data.size() - c.drop);
+        EXPECT_FALSE(DecodeJpeg(Bytes(data), data.size()).ok()) << c.name;
+        const std::string path = folder.File("cut.jpg");
+        ASSERT_TRUE(WriteWholeFile(path, data));
+        EXPECT_FALSE(DecodePictureFile(path).ok()) << c.name;
+    }
+}
+
 TEST(PictureDecoders, DamagedPngCrcIsAnError) {
     std::string data = ReadFixture("plasma.png");
     data[data.size() / 2] ^= 0x55;  // inside the image data: the chunk's CRC no longer matches
     EXPECT_FALSE(DecodePng(Bytes(data), data.size(), 0).ok());
+}
+
+std::string BigEndian32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// One PNG chunk: its length (as stated, which a damaged file may overstate), type, data and CRC.
+std::string PngChunk(const char* type, const std::string& data, uint32_t statedLength) {
+    std::string typed = std::string(type, 4) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return BigEndian32(statedLength) + typed + BigEndian32(static_cast<uint32_t>(crc));
+}
+
+// A 1 x 1 red PNG with `extra` between its header and its pixels.
+std::string PngWith(const std::string& extra) {
+    const std::string header = BigEndian32(1) + BigEndian32(1) + std::string("\x08\x02\x00\x00\x00", 5);
+    const unsigned char row[4] = {0, 255, 0, 0};  // filter byte, then R, G, B
+    unsigned char packed[64];
+    uLongf packedSize = sizeof packed;
+    EXPECT_EQ(compress(packed, &packedSize, row, sizeof row), Z_OK);
+    const std::string pixels(reinterpret_cast<const char*>(packed), packedSize);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header, 13) + extra +
+           PngChunk("IDAT", pixels, static_cast<uint32_t>(pixels.size())) + PngChunk("IEND", "", 0);
+}
+
+// A tiny damaged PNG whose text, profile or palette-suggestion chunk claims a gigabyte: libpng
+// used to allocate what the chunk claims (only warning that it is over its limit) before finding
+// that the data is not there, a long stall and, in the 32-bit runtime, memory that may not exist.
+TEST(PictureDecoders, PngChunkClaimingHugeLengthIsRefusedWithoutAllocatingIt) {
+    if (!LargestAllocation::Watching()) GTEST_SKIP() << "allocations cannot be watched in this build";
+    const char* types[] = {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "iCCP", "eXIf", "vpAg"};
+    for (const char* type : types) {
+        const std::string data = PngWith(PngChunk(type, std::string("Title\0x", 7), 0x40000000u));
+        LargestAllocation largest;
+        Result<Bitmap24> decoded = DecodePng(Bytes(data), data.size(), 0);
+        EXPECT_FALSE(decoded.ok()) << type;
+        EXPECT_LT(largest.Bytes(), 1u << 20) << type;
+    }
+}
+
+TEST(PictureDecoders, PngWithLargeAncillaryChunksStillShows) {
+    const std::string text = PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(3 << 20, 'x'), (3 << 20) + 8);
+    const std::string data = PngWith(text + PngChunk("gAMA", BigEndian32(45455), 4));
+    Result<Bitmap24> decoded = DecodePng(Bytes(data), data.size(), 0);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ(decoded->Pixel(0, 0), MakeColorRef(255, 0, 0));
 }
 
 TEST(PictureDecoders, PixelLimitHoldsForEveryFormat) {
@@ -161,6 +273,21 @@ TEST(PictureDecoders, UnknownExtensionsAndMissingFilesAreErrors) {
     EXPECT_TRUE(KnowsPictureExtension(".jpeg"));
     EXPECT_TRUE(KnowsPictureExtension(".Gif"));
     EXPECT_FALSE(KnowsPictureExtension(".xyz"));
+}
+
+// The platform's imaging codecs list their extensions with commas on Windows and with
+// semicolons under Wine (".tif;.tiff"); split on commas only, TIFF, TGA and JPEG XR stayed unknown.
+TEST(PictureDecoders, PlatformExtensionListsSplitOnCommasAndSemicolons) {
+    using Set = std::set<std::string>;
+    const std::pair<const char*, Set> cases[] = {
+        {".tiff,.tif", Set{".TIFF", ".TIF"}},
+        {".tif;.tiff", Set{".TIF", ".TIFF"}},
+        {".jpg,.jpeg;.jfif, .jpe", Set{".JPG", ".JPEG", ".JFIF", ".JPE"}},  // both, and a blank
+        {".wdp;;.jxr;", Set{".WDP", ".JXR"}},                                 // empty entries
+        {"ico;.", Set{}},                                                    // no dot, a dot alone
+        {"", Set{}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitExtensionList(c.first), c.second) << c.first;
 }
 
 TEST(PictureWriters, PngAndBmpReadBackUnchanged) {

@@ -13,6 +13,7 @@
 #include "picture/file_loader.h"
 #include "display/velmor_screen.h"
 #include "picture/win32/wic_codecs.h"
+#include "raster/bmp_reader.h"
 #include "picture/win32/picture_services.h"
 #include "picture/win32/text_renderer.h"
 #include "platform/win32/unicode.h"
@@ -90,6 +91,21 @@ TEST_F(PlatformPictures, IconsAreFlattenedOntoTheColour) {
     EXPECT_EQ(icon->Pixel(0, 0), kColor);  // transparent corner
     EXPECT_EQ(icon->Pixel(8, 8), kRed);
     EXPECT_TRUE(KnowsPictureExtension(".ICO"));
+}
+
+// Wine lists the TIFF codec's extensions as ".tif;.tiff"; split on commas only, the list gave one
+// unknown extension ".TIF;.TIFF" and TIFF pictures were skipped.
+TEST_F(PlatformPictures, TiffIsKnownWhereverTheCodecListsItsExtensions) {
+    EXPECT_TRUE(KnowsPictureExtension(".tif"));
+    EXPECT_TRUE(KnowsPictureExtension(".TIFF"));
+    Result<Bitmap24> tiff = DecodePictureFile(FixturePath("plasma.tif"), kColor);
+    ASSERT_TRUE(tiff.ok()) << tiff.error();
+    std::string reference;
+    ASSERT_TRUE(ReadWholeFile(FixturePath("plasma.png.ref.bmp"), reference));
+    Result<Bitmap24> expected = DecodeBmp(reinterpret_cast<const uint8_t*>(reference.data()), reference.size(),
+                                          kMaxPicturePixels);
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(*tiff, *expected);
 }
 
 TEST_F(PlatformPictures, EnhancedMetafilesAreDrawnOnTheColour) {
