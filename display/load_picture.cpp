@@ -18,7 +18,9 @@ void TCustomVelmorscreen::LoadPicture(const std::string& fileName) {
     stage.backgroundKind = BackgroundKind;
     stage.background = BackgroundPicture && BackgroundPicture->HasGraphic() ? &BackgroundPicture->Bitmap() : nullptr;
     stage.randomPosition = RandomPosition;
+    stage.autoRotate = AutoRotate;
     stage.caption = CaptionSpec{CaptionText, CaptionFont, CaptionPosition, CaptionX, CaptionY};
+    stage.captionSource = CaptionSource;
     LoadAndPreparePicture(fileName, stage, Picture(), PreviousPicture, PictureArea);
 }
 

@@ -165,6 +165,7 @@ public:
     uint8_t SizeMode = 0;
     bool PreviewMode = false;
     bool RandomPosition = false;
+    bool AutoRotate = true;  // pictures stood upright by the orientation their files record
     uint8_t BackgroundKind = 0;
     std::unique_ptr<TPicture> BackgroundPicture;  // made by the show driver when it needs one
     std::string CaptionText;
@@ -172,6 +173,9 @@ public:
     uint8_t CaptionPosition = 0;
     int32_t CaptionX = 0;
     int32_t CaptionY = 0;
+    // 0 and 1: CaptionText as it is; 2 to 4: composed from the picture's date and title once it is
+    // read (picture/picture_caption.h), CaptionText unused.
+    uint8_t CaptionSource = 0;
     std::unique_ptr<TPicture> PreviousPicture;  // kept by LoadPicture
     Rect PictureArea;                            // where the picture lies inside the prepared Picture
 

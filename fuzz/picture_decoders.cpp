@@ -1,7 +1,7 @@
 // Every picture decoder of the show through one entry: the data goes to the decoder its signature
 // names, and data without a known signature goes to all of them (their refusals are the point).
 // A decoded picture must be non-empty and within the pixel limit. JPEGs also go through the
-// resampling decode that LoadPicture uses for photos.
+// resampling decode that LoadPicture uses for photos, stood upright by their Exif orientation.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (jpeg) {
         const PictureSizeRule shrink = [](int32_t w, int32_t h) { return PictureSize{w / 2 + 1, h / 3 + 1}; };
         Check(DecodeJpeg(data, size, limits, shrink), limits);
+        PictureMetadata metadata;
+        Check(DecodeJpeg(data, size, limits, shrink, DecodeOptions{true, &metadata}), limits);
+        Check(DecodeJpeg(data, size, limits, {}, DecodeOptions{true, &metadata}), limits);
     }
     if (gif || !any) Check(DecodeGif(data, size, color, limits), limits);
     if (png || !any) Check(DecodePng(data, size, color, limits), limits);

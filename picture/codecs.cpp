@@ -4,6 +4,7 @@
 
 #include "core/file_io.h"
 #include "core/text.h"
+#include "picture/orientation.h"
 #include "raster/bmp_reader.h"
 #include "raster/bmp_writer.h"
 
@@ -75,16 +76,21 @@ bool KnowsPictureExtension(const std::string& ext) {
     return platform && platform->Knows(upper);
 }
 
-Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, const PictureLimits& limits) {
+Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, const PictureLimits& limits,
+                                   const DecodeOptions& options) {
+    PictureMetadata unused;
+    PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
     const std::string ext = AsciiUpper(ExtractFileExt(path));
     const Format format = FormatOf(ext);
     if (format == Format::Unknown) {
         auto platform = GetPlatformPictureDecoder();
         if (!platform || !platform->Knows(ext))
             return Error("no decoder for the extension \"" + ext + "\"");
-        return platform->Decode(path, ext, color, limits);
+        Result<Bitmap24> decoded = platform->Decode(path, ext, color, limits, metadata);
+        if (decoded) SettleOrientation(*decoded, metadata, options.upright);
+        return decoded;
     }
-    if (format == Format::Jpeg) return DecodeJpegFile(path, limits);
+    if (format == Format::Jpeg) return DecodeJpegFile(path, limits, {}, DecodeOptions{options.upright, &metadata});
     std::string data;
     if (!FileExists(path)) return Error("picture file not found: " + path);
     if (!ReadWholeFile(path, data, limits.maxFileBytes)) return Error("cannot read picture file: " + path);
@@ -92,7 +98,13 @@ Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, cons
     switch (format) {
         case Format::Jpeg: break;
         case Format::Gif: return DecodeGif(bytes, data.size(), color, limits);
-        case Format::Png: return DecodePng(bytes, data.size(), color, limits);
+        case Format::Png: {
+            Result<Bitmap24> decoded = DecodePng(bytes, data.size(), color, limits);
+            if (!decoded) return decoded;
+            ReadPngMetadata(bytes, data.size(), metadata);
+            SettleOrientation(*decoded, metadata, options.upright);
+            return decoded;
+        }
         case Format::Bmp: return DecodeBmp(bytes, data.size(), limits.maxPixels);
         case Format::Unknown: break;
     }

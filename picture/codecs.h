@@ -15,6 +15,7 @@
 
 #include "core/result.h"
 #include "picture/fitting.h"
+#include "picture/picture_metadata.h"
 #include "raster/bitmap24.h"
 
 namespace velmor {
@@ -33,19 +34,29 @@ struct PictureLimits {
     uint64_t maxFileBytes = kMaxPictureFileBytes;
 };
 
+// What a decode is asked for besides the pixels.
+struct DecodeOptions {
+    // Hand the picture out upright, turned by the orientation the file records; otherwise as stored
+    // (a picture that its decoder turned on its own is turned back).
+    bool upright = false;
+    // Receives what the file says about itself, when not null.
+    PictureMetadata* metadata = nullptr;
+};
+
 // JPEG with the show's fixed settings: full scale, colour output, the accurate integer DCT,
 // 24 bits per pixel, fancy upsampling. A file that ends inside a scan or before its last scan is
 // refused; one that lacks only its end-of-image marker is whole and decodes.
-// The size a decoded w x h picture is to have; {w, h} keeps it as it is.
+// The size a decoded w x h picture is to have; {w, h} keeps it as it is. With DecodeOptions::upright
+// w x h is the upright picture's size, and so is the answer.
 using PictureSizeRule = std::function<PictureSize(int32_t w, int32_t h)>;
 // With a size rule that asks for another size, the rows go through ResampleBitmap's filter as they
 // are decoded, and the full-size picture is never held: the result is exactly ResampleBitmap of the
-// full decode, at a fraction of the memory and time.
+// full decode (turned upright first when asked), at a fraction of the memory and time.
 Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits = {},
-                            const PictureSizeRule& sizeRule = {});
+                            const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
 // The same, streamed from a file.
 Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits = {},
-                                const PictureSizeRule& sizeRule = {});
+                                const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
 // Opens a file for reading by UTF-8 path (UTF-16 on Windows); null when it cannot be opened.
 std::FILE* OpenPictureFile(const std::string& path);
 // The first frame of a GIF as a viewer shows it: the logical screen, with pixels the frame leaves
@@ -62,9 +73,11 @@ public:
     virtual ~PlatformPictureDecoder() = default;
     // upperExt carries its dot (".ICO"). Returns false when the extension is not the platform's.
     virtual bool Knows(const std::string& upperExt) const = 0;
-    // Decodes the file, flattened onto color (transparent parts show it).
+    // Decodes the file, flattened onto color (transparent parts show it), and fills metadata with
+    // what the file records (at least its orientation). A decoder that turns the pixels upright on
+    // its own says so in metadata.pixelsUpright, so they are not turned again.
     virtual Result<Bitmap24> Decode(const std::string& path, const std::string& upperExt, ColorRef color,
-                                    const PictureLimits& limits) const = 0;
+                                    const PictureLimits& limits, PictureMetadata& metadata) const = 0;
 };
 // The extensions of a codec's list as the platform reports it (".tiff,.tif", or ".tif;.tiff" as
 // some systems write it), in upper case with their dots; blanks around an entry and entries
@@ -80,9 +93,11 @@ bool KnowsPictureExtension(const std::string& ext);
 
 // Decodes a picture file by its extension: .JPG/.JPEG, .GIF, .PNG, .BMP/.DIB, then the platform's.
 // Every format but JPEG and BMP is flattened onto color. A file that does not exist is an error here
-// (LoadJpegFile keeps the quiet rule of the show for missing JPEG files).
+// (LoadJpegFile keeps the quiet rule of the show for missing JPEG files). The orientation and the
+// other metadata come from JPEG's Exif, XMP and IPTC segments, PNG's eXIf and XMP chunks, and what
+// the platform's decoders report.
 Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color = kDefaultPictureColor,
-                                   const PictureLimits& limits = {});
+                                   const PictureLimits& limits = {}, const DecodeOptions& options = {});
 
 // PNG (8-bit RGB, no interlace) of the bitmap.
 Result<std::string> EncodePng(const Bitmap24& bitmap);

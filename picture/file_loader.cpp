@@ -7,9 +7,10 @@
 
 namespace velmor {
 
-Status LoadJpegFile(Bitmap24& bitmap, const std::string& fileName, const PictureLimits& limits) {
+Status LoadJpegFile(Bitmap24& bitmap, const std::string& fileName, const PictureLimits& limits,
+                    const DecodeOptions& options) {
     if (!FileExists(fileName)) return Status();
-    Result<Bitmap24> decoded = DecodeJpegFile(fileName, limits);
+    Result<Bitmap24> decoded = DecodeJpegFile(fileName, limits, {}, options);
     if (!decoded) return Error(decoded.error());
     bitmap = std::move(decoded).value();
     return Status();
@@ -25,7 +26,8 @@ Status LoadGifFile(Bitmap24& bitmap, const std::string& fileName, ColorRef color
     return Status();
 }
 
-Status LoadPictureFile(ColorRef color, TPicture& target, const std::string& fileName, const PictureLimits& limits) {
+Status LoadPictureFile(ColorRef color, TPicture& target, const std::string& fileName, const PictureLimits& limits,
+                       const DecodeOptions& options) {
     const std::string ext = AsciiUpper(ExtractFileExt(fileName));
     if (ext == ".JPG" || ext == ".JPEG" || ext == ".GIF") {
         // The picture is made to hold a bitmap first; a JPEG that does not exist leaves it so.
@@ -39,13 +41,13 @@ Status LoadPictureFile(ColorRef color, TPicture& target, const std::string& file
             Status s = LoadGifFile(bitmap, fileName, color, limits);
             if (!s) return s;
         } else {
-            Status s = LoadJpegFile(bitmap, fileName, limits);
+            Status s = LoadJpegFile(bitmap, fileName, limits, options);
             if (!s) return s;
         }
         target.Assign(std::move(bitmap));
         return Status();
     }
-    Result<Bitmap24> decoded = DecodePictureFile(fileName, color, limits);
+    Result<Bitmap24> decoded = DecodePictureFile(fileName, color, limits, options);
     if (!decoded) return Error(decoded.error());
     target.Assign(std::move(decoded).value());
     return Status();

@@ -15,7 +15,8 @@ namespace velmor {
 
 // If the file exists, decodes it as JPEG into bitmap; if it does not exist, does nothing and
 // succeeds. A damaged file fails and leaves bitmap as it was.
-Status LoadJpegFile(Bitmap24& bitmap, const std::string& fileName, const PictureLimits& limits = {});
+Status LoadJpegFile(Bitmap24& bitmap, const std::string& fileName, const PictureLimits& limits = {},
+                    const DecodeOptions& options = {});
 // Decodes the first frame of a GIF file into bitmap, transparent pixels in color. Failures leave
 // bitmap as it was.
 Status LoadGifFile(Bitmap24& bitmap, const std::string& fileName, ColorRef color, const PictureLimits& limits = {});
@@ -23,6 +24,8 @@ Status LoadGifFile(Bitmap24& bitmap, const std::string& fileName, ColorRef color
 // Loads a file into target by its extension; every format but JPEG and BMP is flattened onto
 // color, so transparent parts show it. A missing JPEG file leaves a bitmap target as it was; any
 // other failure (unknown extension, missing or damaged file) leaves target unchanged and fails.
-Status LoadPictureFile(ColorRef color, TPicture& target, const std::string& fileName, const PictureLimits& limits = {});
+// options say whether the picture is stood upright and where its metadata goes.
+Status LoadPictureFile(ColorRef color, TPicture& target, const std::string& fileName, const PictureLimits& limits = {},
+                       const DecodeOptions& options = {});
 
 }  // namespace velmor

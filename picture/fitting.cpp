@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "picture/orientation.h"
+
 namespace velmor {
 namespace {
 
@@ -134,6 +136,27 @@ ResampleAxis MakeWeights(int32_t src, int32_t dst) {
     return axis;
 }
 
+// The same weights for the axis read the other way round: output i takes what output
+// (count - 1 - i) took, from the mirrored source samples, so every sum has the same terms.
+ResampleAxis MirrorAxis(const ResampleAxis& axis, int32_t src) {
+    ResampleAxis m;
+    const size_t n = axis.first.size();
+    m.first.resize(n);
+    m.count.resize(n);
+    m.offset.resize(n);
+    m.weights.reserve(axis.weights.size());
+    m.widest = axis.widest;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t from = n - 1 - i;
+        const int32_t count = axis.count[from];
+        m.first[i] = src - axis.first[from] - count;
+        m.count[i] = count;
+        m.offset[i] = static_cast<int32_t>(m.weights.size());
+        for (int32_t k = count - 1; k >= 0; --k) m.weights.push_back(axis.weights[static_cast<size_t>(axis.offset[from] + k)]);
+    }
+    return m;
+}
+
 // Weights are never negative and add up to kWeightOne, so a settled sum is always 0 to 255.
 inline uint8_t Settle(int32_t acc) { return static_cast<uint8_t>((acc + kWeightOne / 2) >> kWeightBits); }
 
@@ -179,65 +202,96 @@ PictureSize ScaleToFitSize(int32_t w, int32_t h, int32_t width, int32_t height) 
     return {static_cast<int32_t>(ExtendedQuotient(w, h, height)), height};
 }
 
-StreamResampler::StreamResampler(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height)
+StreamResampler::StreamResampler(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height,
+                                 uint8_t orientation)
     : srcWidth_(srcWidth),
       srcHeight_(srcHeight),
-      rows_(MakeWeights(srcHeight, height)),
-      cols_(MakeWeights(srcWidth, width)),
-      window_(rows_.widest + kLookahead),
-      ring_(static_cast<size_t>(window_), nullptr),
-      slots_(static_cast<size_t>(window_) * static_cast<size_t>(srcWidth) * 3),
-      acc_(static_cast<size_t>(srcWidth) * 3),
-      line_(static_cast<size_t>(srcWidth) * 3 + 12, 0),
-      out_(width, height) {
+      orientation_(IsOrientation(orientation) ? orientation : kOrientationUpright),
+      columnsFirst_(SwapsAxes(orientation_)) {
+    // The upright picture's axes, each mirrored where the stored picture runs the other way.
+    const int32_t uprightWidth = columnsFirst_ ? srcHeight : srcWidth;
+    const int32_t uprightHeight = columnsFirst_ ? srcWidth : srcHeight;
+    ResampleAxis down = MakeWeights(uprightHeight, height);
+    ResampleAxis across = MakeWeights(uprightWidth, width);
+    const uint8_t o = orientation_;
+    if (!columnsFirst_) {
+        rows_ = o == 3 || o == 4 ? MirrorAxis(down, uprightHeight) : std::move(down);
+        cols_ = o == 2 || o == 3 ? MirrorAxis(across, uprightWidth) : std::move(across);
+    } else {
+        // Stored rows run across the upright picture, stored columns down it.
+        rows_ = o == 6 || o == 7 ? MirrorAxis(across, uprightWidth) : std::move(across);
+        cols_ = o == 7 || o == 8 ? MirrorAxis(down, uprightHeight) : std::move(down);
+    }
+    const auto outWidth = static_cast<int32_t>(cols_.first.size());
+    const auto outHeight = static_cast<int32_t>(rows_.first.size());
+    const size_t srcBytes = static_cast<size_t>(srcWidth) * 3;
+    if (columnsFirst_) {
+        window_ = std::max(rows_.widest, 1);
+        slots_.resize(static_cast<size_t>(kLookahead) * srcBytes);
+        reduced_.resize(static_cast<size_t>(window_) * static_cast<size_t>(outWidth) * 3);
+        acc_.resize(static_cast<size_t>(outWidth) * 3);
+    } else {
+        window_ = rows_.widest + kLookahead;
+        slots_.resize(static_cast<size_t>(window_) * srcBytes);
+        acc_.resize(srcBytes);
+        line_.resize(srcBytes);
+    }
+    ring_.assign(static_cast<size_t>(window_), nullptr);
+    out_ = Bitmap24(outWidth, outHeight);
     if (cols_.widest <= 4) {
-        fourTaps_.assign(static_cast<size_t>(cols_.first.size()) * 4, 0);
+        fourTaps_.assign(static_cast<size_t>(outWidth) * 4, 0);
         for (size_t x = 0; x < cols_.first.size(); ++x)
             for (int32_t k = 0; k < cols_.count[x]; ++k)
                 fourTaps_[4 * x + static_cast<size_t>(k)] = cols_.weights[static_cast<size_t>(cols_.offset[x] + k)];
+        // The unrolled step reads four samples from a column's first on; the last columns, whose
+        // four would reach past the row, take the general step (their missing taps weigh 0 anyway).
+        while (fourTapsEnd_ < outWidth && cols_.first[static_cast<size_t>(fourTapsEnd_)] + 4 <= srcWidth) ++fourTapsEnd_;
     }
 }
 
 uint8_t* StreamResampler::Slot(int32_t ahead) {
-    const size_t slot = static_cast<size_t>((pushed_ + ahead) % window_);
+    const int32_t slots = columnsFirst_ ? kLookahead : window_;
+    const size_t slot = static_cast<size_t>((pushed_ + ahead) % slots);
     return slots_.data() + slot * static_cast<size_t>(srcWidth_) * 3;
 }
 
 void StreamResampler::PushRow(const uint8_t* row) {
     if (pushed_ >= srcHeight_) return;
-    ring_[static_cast<size_t>(pushed_ % window_)] = row;
+    const size_t at = static_cast<size_t>(pushed_ % window_);
+    if (columnsFirst_) {
+        uint8_t* reduced = reduced_.data() + at * acc_.size();
+        ColumnPass(row, reduced);
+        ring_[at] = reduced;
+    } else {
+        ring_[at] = row;
+    }
     ++pushed_;
     while (next_ < out_.Height() &&
            rows_.first[static_cast<size_t>(next_)] + rows_.count[static_cast<size_t>(next_)] <= pushed_)
         EmitRow(next_++);
 }
 
-void StreamResampler::EmitRow(int32_t y) {
-    // Rows first: that pass runs over whole rows as vector code; the column pass then works on one
-    // row of the already reduced height.
-    const size_t span = acc_.size();
-    const int32_t first = rows_.first[static_cast<size_t>(y)];
-    const int32_t* w = &rows_.weights[static_cast<size_t>(rows_.offset[static_cast<size_t>(y)])];
-    SetWeightedRow(acc_.data(), ring_[static_cast<size_t>(first % window_)], w[0], span);
-    for (int32_t k = 1; k < rows_.count[static_cast<size_t>(y)]; ++k)
-        AddWeightedRow(acc_.data(), ring_[static_cast<size_t>((first + k) % window_)], w[k], span);
-    const uint8_t* line = line_.data();
-    SettleRow(line_.data(), acc_.data(), span);
+Bitmap24& StreamResampler::Result() {
+    if (!turned_ && orientation_ != kOrientationUpright) out_ = OrientBitmap(out_, orientation_);
+    turned_ = true;
+    return out_;
+}
 
-    uint8_t* d = out_.Row(y);
+void StreamResampler::ColumnPass(const uint8_t* line, uint8_t* d) const {
+    const auto outWidth = static_cast<int32_t>(cols_.first.size());
+    int32_t x = 0;
     if (!fourTaps_.empty()) {
         // Every output column takes at most four samples: one unrolled step each, the missing
-        // taps weighing 0 (the line has room for them past its end).
+        // taps weighing 0.
         const int32_t* w4 = fourTaps_.data();
-        for (int32_t x = 0; x < out_.Width(); ++x, d += 3, w4 += 4) {
+        for (; x < fourTapsEnd_; ++x, d += 3, w4 += 4) {
             const uint8_t* p = line + 3 * static_cast<size_t>(cols_.first[static_cast<size_t>(x)]);
             d[0] = Settle(w4[0] * p[0] + w4[1] * p[3] + w4[2] * p[6] + w4[3] * p[9]);
             d[1] = Settle(w4[0] * p[1] + w4[1] * p[4] + w4[2] * p[7] + w4[3] * p[10]);
             d[2] = Settle(w4[0] * p[2] + w4[1] * p[5] + w4[2] * p[8] + w4[3] * p[11]);
         }
-        return;
     }
-    for (int32_t x = 0; x < out_.Width(); ++x, d += 3) {
+    for (; x < outWidth; ++x, d += 3) {
         const uint8_t* p = line + 3 * static_cast<size_t>(cols_.first[static_cast<size_t>(x)]);
         const int32_t* cw = &cols_.weights[static_cast<size_t>(cols_.offset[static_cast<size_t>(x)])];
         int32_t b = 0, g = 0, r = 0;
@@ -250,6 +304,24 @@ void StreamResampler::EmitRow(int32_t y) {
         d[1] = Settle(g);
         d[2] = Settle(r);
     }
+}
+
+void StreamResampler::EmitRow(int32_t y) {
+    // The row pass runs over whole rows as vector code: in upright order on the source rows, before
+    // the column pass works on one row of the already reduced height; for swapped axes on the
+    // already reduced rows, straight into the output.
+    const size_t span = acc_.size();
+    const int32_t first = rows_.first[static_cast<size_t>(y)];
+    const int32_t* w = &rows_.weights[static_cast<size_t>(rows_.offset[static_cast<size_t>(y)])];
+    SetWeightedRow(acc_.data(), ring_[static_cast<size_t>(first % window_)], w[0], span);
+    for (int32_t k = 1; k < rows_.count[static_cast<size_t>(y)]; ++k)
+        AddWeightedRow(acc_.data(), ring_[static_cast<size_t>((first + k) % window_)], w[k], span);
+    if (columnsFirst_) {
+        SettleRow(out_.Row(y), acc_.data(), span);
+        return;
+    }
+    SettleRow(line_.data(), acc_.data(), span);
+    ColumnPass(line_.data(), out_.Row(y));
 }
 
 Bitmap24 ResampleBitmap(const Bitmap24& src, int32_t width, int32_t height) {

@@ -44,10 +44,15 @@ struct ResampleAxis {
 
 // ResampleBitmap for a picture that arrives row by row, top first, as a decoder delivers it: only
 // the few source rows the next output rows need are kept, so a large picture is never held whole.
-// The pixels are those of ResampleBitmap. Construction may throw std::bad_alloc; the rest does not.
+// The pixels are those of ResampleBitmap. With an orientation, the rows arrive as stored and the
+// result is the upright picture of width x height: exactly ResampleBitmap(OrientBitmap(src,
+// orientation), width, height). Each upright axis keeps its own weights and the upright order of
+// the two passes (so a picture whose width and height swap is reduced along its stored rows first),
+// and only the small result is turned at the end. Construction may throw std::bad_alloc; the rest
+// does not, except Result, which turns the picture once.
 class StreamResampler {
 public:
-    StreamResampler(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height);
+    StreamResampler(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height, uint8_t orientation = 1);
 
     // Rows a decoder may write ahead of the last pushed one through Slot.
     static constexpr int32_t kLookahead = 16;
@@ -57,22 +62,31 @@ public:
     // use it are made: for a whole bitmap, its rows). Output rows are made as soon as they can be.
     void PushRow(const uint8_t* row);
     int32_t Pushed() const { return pushed_; }
-    // The result; complete once every source row was pushed.
-    Bitmap24& Result() { return out_; }
+    // The result, once every source row was pushed.
+    Bitmap24& Result();
 
 private:
     void EmitRow(int32_t y);
+    // The column pass of one row of the source's width into one row of the output's width.
+    void ColumnPass(const uint8_t* line, uint8_t* d) const;
 
     int32_t srcWidth_, srcHeight_;
-    ResampleAxis rows_, cols_;
-    int32_t window_;
-    std::vector<const uint8_t*> ring_;  // source row r at r % window_
-    std::vector<uint8_t> slots_;        // window_ rows of storage for Slot
+    uint8_t orientation_;
+    // A picture whose axes swap is reduced across its stored rows as they arrive (the upright
+    // picture's vertical pass), and then down the reduced rows.
+    bool columnsFirst_;
+    ResampleAxis rows_, cols_;          // over stored rows and stored columns
+    int32_t window_;                    // rows the ring keeps
+    std::vector<const uint8_t*> ring_;  // row r at r % window_: source rows, or reduced ones
+    std::vector<uint8_t> slots_;        // rows of storage for Slot
+    std::vector<uint8_t> reduced_;      // window_ reduced rows when columnsFirst_
     std::vector<int32_t> acc_;
-    std::vector<uint8_t> line_;         // one row of the row pass, with room for 4 taps past its end
+    std::vector<uint8_t> line_;         // one row of the row pass
     std::vector<int32_t> fourTaps_;     // column weights padded to 4 a column, when none takes more
+    int32_t fourTapsEnd_ = 0;           // the columns before it read 4 samples without leaving the row
     int32_t pushed_ = 0;
     int32_t next_ = 0;
+    bool turned_ = false;
     Bitmap24 out_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "picture/codecs.h"
 #include "picture/fitting.h"
+#include "picture/orientation.h"
 
 namespace velmor {
 namespace {
@@ -41,6 +42,8 @@ struct JpegJob {
     void (*rows)(void* context, unsigned first, unsigned count, unsigned char** out);
     // Rows first .. first + count - 1 are decoded.
     void (*done)(void* context, unsigned first, unsigned count);
+    // Called for every saved APP1 and APP13 segment (metadata) before the picture's size is given.
+    void (*segment)(void* context, int marker, const unsigned char* data, unsigned length);
     void* context;
     char message[JMSG_LENGTH_MAX + 64];
 };
@@ -142,6 +145,9 @@ int RunJpegDecode(JpegJob* job) {
         jpeg_stdio_src(&cinfo, job->file);
     else
         jpeg_mem_src(&cinfo, job->data, job->size);
+    // Exif and XMP (APP1) and the IPTC record (APP13) are kept whole; a segment is at most 64 KB.
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 13, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     if (static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height > job->maxPixels) {
         std::snprintf(job->message, sizeof job->message, "picture too large: %u x %u", cinfo.image_width,
@@ -157,6 +163,8 @@ int RunJpegDecode(JpegJob* job) {
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = TRUE;
     cinfo.do_block_smoothing = TRUE;
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next)
+        job->segment(job->context, m->marker, m->data, m->data_length);
     jpeg_start_decompress(&cinfo);
     // A picture of several scans is read whole by now; one that ended before its last scan fails.
     if (watch.dataEnded && jpeg_has_multiple_scans(&cinfo) && !ScansComplete(&cinfo)) {
@@ -185,26 +193,41 @@ int RunJpegDecode(JpegJob* job) {
 }
 
 // Where decoded rows go: straight into a bitmap of the picture's size, or through a resampler when
-// the size rule asks for another size, so the full-size picture is never held.
+// the size rule asks for another size, so the full-size picture is never held. The metadata arrives
+// first, so the turn is known before the first row.
 struct RowSink {
     const PictureSizeRule* sizeRule;
+    PictureMetadata* metadata;
+    bool upright;
     Bitmap24 bitmap;
     std::unique_ptr<StreamResampler> resampler;
     unsigned char* pending[16];
 };
+
+void ReadSegment(void* context, int marker, const unsigned char* data, unsigned length) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    try {
+        ReadJpegSegment(marker, data, length, *sink->metadata);
+    } catch (...) {
+        // Metadata that cannot be held is left out; the picture itself still decodes.
+    }
+}
 
 int BeginRows(void* context, unsigned width, unsigned height) {
     RowSink* sink = static_cast<RowSink*>(context);
     try {
         const int32_t w = static_cast<int32_t>(width);
         const int32_t h = static_cast<int32_t>(height);
-        PictureSize size{w, h};
-        if (sink->sizeRule != nullptr && *sink->sizeRule) size = (*sink->sizeRule)(w, h);
-        if (size.width == w && size.height == h) {
+        const uint8_t turn = sink->upright ? sink->metadata->orientation : kOrientationUpright;
+        const PictureSize upright = SwapsAxes(turn) ? PictureSize{h, w} : PictureSize{w, h};
+        PictureSize size = upright;
+        if (sink->sizeRule != nullptr && *sink->sizeRule) size = (*sink->sizeRule)(upright.width, upright.height);
+        if (size == upright) {
+            // Turned, if at all, once the whole picture is there.
             sink->bitmap.Resize(w, h);
             return sink->bitmap.Empty() ? 0 : 1;
         }
-        sink->resampler = std::make_unique<StreamResampler>(w, h, size.width, size.height);
+        sink->resampler = std::make_unique<StreamResampler>(w, h, size.width, size.height, turn);
         return 1;
     } catch (...) {
         return 0;
@@ -224,8 +247,11 @@ void RowsDone(void* context, unsigned, unsigned count) {
     for (unsigned i = 0; i < count; ++i) sink->resampler->PushRow(sink->pending[i]);
 }
 
-Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const PictureSizeRule* sizeRule) {
-    RowSink sink{sizeRule, Bitmap24(), nullptr, {}};
+Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const PictureSizeRule* sizeRule,
+                        const DecodeOptions& options) {
+    PictureMetadata unused;
+    PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
+    RowSink sink{sizeRule, &metadata, options.upright, Bitmap24(), nullptr, {}};
     job.maxPixels = limits.maxPixels;
     // Progressive files keep every coefficient of the picture (six bytes a pixel for full-resolution
     // colour); anything beyond that is no picture we would show.
@@ -234,9 +260,15 @@ Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const Picture
     job.begin = BeginRows;
     job.rows = RowBuffers;
     job.done = RowsDone;
+    job.segment = ReadSegment;
     job.context = &sink;
     if (!RunJpegDecode(&job)) return Error(std::string("JPEG: ") + job.message);
-    if (sink.resampler) return std::move(sink.resampler->Result());
+    if (sink.resampler) {
+        // The resampler hands out the upright picture when it was given a turn.
+        metadata.pixelsUpright = options.upright && metadata.orientation != kOrientationUpright;
+        return std::move(sink.resampler->Result());
+    }
+    SettleOrientation(sink.bitmap, metadata, options.upright);
     return std::move(sink.bitmap);
 }
 
@@ -247,16 +279,17 @@ struct FileCloser {
 }  // namespace
 
 Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits,
-                            const PictureSizeRule& sizeRule) {
+                            const PictureSizeRule& sizeRule, const DecodeOptions& options) {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return Error("not a JPEG file");
     if (size > ULONG_MAX) return Error("JPEG file too large");
     JpegJob job{};
     job.data = data;
     job.size = static_cast<unsigned long>(size);
-    return RunJob(job, limits, &sizeRule);
+    return RunJob(job, limits, &sizeRule, options);
 }
 
-Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits, const PictureSizeRule& sizeRule) {
+Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits, const PictureSizeRule& sizeRule,
+                                const DecodeOptions& options) {
     std::unique_ptr<std::FILE, FileCloser> file(OpenPictureFile(path));
     if (!file) return Error("picture file not found: " + path);
     unsigned char magic[2] = {0, 0};
@@ -265,7 +298,7 @@ Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& li
     std::rewind(file.get());
     JpegJob job{};
     job.file = file.get();
-    return RunJob(job, limits, &sizeRule);
+    return RunJob(job, limits, &sizeRule, options);
 }
 
 }  // namespace velmor

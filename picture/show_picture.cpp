@@ -7,6 +7,7 @@
 #include "picture/caption_text.h"
 #include "picture/file_loader.h"
 #include "picture/fitting.h"
+#include "picture/picture_caption.h"
 
 namespace velmor {
 
@@ -28,6 +29,8 @@ void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
     // show goes on with what the picture holds.
     try {
         Bitmap24 next;
+        PictureMetadata metadata;
+        const DecodeOptions reading{stage.autoRotate, &metadata};
         const PictureSize size = stage.size();
         if (FitsWhileDecoding(stage, size, fileName)) {
             // A JPEG headed for the scaling fit is resampled row by row as it is decoded: the same
@@ -37,15 +40,19 @@ void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
                 picture.MutableBitmap();
                 picture.Changed();
             }
+            // The rule sees the upright size, so a picture whose axes swap is fitted as it will stand.
             const bool always = stage.sizeMode == 2;
-            Result<Bitmap24> decoded = DecodeJpegFile(fileName, {}, [&](int32_t w, int32_t h) {
-                if (always || w > size.width || h > size.height) return ScaleToFitSize(w, h, size.width, size.height);
-                return PictureSize{w, h};
-            });
+            Result<Bitmap24> decoded = DecodeJpegFile(
+                fileName, {},
+                [&](int32_t w, int32_t h) {
+                    if (always || w > size.width || h > size.height) return ScaleToFitSize(w, h, size.width, size.height);
+                    return PictureSize{w, h};
+                },
+                reading);
             if (!decoded) return;
             picture.Assign(std::move(decoded).value());
         } else {
-            if (!LoadPictureFile(stage.color, picture, fileName)) return;
+            if (!LoadPictureFile(stage.color, picture, fileName, {}, reading)) return;
             if (!stage.adjustPictures) return;
             const PictureSize fitTo = stage.size();
             Result<bool> fitted = FitPicture(picture.Bitmap(), stage.sizeMode, fitTo.width, fitTo.height, stage.color, next);
@@ -61,8 +68,11 @@ void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
 
         const std::shared_ptr<const ICaptionTextRenderer> renderer = GetCaptionTextRenderer();
         const PictureSize captionIn = stage.size();
+        CaptionSpec caption = stage.caption;
+        if (CaptionComesFromPicture(stage.captionSource))
+            caption.text = CaptionFromPicture(stage.captionSource, fileName, metadata);
         Result<bool> captioned = DrawCaption(picture.Bitmap(), captionIn.width, captionIn.height, stage.color,
-                                             renderer.get(), stage.caption, area.Height(), next);
+                                             renderer.get(), caption, area.Height(), next);
         if (!captioned) return;
         if (*captioned) picture.Assign(std::move(next));
 

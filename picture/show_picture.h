@@ -31,7 +31,12 @@ struct PictureStage {
     uint8_t backgroundKind = kBackgroundColor;
     const Bitmap24* background = nullptr;  // the background picture of the tiled and stretched kinds
     bool randomPosition = false;
+    // Stand the picture upright by the orientation its file records, before it is fitted.
+    bool autoRotate = true;
     CaptionSpec caption;
+    // Where the caption's text comes from: kCaptionFromList (and kCaptionFileName) take caption.text
+    // as it is; the others compose it from the picture's metadata once it is read.
+    uint8_t captionSource = 0;
 };
 
 // Loads fileName into picture and prepares it. previous is the predecessor the enlargement measures

@@ -88,6 +88,25 @@ UINT ChooseFrame(IWICBitmapDecoder* decoder, UINT frames) {
     return 0;
 }
 
+// The orientation a frame's metadata records: the photo property that WIC maps onto every format's
+// own tag, else the Exif tag in a TIFF directory or a JPEG's APP1 directory. 1 when none is there.
+uint8_t FrameOrientation(IWICBitmapFrameDecode* frame) {
+    ComPtr<IWICMetadataQueryReader> reader;
+    if (FAILED(frame->GetMetadataQueryReader(reader.put()))) return kOrientationUpright;
+    for (const wchar_t* name : {L"System.Photo.Orientation", L"/ifd/{ushort=274}", L"/app1/ifd/{ushort=274}"}) {
+        PROPVARIANT value;
+        PropVariantInit(&value);
+        uint32_t orientation = 0;
+        if (SUCCEEDED(reader->GetMetadataByName(name, &value))) {
+            if (value.vt == VT_UI2) orientation = value.uiVal;
+            else if (value.vt == VT_UI4) orientation = value.ulVal;
+        }
+        PropVariantClear(&value);
+        if (IsOrientation(orientation)) return static_cast<uint8_t>(orientation);
+    }
+    return kOrientationUpright;
+}
+
 BOOL DeleteBitmapObject(HBITMAP b) { return DeleteObject(b); }
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteBitmapObject>;
 using UniqueDc = UniqueHandle<HDC, DeleteDC>;
@@ -137,7 +156,8 @@ void FrameSize(HENHMETAFILE emf, const ScreenDc& screen, int32_t& width, int32_t
 
 }  // namespace
 
-Result<Bitmap24> DecodeWithWic(const std::string& path, ColorRef color, const PictureLimits& limits) {
+Result<Bitmap24> DecodeWithWic(const std::string& path, ColorRef color, const PictureLimits& limits,
+                               PictureMetadata& metadata) {
     try {
         ComScope com;
         ComPtr<IWICImagingFactory> factory;
@@ -155,6 +175,7 @@ Result<Bitmap24> DecodeWithWic(const std::string& path, ColorRef color, const Pi
             return Error("cannot decode " + path);
         Result<bool> sized = CheckSize(w, h, limits);
         if (!sized) return Error(sized.error());
+        metadata.orientation = FrameOrientation(frame.get());
 
         ComPtr<IWICFormatConverter> converter;
         if (FAILED(factory->CreateFormatConverter(converter.put())) ||
@@ -293,9 +314,9 @@ bool Win32PictureDecoder::Knows(const std::string& upperExt) const {
 }
 
 Result<Bitmap24> Win32PictureDecoder::Decode(const std::string& path, const std::string& upperExt, ColorRef color,
-                                             const PictureLimits& limits) const {
+                                             const PictureLimits& limits, PictureMetadata& metadata) const {
     if (upperExt == ".WMF" || upperExt == ".EMF") return DecodeMetafile(path, color, limits);
-    if (wicExtensions_.count(upperExt) != 0) return DecodeWithWic(path, color, limits);
+    if (wicExtensions_.count(upperExt) != 0) return DecodeWithWic(path, color, limits, metadata);
     return Error("no decoder for the extension \"" + upperExt + "\"");
 }
 

@@ -11,8 +11,11 @@
 namespace velmor::win32 {
 
 // Decodes the first frame through WIC (for icons, the image of the system's icon size when the
-// file has one). Straight alpha is blended onto color.
-Result<Bitmap24> DecodeWithWic(const std::string& path, ColorRef color, const PictureLimits& limits);
+// file has one). Straight alpha is blended onto color. The frame's orientation (the photo property
+// System.Photo.Orientation, else the Exif tag of a TIFF or JPEG directory) goes into metadata; the
+// pixels are handed out as stored.
+Result<Bitmap24> DecodeWithWic(const std::string& path, ColorRef color, const PictureLimits& limits,
+                               PictureMetadata& metadata);
 // The upper-case extensions (".TIF") of every WIC decoder installed; empty when WIC is missing.
 std::set<std::string> WicExtensions();
 
@@ -25,7 +28,7 @@ public:
     Win32PictureDecoder();
     bool Knows(const std::string& upperExt) const override;
     Result<Bitmap24> Decode(const std::string& path, const std::string& upperExt, ColorRef color,
-                            const PictureLimits& limits) const override;
+                            const PictureLimits& limits, PictureMetadata& metadata) const override;
 
 private:
     std::set<std::string> wicExtensions_;
