@@ -3,6 +3,7 @@
 #include "core/file_io.h"
 #include "core/text.h"
 #include "package/media_lists.h"
+#include "picture/picture_caption.h"
 #include "settings/user_overrides.h"
 
 namespace velmor {
@@ -74,7 +75,8 @@ TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, co
     c.speed = SpinEditValue(std::to_string(s.EffectSpeed2), kSpeedMin, kSpeedMax);
 
     c.playMusicEnabled = !s.MusicList.empty();
-    c.captionEnabled = s.Position != 0;
+    // A caption source other than the list captions every picture, as a position does.
+    c.captionEnabled = s.Position != 0 || s.CaptionSource != 0;
     if (!c.captionEnabled) {
         captionScratch = file.Keys("captions");
         if (!captionScratch.empty()) c.captionEnabled = true;
@@ -84,6 +86,8 @@ TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, co
         if (s.Position == 0) s.Position = 4;
         c.caption = !s.ForceHide;
     }
+    c.captionSource = s.CaptionSource <= kCaptionSourceLast ? s.CaptionSource : 0;
+    c.autoRotate = s.AutoRotate;
     if (c.playMusicEnabled) c.playMusic = s.PlayMusic;
 
     c.mouseMove = s.MouseMove;
@@ -165,6 +169,8 @@ void ApplyDialogChoices(const DialogChoices& c, TSaverSetting& s) {
     s.EffectSpeed2 = c.speed;
     s.PlayMusic = c.playMusic;
     s.ForceHide = !c.caption;
+    s.CaptionSource = c.captionSource <= kCaptionSourceLast ? c.captionSource : 0;
+    s.AutoRotate = c.autoRotate;
 }
 
 void StoreDialogChoices(const DialogChoices& choices, RegistryStore& registry) {

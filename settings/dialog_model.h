@@ -50,6 +50,10 @@ struct DialogChoices {
     bool playMusic = false;
     bool captionEnabled = true;
     bool caption = false;
+    // The caption source list beside the caption box (CaptionSource), enabled with the box.
+    uint8_t captionSource = 0;
+    // The box below the picture size options: photos stood upright by their recorded orientation.
+    bool autoRotate = true;
     bool mouseMove = false;
     bool mousePress = false;
     bool keyboard = false;

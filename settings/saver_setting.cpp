@@ -4,6 +4,7 @@
 
 #include "core/ini_store.h"
 #include "core/startup_state.h"
+#include "picture/picture_caption.h"
 
 namespace velmor {
 namespace {
@@ -42,6 +43,7 @@ const FieldDef kFields[] = {
     VELMOR_FIELD(kSet, EffectSpeed2, 3, nullptr, true),
     VELMOR_FIELD(kCaption, ForceHide, 0, nullptr, true),
     VELMOR_FIELD(kCaption, Position, 0, nullptr, true),
+    VELMOR_FIELD(kCaption, CaptionSource, 0, nullptr, true),
     VELMOR_FIELD(kCaption, X, 10, nullptr, true),
     VELMOR_FIELD(kCaption, Y, 10, nullptr, true),
     VELMOR_FIELD(kCaption, FontName, 0, "MS Sans Serif", true),
@@ -83,6 +85,7 @@ const FieldDef kFields[] = {
     VELMOR_FIELD(kSet, WebLastPage, 0, nullptr, true),
     VELMOR_FIELD(kSet, ScrName, 0, "Screensaver Setting", true),
     VELMOR_FIELD(kSet, RandomPosition, 0, nullptr, true),
+    VELMOR_FIELD(kSet, AutoRotate, 1, nullptr, true),
     VELMOR_FIELD(kSet, BuildName, 0, "", true),
     VELMOR_FIELD(kSet, BuildAuthor, 0, "", true),
     VELMOR_FIELD(kSet, BuildWebsite, 0, "", true),
@@ -195,6 +198,7 @@ void ReadSettingsFromFile(TSaverSetting& setting) {
     }
     setting.EffectSet = ParseEffectList(ini.ReadString("set", "useeffects", kDefaultUseEffects));
     if (setting.Position < 1 || setting.Position > 5) setting.Position = 0;
+    if (setting.CaptionSource > kCaptionSourceLast) setting.CaptionSource = 0;
 }
 
 void WriteBackSettings() {

@@ -35,6 +35,10 @@ struct TSaverSetting {
     TEffectSet EffectSet;
     bool ForceHide = false;
     uint8_t Position = 0;
+    // Where a picture's caption comes from when the captions section has none for it: 0 the file
+    // name (as ever), 1 the file name, 2 the date taken, 3 the picture's title, 4 date and title
+    // (picture/picture_caption.h). Other values read as 0.
+    uint8_t CaptionSource = 0;
     int32_t X = 10;
     int32_t Y = 10;
     std::string FontName = "MS Sans Serif";
@@ -79,6 +83,8 @@ struct TSaverSetting {
     bool WebLastPage = false;
     std::string ScrName = "Screensaver Setting";
     bool RandomPosition = false;
+    // Photos stood upright by the orientation their files record (0: shown as stored).
+    bool AutoRotate = true;
     std::string BuildName;
     std::string BuildAuthor;
     std::string BuildWebsite;

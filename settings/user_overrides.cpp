@@ -34,6 +34,8 @@ const OverrideDef kOverrides[] = {
     {"EffectSpeed2", &TSaverSetting::EffectSpeed2, Kind::Integer, 0, true},
     {"PlayMusic", &TSaverSetting::PlayMusic, Kind::Bool, 0, true},
     {"CaptionForceHide", &TSaverSetting::ForceHide, Kind::InvertedBool, 0, true},
+    {"AutoRotate", &TSaverSetting::AutoRotate, Kind::Bool, 0, true},
+    {"CaptionSource", &TSaverSetting::CaptionSource, Kind::LowByte, 0, true},
     {"FlashSequence", &TSaverSetting::FlashSequence, Kind::LowByte, 1, false},
     {"FlashSize", &TSaverSetting::FlashSize, Kind::Integer, 1, false},
     {"FlashQuality", &TSaverSetting::FlashQuality, Kind::Integer, 1, false},

@@ -8,6 +8,7 @@
 #include "core/startup_state.h"
 #include "core/text.h"
 #include "picture/file_loader.h"
+#include "picture/picture_caption.h"
 #include "package/media_lists.h"
 #include "settings/saver_setting.h"
 #include "show/show_functions.h"
@@ -82,13 +83,14 @@ void TRunVelmorscreen::ApplySettings() {
     if (s.FontUnderline) style |= fsUnderline;
     if (s.FontStrikeout) style |= fsStrikeOut;
     d.CaptionFont.Style = style;
+    d.AutoRotate = s.AutoRotate;
 
     d.BackgroundKind = 0;
     std::string background = s.Back_Image_Filename;
     if (!preview_ && !s.Back_Mode_UseColor && ResolveEntry(background)) {
         try {
             if (!d.BackgroundPicture) d.BackgroundPicture = std::make_unique<TPicture>();
-            if (LoadPictureFile(d.Color(), *d.BackgroundPicture, background).ok())
+            if (LoadPictureFile(d.Color(), *d.BackgroundPicture, background, {}, DecodeOptions{s.AutoRotate, nullptr}).ok())
                 d.BackgroundKind = s.Back_Image_UseTiled ? 1 : 2;
         } catch (...) {
             // An unusable background image leaves the plain colour.
@@ -158,11 +160,16 @@ void TRunVelmorscreen::UpdateCaption() {
     const TSaverSetting& s = SaverSetting();
     TVelmorscreen& d = *display_;
     d.CaptionText.clear();
+    d.CaptionSource = kCaptionFromList;
     if (s.ForceHide || s.Position == 0 || preview_) return;
     const std::string name = ExtractFileName(currentPath_);
     const IniStore& ini = SettingsFile();
+    // The author's caption for the picture always wins; without one the chosen source speaks, and a
+    // date or title is only known once the component has read the picture.
     if (ini.KeyExists("captions", name))
         d.CaptionText = ini.ReadString("captions", name, "");
+    else if (CaptionComesFromPicture(s.CaptionSource))
+        d.CaptionSource = s.CaptionSource;
     else
         d.CaptionText = FileNameWithoutExt(currentPath_);
     if (!d.CaptionText.empty()) RefreshDisplay();
@@ -212,6 +219,10 @@ void TRunVelmorscreen::BeginTransition() {
 void TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
     const std::string temp = SaverSetting().TempImageFile + ExtractFileExt(path);
     InvertFile(path, temp);
+    // A caption of the date taken falls back on the file's time: the plain copy keeps the original's.
+    std::error_code timeUnknown;
+    const auto modified = std::filesystem::last_write_time(std::filesystem::u8path(path), timeUnknown);
+    if (!timeUnknown) std::filesystem::last_write_time(std::filesystem::u8path(temp), modified, timeUnknown);
     struct RemoveTemp {
         const std::string& path;
         ~RemoveTemp() {

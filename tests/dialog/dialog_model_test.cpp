@@ -150,6 +150,19 @@ TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
              return v.choices.captionEnabled && !v.choices.caption && s.Position == 2;
          },
          "a placed caption hidden by ForceHide: enabled, unchecked"},
+        {"[Caption]\nPosition=0\nCaptionSource=2\n",
+         [](const TDistributeConfigView& v, const TSaverSetting& s) {
+             return v.choices.captionEnabled && v.choices.caption && v.choices.captionSource == 2 && s.Position == 4;
+         },
+         "captions from the pictures' dates need no captions section: enabled, placed at the top"},
+        {"[Set]\nAutoRotate=0\n",
+         [](const TDistributeConfigView& v, const TSaverSetting&) { return !v.choices.autoRotate; },
+         "pictures shown as stored leave the upright box unchecked"},
+        {"",
+         [](const TDistributeConfigView& v, const TSaverSetting&) {
+             return v.choices.autoRotate && v.choices.captionSource == 0;
+         },
+         "by default photos stand upright and captions come from the list"},
         {"[Set]\nShowCursor=1\nMouseMove=1\nMousePress=0\n",
          [](const TDistributeConfigView& v, const TSaverSetting&) {
              const DialogChoices& c = v.choices;
@@ -297,6 +310,8 @@ TEST_F(DialogTest, OkWritesEveryFieldBesideAnUnpackagedRuntime) {
     c.backColor = 0x00FFFF;
     c.interval = 42;
     c.speed = 2;
+    c.autoRotate = false;
+    c.captionSource = 3;
     const int callsBefore = registry_.Calls();
     StoreDialogChoices(c, registry_);
 
@@ -316,6 +331,8 @@ TEST_F(DialogTest, OkWritesEveryFieldBesideAnUnpackagedRuntime) {
     // Captions found in section "captions" were placed at the top, and that placement is kept.
     EXPECT_EQ(saved.ReadString("Caption", "Position", "?"), "4");
     EXPECT_EQ(saved.ReadString("Caption", "ForceHide", "?"), "0");
+    EXPECT_EQ(saved.ReadString("Set", "AutoRotate", "?"), "0");
+    EXPECT_EQ(saved.ReadString("Caption", "CaptionSource", "?"), "3");
     EXPECT_EQ(saved.ReadString("Set", "Author", "?"), "Ann");
     EXPECT_EQ(registry_.Calls(), callsBefore) << "without a package the registry is not touched";
 }
@@ -341,8 +358,9 @@ TEST_F(DialogTest, OkOfAPackagedScreensaverWritesTheUsersRegistryValues) {
 
     const auto* values = registry_.ValuesOf(UserOverridesKey(Startup().programPath));
     ASSERT_NE(values, nullptr);
-    EXPECT_EQ(values->size(), 12u);
+    EXPECT_EQ(values->size(), 14u);
     EXPECT_EQ(values->at("imageinterval").dword, 9u);
+    EXPECT_EQ(values->at("autorotate").dword, 1u);
     EXPECT_EQ(values->at("onlyesckeyexit").dword, 1u);
     EXPECT_EQ(values->at("playmusic").dword, 1u);
     EXPECT_EQ(values->at("captionforcehide").dword, 0u);  // holds the opposite of ForceHide

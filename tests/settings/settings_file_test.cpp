@@ -58,6 +58,15 @@ TEST_F(SettingsFileTest, ReadsKeysWithTheConversionRules) {
          "useeffects in Set; the last number needs its comma"},
         {"[Set]\nuseeffects=\n", [](const TSaverSetting& s) { return s.EffectSet.none(); },
          "an empty useeffects is an empty set, not the default"},
+        {"", [](const TSaverSetting& s) { return s.AutoRotate && s.CaptionSource == 0; },
+         "photos stand upright and captions come from the list unless the file says otherwise"},
+        {"[Set]\nAutoRotate=0\n", [](const TSaverSetting& s) { return !s.AutoRotate; }, "AutoRotate=0 shows as stored"},
+        {"[Caption]\nCaptionSource=4\n", [](const TSaverSetting& s) { return s.CaptionSource == 4; },
+         "caption source in Caption"},
+        {"[Caption]\nCaptionSource=5\n", [](const TSaverSetting& s) { return s.CaptionSource == 0; },
+         "an unknown caption source is the list's"},
+        {"[Set]\nCaptionSource=2\n", [](const TSaverSetting& s) { return s.CaptionSource == 0; },
+         "the caption source lives in Caption, not Set"},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -126,6 +135,8 @@ TEST_F(WriteBackTest, AddsMissingKeysAndKeepsTheRest) {
     EXPECT_EQ(back.ReadString("Set", "Author", ""), "Razud Adeda");
     EXPECT_EQ(back.ReadString("Set", "ImageInterval", ""), "7");
     EXPECT_EQ(back.ReadString("Caption", "FontColor", ""), "16777215");
+    EXPECT_EQ(back.ReadString("Set", "AutoRotate", ""), "1");
+    EXPECT_EQ(back.ReadString("Caption", "CaptionSource", ""), "0");
     EXPECT_EQ(back.Keys("Pictures"), std::vector<std::string>{"a.jpg"});
     EXPECT_FALSE(back.KeyExists("Set", "useeffects"));      // the effect list is not written
     EXPECT_FALSE(back.KeyExists("Set", "Build_UseBanner"));  // builder keys the dialog cannot change

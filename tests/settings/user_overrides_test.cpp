@@ -72,16 +72,21 @@ TEST(ApplyUserOverrides, LaysTheUsersValuesOverTheFile) {
     }
 }
 
-TEST(SaveUserOverrides, WritesTheTwelveValuesWhateverTheVariant) {
+TEST(SaveUserOverrides, WritesTheDialogsValuesWhateverTheVariant) {
     MemoryRegistry reg;
     TSaverSetting s;
     s.ForceHide = true;
     s.ImageInterval = 12;
     s.BackgroundColor = -1;
+    s.AutoRotate = false;
+    s.CaptionSource = 4;
     ASSERT_TRUE(SaveUserOverrides(reg, kKey, s));
     const auto* values = reg.ValuesOf(kKey);
     ASSERT_NE(values, nullptr);
-    EXPECT_EQ(values->size(), 12u);
+    // The twelve of the show's first dialog, then the upright and caption-source choices.
+    EXPECT_EQ(values->size(), 14u);
+    EXPECT_EQ(values->at("autorotate").dword, 0u);
+    EXPECT_EQ(values->at("captionsource").dword, 4u);
     EXPECT_EQ(values->at("captionforcehide").dword, 0u);  // inverted
     EXPECT_EQ(values->at("imageinterval").dword, 12u);
     EXPECT_EQ(values->at("backgroundcolor").dword, 0xFFFFFFFFu);
@@ -93,6 +98,8 @@ TEST(SaveUserOverrides, WritesTheTwelveValuesWhateverTheVariant) {
     EXPECT_TRUE(back.ForceHide);
     EXPECT_EQ(back.ImageInterval, 12);
     EXPECT_EQ(back.BackgroundColor, -1);
+    EXPECT_FALSE(back.AutoRotate);
+    EXPECT_EQ(back.CaptionSource, 4);
 }
 
 TEST(SaveUserOverrides, StopsWhenTheKeyCannotBeCreated) {

@@ -16,6 +16,7 @@ using ShowDriverTest = ShowTest;
 TEST_F(ShowDriverTest, CreateSetsUpTheComponentAndAskesForTheFirstPictureAfter100Ms) {
     SaverSetting().BackgroundColor = 0x123456;
     SaverSetting().ImageSize = 2;
+    SaverSetting().AutoRotate = false;
     TRunVelmorscreen& d = Start(/*preview=*/true);
     EXPECT_TRUE(Timer().enabled);
     EXPECT_EQ(Timer().interval, 100u);
@@ -26,6 +27,7 @@ TEST_F(ShowDriverTest, CreateSetsUpTheComponentAndAskesForTheFirstPictureAfter10
     EXPECT_TRUE(c.PreviewMode);
     EXPECT_EQ(c.Color(), 0x123456u);
     EXPECT_EQ(c.SizeMode, 2);
+    EXPECT_FALSE(c.AutoRotate);
     EXPECT_EQ(c.Align(), alClient);
     EXPECT_FALSE(c.AutoSize());
     EXPECT_EQ(c.BgMode(), bmNone);
@@ -246,23 +248,33 @@ TEST_F(ShowDriverTest, CaptionFromTheCaptionsSectionOrTheFileName) {
         std::string captions;  // the "captions" section's lines
         uint8_t position;
         bool forceHide, preview;
+        uint8_t captionSource;
         std::string caption;
+        uint8_t fromPicture;  // the source the component composes the caption from when it reads the picture
     };
     const Case cases[] = {
-        {"x[1].bmp=Harbour at dusk", 3, false, false, "Harbour at dusk"},  // keyed with the brackets
-        {"x1.bmp=not this one", 3, false, false, "x[1]"},                  // no entry: the name
-        {"x[1].bmp=Harbour", 0, false, false, ""},                         // position 0: no caption
-        {"x[1].bmp=Harbour", 3, true, false, ""},                          // ForceHide
-        {"x[1].bmp=Harbour", 3, false, true, ""},                          // never in the preview
+        {"x[1].bmp=Harbour at dusk", 3, false, false, 0, "Harbour at dusk", 0},  // keyed with the brackets
+        {"x1.bmp=not this one", 3, false, false, 0, "x[1]", 0},                  // no entry: the name
+        {"x[1].bmp=Harbour", 0, false, false, 0, "", 0},                         // position 0: no caption
+        {"x[1].bmp=Harbour", 3, true, false, 0, "", 0},                          // ForceHide
+        {"x[1].bmp=Harbour", 3, false, true, 0, "", 0},                          // never in the preview
+        {"x[1].bmp=Harbour", 3, false, false, 4, "Harbour", 0},                  // the author's caption wins
+        {"x1.bmp=not this one", 3, false, false, 1, "x[1]", 0},                  // the file name
+        {"x1.bmp=not this one", 3, false, false, 2, "", 2},                      // the date taken, once read
+        {"x1.bmp=not this one", 3, false, false, 3, "", 3},                      // the title, once read
+        {"x1.bmp=not this one", 3, false, true, 3, "", 0},                       // never in the preview
+        {"x1.bmp=not this one", 3, true, false, 4, "", 0},                       // ForceHide
     };
     for (const Case& c : cases) {
         Settings("[captions]\r\n" + c.captions + "\r\n");
         SaverSetting().Position = c.position;
         SaverSetting().ForceHide = c.forceHide;
+        SaverSetting().CaptionSource = c.captionSource;
         SaverSetting().PictureList = {Entry(bracketed)};
         TRunVelmorscreen& d = Start(c.preview);
         Tick();
-        EXPECT_EQ(d.Display().CaptionText, c.caption) << c.captions;
+        EXPECT_EQ(d.Display().CaptionText, c.caption) << c.captions << " source " << int(c.captionSource);
+        EXPECT_EQ(d.Display().CaptionSource, c.fromPicture) << c.captions << " source " << int(c.captionSource);
     }
 }
 
