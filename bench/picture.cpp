@@ -6,6 +6,9 @@
 // of 12 interleaved pairs in process CPU time. The build machines are shared: wall time mostly
 // measures the neighbours, and interleaving lets both sides meet the same load. The goal is at most
 // 0.5. Every load follows a warm-up load, so first-touch page faults do not decide the figure.
+// BM_OrientedVersusUpright: a camera's portrait photo, stored 4000 x 3000 with Exif orientation 6
+// (a quarter turn), loaded for 1920 x 1080 next to the same picture stored upright (3000 x 4000);
+// added = oriented / upright - 1 the same way, goal at most 0.1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -34,8 +38,25 @@ constexpr int kHeight = 3000;
 
 // A photo-like picture: smooth gradients, a few waves and a little grain, so the file and its
 // decode cost look like a camera's (about 2 bits a pixel at quality 90).
-std::string EncodeTestJpeg() {
-    std::vector<unsigned char> row(kWidth * 3);
+void PhotoPixel(int x, int y, int width, int height, uint32_t& noise, unsigned char* rgb) {
+    noise = noise * 134775813u + 1u;
+    const int grain = static_cast<int>(noise >> 28) - 8;
+    const double wave = 40.0 * std::sin(x / 97.0) * std::cos(y / 131.0);
+    const int r = static_cast<int>(x * 200.0 / width + wave) + grain;
+    const int g = static_cast<int>(y * 180.0 / height - wave) + grain + 30;
+    const int b = static_cast<int>(128 + 60 * std::sin((x + y) / 211.0)) + grain;
+    rgb[0] = static_cast<unsigned char>(std::clamp(r, 0, 255));
+    rgb[1] = static_cast<unsigned char>(std::clamp(g, 0, 255));
+    rgb[2] = static_cast<unsigned char>(std::clamp(b, 0, 255));
+}
+
+// The upright picture is uprightWidth x uprightHeight. Stored with orientation 6 it is encoded
+// turned a quarter counter-clockwise (stored column c of row r is upright pixel (H - 1 - r, c) with
+// H the stored height) and carries the Exif segment that turns it back.
+std::string EncodeTestJpeg(int uprightWidth, int uprightHeight, bool storedQuarterTurned) {
+    const int width = storedQuarterTurned ? uprightHeight : uprightWidth;
+    const int height = storedQuarterTurned ? uprightWidth : uprightHeight;
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -43,26 +64,36 @@ std::string EncodeTestJpeg() {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
+    if (storedQuarterTurned) {
+        // "Exif", TIFF header (little-endian), IFD0 with one entry: Orientation = 6.
+        static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                                              0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, kExif, sizeof kExif);
+    }
+    // The grain is drawn in upright order, so both files hold the same picture to the pixel.
     uint32_t noise = 1;
+    std::vector<unsigned char> upright;
+    if (storedQuarterTurned) {
+        upright.resize(static_cast<size_t>(uprightWidth) * uprightHeight * 3);
+        for (int y = 0; y < uprightHeight; ++y)
+            for (int x = 0; x < uprightWidth; ++x)
+                PhotoPixel(x, y, uprightWidth, uprightHeight, noise, &upright[(static_cast<size_t>(y) * uprightWidth + x) * 3]);
+    }
     while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 134775813u + 1u;
-            const int grain = static_cast<int>(noise >> 28) - 8;
-            const double wave = 40.0 * std::sin(x / 97.0) * std::cos(y / 131.0);
-            const int r = static_cast<int>(x * 200.0 / kWidth + wave) + grain;
-            const int g = static_cast<int>(y * 180.0 / kHeight - wave) + grain + 30;
-            const int b = static_cast<int>(128 + 60 * std::sin((x + y) / 211.0)) + grain;
-            row[3 * x] = static_cast<unsigned char>(std::clamp(r, 0, 255));
-            row[3 * x + 1] = static_cast<unsigned char>(std::clamp(g, 0, 255));
-            row[3 * x + 2] = static_cast<unsigned char>(std::clamp(b, 0, 255));
+        const int r = static_cast<int>(cinfo.next_scanline);
+        for (int c = 0; c < width; ++c) {
+            if (storedQuarterTurned)
+                std::memcpy(&row[3 * static_cast<size_t>(c)],
+                            &upright[(static_cast<size_t>(c) * uprightWidth + (height - 1 - r)) * 3], 3);
+            else
+                PhotoPixel(c, r, width, height, noise, &row[3 * static_cast<size_t>(c)]);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -74,13 +105,36 @@ std::string EncodeTestJpeg() {
     return out;
 }
 
+std::string TempPicturePath(const std::string& name) {
+    auto p = std::filesystem::temp_directory_path() /
+             ("velmor-bench-" + name + "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+              ".jpg");
+    return p.string();
+}
+
 const std::string& TestJpegPath() {
     static const std::string path = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("velmor-bench-picture-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
-                  ".jpg");
-        WriteWholeFile(p.string(), EncodeTestJpeg());
-        return p.string();
+        const std::string p = TempPicturePath("picture");
+        WriteWholeFile(p, EncodeTestJpeg(kWidth, kHeight, false));
+        return p;
+    }();
+    return path;
+}
+
+// The portrait photo, stored upright (3000 x 4000) and stored quarter-turned with orientation 6.
+const std::string& UprightPortraitPath() {
+    static const std::string path = [] {
+        const std::string p = TempPicturePath("upright");
+        WriteWholeFile(p, EncodeTestJpeg(kHeight, kWidth, false));
+        return p;
+    }();
+    return path;
+}
+const std::string& TurnedPortraitPath() {
+    static const std::string path = [] {
+        const std::string p = TempPicturePath("turned");
+        WriteWholeFile(p, EncodeTestJpeg(kHeight, kWidth, true));
+        return p;
     }();
     return path;
 }
@@ -159,6 +213,34 @@ void BM_LoadVersusDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadVersusDecode)->Unit(benchmark::kMillisecond)->Iterations(12);
 
+void BM_OrientedVersusUpright(benchmark::State& state) {
+    const std::string& upright = UprightPortraitPath();
+    const std::string& turned = TurnedPortraitPath();
+    Screen1920x1080 s;
+    s.screen.LoadPicture(upright);
+    const Bitmap24 uprightPicture = s.screen.Picture().Bitmap();
+    s.screen.LoadPicture(turned);
+    // Both are the same portrait; JPEG's blocks differ with the stored direction, so the pixels
+    // differ a little, the size not at all.
+    if (s.screen.Picture().Width() != uprightPicture.Width() || s.screen.Picture().Height() != uprightPicture.Height() ||
+        uprightPicture.Height() != 1080)
+        state.SkipWithError("the turned picture is not the upright one's size");
+    double bestUpright = 1e9, bestTurned = 1e9;
+    for (auto _ : state) {
+        double t0 = CpuSeconds();
+        s.screen.LoadPicture(upright);
+        double t1 = CpuSeconds();
+        s.screen.LoadPicture(turned);
+        double t2 = CpuSeconds();
+        bestUpright = std::min(bestUpright, t1 - t0);
+        bestTurned = std::min(bestTurned, t2 - t1);
+    }
+    state.counters["upright_ms"] = bestUpright * 1e3;
+    state.counters["turned_ms"] = bestTurned * 1e3;
+    state.counters["added"] = bestTurned / bestUpright - 1.0;
+}
+BENCHMARK(BM_OrientedVersusUpright)->Unit(benchmark::kMillisecond)->Iterations(12);
+
 // The preparation's main cost on its own: the area-averaging fit of the decoded picture.
 void BM_FitOnly(benchmark::State& state) {
     Bitmap24 picture(kWidth, kHeight);
@@ -179,6 +261,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ec;
-    std::filesystem::remove(TestJpegPath(), ec);
+    for (const std::string* path : {&TestJpegPath(), &UprightPortraitPath(), &TurnedPortraitPath()})
+        std::filesystem::remove(*path, ec);
     return 0;
 }

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "picture/orientation.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "picture/picture_metadata.h"
 
 namespace velmor {
 namespace {
@@ -230,22 +234,42 @@ StreamResampler::StreamResampler(int32_t srcWidth, int32_t srcHeight, int32_t wi
         slots_.resize(static_cast<size_t>(kLookahead) * srcBytes);
         reduced_.resize(static_cast<size_t>(window_) * static_cast<size_t>(outWidth) * 3);
         acc_.resize(static_cast<size_t>(outWidth) * 3);
+        line_.resize(static_cast<size_t>(outWidth) * 3);
     } else {
         window_ = rows_.widest + kLookahead;
         slots_.resize(static_cast<size_t>(window_) * srcBytes);
         acc_.resize(srcBytes);
         line_.resize(srcBytes);
+        if (o == 2 || o == 3) mirrored_.resize(static_cast<size_t>(outWidth) * 3);
     }
     ring_.assign(static_cast<size_t>(window_), nullptr);
-    out_ = Bitmap24(outWidth, outHeight);
-    if (cols_.widest <= 4) {
-        fourTaps_.assign(static_cast<size_t>(outWidth) * 4, 0);
+    // The output is the upright picture: each reduced row goes to where it stands upright.
+    out_ = columnsFirst_ ? Bitmap24(outHeight, outWidth) : Bitmap24(outWidth, outHeight);
+    if (cols_.widest <= kMaxFixedTaps) {
+        // Four taps at least: fewer would save nothing, and the row's end needs the general step
+        // for fewer columns.
+        fixedTaps_ = std::max(cols_.widest, 4);
+        const size_t taps = static_cast<size_t>(fixedTaps_);
+        tapWeights_.assign(static_cast<size_t>(outWidth) * taps, 0);
         for (size_t x = 0; x < cols_.first.size(); ++x)
             for (int32_t k = 0; k < cols_.count[x]; ++k)
-                fourTaps_[4 * x + static_cast<size_t>(k)] = cols_.weights[static_cast<size_t>(cols_.offset[x] + k)];
-        // The unrolled step reads four samples from a column's first on; the last columns, whose
-        // four would reach past the row, take the general step (their missing taps weigh 0 anyway).
-        while (fourTapsEnd_ < outWidth && cols_.first[static_cast<size_t>(fourTapsEnd_)] + 4 <= srcWidth) ++fourTapsEnd_;
+                tapWeights_[taps * x + static_cast<size_t>(k)] = cols_.weights[static_cast<size_t>(cols_.offset[x] + k)];
+        // The unrolled step reads all its taps from a column's first on; the last columns, whose
+        // taps would reach past the row, take the general step (their missing taps weigh 0 anyway).
+        while (fixedEnd_ < outWidth && cols_.first[static_cast<size_t>(fixedEnd_)] + fixedTaps_ <= srcWidth) ++fixedEnd_;
+#if defined(__SSE2__)
+        if (fixedTaps_ == 5) {
+            // Each weight once per channel, in the order of the 16 bytes the pixel's samples are read
+            // as; the columns whose 16 bytes would leave the row take the unrolled step.
+            sseWeights_.assign(static_cast<size_t>(outWidth) * 16, 0);
+            for (size_t x = 0; x < static_cast<size_t>(outWidth); ++x)
+                for (size_t i = 0; i < 15; ++i)
+                    sseWeights_[16 * x + i] = static_cast<int16_t>(tapWeights_[5 * x + i / 3]);
+            while (sseEnd_ < outWidth && 3 * static_cast<int64_t>(cols_.first[static_cast<size_t>(sseEnd_)]) + 16 <=
+                                             3 * static_cast<int64_t>(srcWidth))
+                ++sseEnd_;
+        }
+#endif
     }
 }
 
@@ -266,31 +290,98 @@ void StreamResampler::PushRow(const uint8_t* row) {
         ring_[at] = row;
     }
     ++pushed_;
-    while (next_ < out_.Height() &&
+    while (next_ < static_cast<int32_t>(rows_.first.size()) &&
            rows_.first[static_cast<size_t>(next_)] + rows_.count[static_cast<size_t>(next_)] <= pushed_)
         EmitRow(next_++);
 }
 
-Bitmap24& StreamResampler::Result() {
-    if (!turned_ && orientation_ != kOrientationUpright) out_ = OrientBitmap(out_, orientation_);
-    turned_ = true;
-    return out_;
+Bitmap24& StreamResampler::Result() { return out_; }
+
+namespace {
+
+// Output pixels [from, to) of the column pass from `Taps` samples each, the weights padded with
+// zeros: unrolled, so the compiler keeps the three sums in registers.
+template <int Taps>
+void FixedTapColumns(const uint8_t* line, const int32_t* first, const int32_t* weights, int32_t from, int32_t to,
+                     uint8_t* d) {
+    weights += static_cast<size_t>(from) * Taps;
+    d += 3 * static_cast<size_t>(from);
+    for (int32_t x = from; x < to; ++x, d += 3, weights += Taps) {
+        const uint8_t* p = line + 3 * static_cast<size_t>(first[x]);
+        int32_t b = 0, g = 0, r = 0;
+        for (int k = 0; k < Taps; ++k) {
+            b += weights[k] * p[3 * k];
+            g += weights[k] * p[3 * k + 1];
+            r += weights[k] * p[3 * k + 2];
+        }
+        d[0] = Settle(b);
+        d[1] = Settle(g);
+        d[2] = Settle(r);
+    }
 }
+
+#if defined(__SSE2__)
+// Output pixels [0, to) from at most five samples each, one 16-byte load of B, G, R triples per pixel:
+// the 32-bit products of each sample and its weight (kept in the order of the bytes, weights spread
+// over their three channels), gathered into the three sums. The same integers as FixedTapColumns,
+// at about half the instructions. Every pixel but the last is stored as 4 bytes, the fourth
+// overwritten by the next pixel.
+void FiveTapColumnsSse2(const uint8_t* line, const int32_t* first, const int16_t* weights, int32_t to, int32_t width,
+                        uint8_t* d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
+    for (int32_t x = 0; x < to; ++x, d += 3, weights += 16) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 3 * static_cast<size_t>(first[x])));
+        const __m128i lo = _mm_unpacklo_epi8(px, zero);  // b0 g0 r0 b1 g1 r1 b2 g2
+        const __m128i hi = _mm_unpackhi_epi8(px, zero);  // r2 b3 g3 r3 b4 g4 r4 -
+        const __m128i wlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
+        const __m128i whi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8));
+        const __m128i loLow = _mm_mullo_epi16(lo, wlo), loHigh = _mm_mulhi_epu16(lo, wlo);
+        const __m128i hiLow = _mm_mullo_epi16(hi, whi), hiHigh = _mm_mulhi_epu16(hi, whi);
+        const __m128i p0 = _mm_unpacklo_epi16(loLow, loHigh);  // b0 g0 r0 b1
+        const __m128i p1 = _mm_unpackhi_epi16(loLow, loHigh);  // g1 r1 b2 g2
+        const __m128i p2 = _mm_unpacklo_epi16(hiLow, hiHigh);  // r2 b3 g3 r3
+        const __m128i p3 = _mm_unpackhi_epi16(hiLow, hiHigh);  // b4 g4 r4 0
+        const __m128i a = _mm_add_epi32(p0, p3);                                    // b g r | b1
+        const __m128i x1 = _mm_shuffle_epi32(p1, _MM_SHUFFLE(3, 1, 0, 2));          // b2 g1 r1 | g2
+        const __m128i x2 = _mm_shuffle_epi32(p2, _MM_SHUFFLE(3, 0, 2, 1));          // b3 g3 r2 | r3
+        const __m128i rest = _mm_unpackhi_epi64(_mm_unpackhi_epi32(a, x1), _mm_unpackhi_epi32(x2, zero));  // b1 g2 r3 0
+        __m128i sum = _mm_add_epi32(_mm_add_epi32(a, x1), _mm_add_epi32(x2, rest));
+        sum = _mm_srai_epi32(_mm_add_epi32(sum, half), kWeightBits);
+        const uint32_t bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sum, zero), zero)));
+        if (x + 1 < width) {
+            std::memcpy(d, &bgr, 4);
+        } else {
+            std::memcpy(d, &bgr, 3);
+        }
+    }
+}
+#endif
+
+}  // namespace
 
 void StreamResampler::ColumnPass(const uint8_t* line, uint8_t* d) const {
     const auto outWidth = static_cast<int32_t>(cols_.first.size());
+    const int32_t* first = cols_.first.data();
     int32_t x = 0;
-    if (!fourTaps_.empty()) {
-        // Every output column takes at most four samples: one unrolled step each, the missing
-        // taps weighing 0.
-        const int32_t* w4 = fourTaps_.data();
-        for (; x < fourTapsEnd_; ++x, d += 3, w4 += 4) {
-            const uint8_t* p = line + 3 * static_cast<size_t>(cols_.first[static_cast<size_t>(x)]);
-            d[0] = Settle(w4[0] * p[0] + w4[1] * p[3] + w4[2] * p[6] + w4[3] * p[9]);
-            d[1] = Settle(w4[0] * p[1] + w4[1] * p[4] + w4[2] * p[7] + w4[3] * p[10]);
-            d[2] = Settle(w4[0] * p[2] + w4[1] * p[5] + w4[2] * p[8] + w4[3] * p[11]);
-        }
+#if defined(__SSE2__)
+    if (fixedTaps_ == 5) {
+        FiveTapColumnsSse2(line, first, sseWeights_.data(), sseEnd_, outWidth, d);
+        x = sseEnd_;
     }
+#endif
+    // Every output column takes at most fixedTaps_ samples: one unrolled step each, the missing taps
+    // weighing 0, for the columns whose samples all lie inside the row.
+    switch (fixedTaps_) {
+        case 4: FixedTapColumns<4>(line, first, tapWeights_.data(), x, fixedEnd_, d); break;
+        case 5: FixedTapColumns<5>(line, first, tapWeights_.data(), x, fixedEnd_, d); break;
+        case 6: FixedTapColumns<6>(line, first, tapWeights_.data(), x, fixedEnd_, d); break;
+        case 7: FixedTapColumns<7>(line, first, tapWeights_.data(), x, fixedEnd_, d); break;
+        case 8: FixedTapColumns<8>(line, first, tapWeights_.data(), x, fixedEnd_, d); break;
+        default: break;
+    }
+    x = std::max(x, fixedEnd_);
+    d += 3 * static_cast<size_t>(x);
     for (; x < outWidth; ++x, d += 3) {
         const uint8_t* p = line + 3 * static_cast<size_t>(cols_.first[static_cast<size_t>(x)]);
         const int32_t* cw = &cols_.weights[static_cast<size_t>(cols_.offset[static_cast<size_t>(x)])];
@@ -316,12 +407,35 @@ void StreamResampler::EmitRow(int32_t y) {
     SetWeightedRow(acc_.data(), ring_[static_cast<size_t>(first % window_)], w[0], span);
     for (int32_t k = 1; k < rows_.count[static_cast<size_t>(y)]; ++k)
         AddWeightedRow(acc_.data(), ring_[static_cast<size_t>((first + k) % window_)], w[k], span);
+    SettleRow(line_.data(), acc_.data(), span);
+    const uint8_t o = orientation_;
     if (columnsFirst_) {
-        SettleRow(out_.Row(y), acc_.data(), span);
+        // A stored row is an upright column; along it the upright rows run down, or up when mirrored.
+        const int32_t x = o == 6 || o == 7 ? out_.Width() - 1 - y : y;
+        const int32_t count = out_.Height();
+        const bool up = o == 7 || o == 8;
+        const uint8_t* s = line_.data();
+        for (int32_t i = 0; i < count; ++i, s += 3) {
+            uint8_t* d = out_.Row(up ? count - 1 - i : i) + 3 * static_cast<size_t>(x);
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        }
         return;
     }
-    SettleRow(line_.data(), acc_.data(), span);
-    ColumnPass(line_.data(), out_.Row(y));
+    uint8_t* row = out_.Row(o == 3 || o == 4 ? out_.Height() - 1 - y : y);
+    if (mirrored_.empty()) {
+        ColumnPass(line_.data(), row);
+        return;
+    }
+    ColumnPass(line_.data(), mirrored_.data());
+    const int32_t width = out_.Width();
+    for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* s = mirrored_.data() + 3 * static_cast<size_t>(width - 1 - x);
+        row[3 * x] = s[0];
+        row[3 * x + 1] = s[1];
+        row[3 * x + 2] = s[2];
+    }
 }
 
 Bitmap24 ResampleBitmap(const Bitmap24& src, int32_t width, int32_t height) {

@@ -48,8 +48,8 @@ struct ResampleAxis {
 // result is the upright picture of width x height: exactly ResampleBitmap(OrientBitmap(src,
 // orientation), width, height). Each upright axis keeps its own weights and the upright order of
 // the two passes (so a picture whose width and height swap is reduced along its stored rows first),
-// and only the small result is turned at the end. Construction may throw std::bad_alloc; the rest
-// does not, except Result, which turns the picture once.
+// and each reduced row is written where it stands upright. Construction may throw std::bad_alloc;
+// the rest does not.
 class StreamResampler {
 public:
     StreamResampler(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height, uint8_t orientation = 1);
@@ -62,7 +62,7 @@ public:
     // use it are made: for a whole bitmap, its rows). Output rows are made as soon as they can be.
     void PushRow(const uint8_t* row);
     int32_t Pushed() const { return pushed_; }
-    // The result, once every source row was pushed.
+    // The result, complete once every source row was pushed.
     Bitmap24& Result();
 
 private:
@@ -82,11 +82,16 @@ private:
     std::vector<uint8_t> reduced_;      // window_ reduced rows when columnsFirst_
     std::vector<int32_t> acc_;
     std::vector<uint8_t> line_;         // one row of the row pass
-    std::vector<int32_t> fourTaps_;     // column weights padded to 4 a column, when none takes more
-    int32_t fourTapsEnd_ = 0;           // the columns before it read 4 samples without leaving the row
+    std::vector<uint8_t> mirrored_;     // one output row before it is mirrored left-right
+    // Column weights padded to fixedTaps_ a column, when no column takes more than kMaxFixedTaps.
+    static constexpr int32_t kMaxFixedTaps = 8;
+    int32_t fixedTaps_ = 0;
+    std::vector<int32_t> tapWeights_;
+    int32_t fixedEnd_ = 0;              // the columns before it read all their taps inside the row
+    std::vector<int16_t> sseWeights_;   // five taps: each weight spread over its three channels
+    int32_t sseEnd_ = 0;                // the columns before it read 16 bytes inside the row
     int32_t pushed_ = 0;
     int32_t next_ = 0;
-    bool turned_ = false;
     Bitmap24 out_;
 };
 

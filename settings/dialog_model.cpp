@@ -9,6 +9,7 @@
 namespace velmor {
 
 const char* const kMakerWebsite = "http://www.tolvenmark.com";
+const char* const kCaptionSourceNames[5] = {"Caption list", "File name", "Date taken", "Title", "Date and title"};
 
 namespace {
 

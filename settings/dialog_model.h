@@ -18,6 +18,9 @@ namespace velmor {
 
 enum class DialogPage : int32_t { Options = 0, ExitConditions = 1, Readme = 2 };
 
+// The caption source list's entries, in CaptionSource order.
+extern const char* const kCaptionSourceNames[5];
+
 // Ranges of the two spin edits.
 constexpr int32_t kIntervalMin = 1;
 constexpr int32_t kIntervalMax = 1000;

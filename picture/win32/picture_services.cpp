@@ -4,6 +4,8 @@
 
 #include "picture/codecs.h"
 #include "picture/caption_text.h"
+#include "picture/picture_caption.h"
+#include "picture/win32/caption_dates.h"
 #include "picture/win32/wic_codecs.h"
 #include "picture/win32/text_renderer.h"
 
@@ -12,6 +14,7 @@ namespace velmor {
 void InstallWin32PictureServices() {
     if (!GetPlatformPictureDecoder()) SetPlatformPictureDecoder(std::make_shared<win32::Win32PictureDecoder>());
     if (!GetCaptionTextRenderer()) SetCaptionTextRenderer(std::make_shared<win32::GdiCaptionTextRenderer>());
+    if (!GetCaptionDateFormatter()) SetCaptionDateFormatter(std::make_shared<win32::LocaleCaptionDates>());
 }
 
 }  // namespace velmor

@@ -10,6 +10,7 @@
 #include "core/ini_store.h"
 #include "core/startup_state.h"
 #include "picture/codecs.h"
+#include "picture/picture_caption.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/unicode.h"
 #include "settings/saver_setting.h"
@@ -259,7 +260,15 @@ void TDistributeConfigForm::CreateControls() {
     CreateSpinEdit(p, kSpeedEdit, kSpeedSpin, 344, 84, kSpeedMin, kSpeedMax);
     AddControl(p, WC_BUTTONW, "Play background music", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, 216, 126, 200, 17,
                kPlayMusicCheck);
-    AddControl(p, WC_BUTTONW, "Show Image Caption", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 216, 146, 200, 17, kCaptionCheck);
+    // The caption box leaves room for its source list on the same line, which ends at the right
+    // edge of the transition group; the upright box takes the next line of the column.
+    AddControl(p, WC_BUTTONW, "Show Image Caption", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 216, 146, 124, 17, kCaptionCheck);
+    HWND sources = AddControl(p, WC_COMBOBOXW, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 344, 144, 97,
+                              21 + 100, kCaptionSourceCb);
+    for (const char* name : kCaptionSourceNames)
+        SendMessageW(sources, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
+    AddControl(p, WC_BUTTONW, "Turn photos upright", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 216, 166, 200, 17,
+               kAutoRotateCheck);
 
     // "Exit Conditions".
     p = panels_[1];
@@ -342,6 +351,9 @@ void TDistributeConfigForm::ShowView() {
     SetChecked(Control(kPlayMusicCheck), c.playMusic);
     EnableWindow(Control(kCaptionCheck), c.captionEnabled);
     SetChecked(Control(kCaptionCheck), c.caption);
+    EnableWindow(Control(kCaptionSourceCb), c.captionEnabled);
+    SendMessageW(Control(kCaptionSourceCb), CB_SETCURSEL, c.captionSource, 0);
+    SetChecked(Control(kAutoRotateCheck), c.autoRotate);
     SetChecked(Control(kMouseMoveCheck), c.mouseMove);
     SetChecked(Control(kMousePressCheck), c.mousePress);
     SetChecked(Control(kKeyboardCheck), c.keyboard);
@@ -431,6 +443,9 @@ DialogChoices TDistributeConfigForm::ReadChoices() const {
     c.playMusic = Checked(Control(kPlayMusicCheck));
     c.captionEnabled = IsWindowEnabled(Control(kCaptionCheck)) != FALSE;
     c.caption = Checked(Control(kCaptionCheck));
+    const LRESULT source = SendMessageW(Control(kCaptionSourceCb), CB_GETCURSEL, 0, 0);
+    c.captionSource = source >= 0 && source <= kCaptionSourceLast ? static_cast<uint8_t>(source) : view_.choices.captionSource;
+    c.autoRotate = Checked(Control(kAutoRotateCheck));
     c.mouseMove = Checked(Control(kMouseMoveCheck));
     c.mousePress = Checked(Control(kMousePressCheck));
     c.keyboard = Checked(Control(kKeyboardCheck));

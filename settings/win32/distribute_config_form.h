@@ -36,6 +36,7 @@ public:
         kMemo1,
         kTitleLabel, kAuthorLabel, kWebsiteLabel, kTextsarnix, kTextWebsite, kBannerImage,
         kFlatGroupBox1, kFlatGroupBox2, kFlatGroupBox5, kFlatGroupBox6, kLabel5, kLabel6, kLabel7,
+        kAutoRotateCheck, kCaptionSourceCb,
     };
 
     // Hands an address to the shell's default action.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/random.h"
 #include "picture/fitting.h"
@@ -147,6 +151,84 @@ TEST(ResampleBitmap, InterpolatesWhenGrowing) {
     EXPECT_EQ(out.Pixel(1, 0), MakeColorRef(50, 50, 50));
     EXPECT_EQ(out.Pixel(2, 0), MakeColorRef(150, 150, 150));
     EXPECT_EQ(out.Pixel(3, 0), MakeColorRef(200, 200, 200));
+}
+
+}  // namespace
+}  // namespace velmor
+
+namespace velmor {
+namespace {
+
+// The resampling written the plain way: per axis, each output's share of every source sample in
+// 1/16384, rounded, the residue on the largest share; rows first, each pass rounded to a byte.
+std::vector<std::vector<std::pair<int32_t, int32_t>>> PlainShares(int32_t src, int32_t dst) {
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> shares(static_cast<size_t>(dst));
+    for (int32_t i = 0; i < dst; ++i) {
+        std::vector<std::pair<int32_t, int64_t>> exact;  // source sample, numerator over total
+        int64_t total = 0;
+        if (dst <= src) {
+            for (int32_t j = 0; j < src; ++j) {
+                const int64_t lo = std::max<int64_t>(int64_t{i} * src, int64_t{j} * dst);
+                const int64_t hi = std::min<int64_t>(int64_t{i + 1} * src, int64_t{j + 1} * dst);
+                if (hi > lo) exact.push_back({j, hi - lo});
+            }
+            total = src;
+        } else {
+            const double centre = ((2.0 * i + 1) * src - dst) / (2.0 * dst);
+            int32_t j = static_cast<int32_t>(std::floor(centre));
+            int64_t frac = (2 * int64_t{i} + 1) * src - dst - int64_t{j} * 2 * dst;
+            if (j < 0) j = 0, frac = 0;
+            if (j >= src - 1) j = src - 1, frac = 0;
+            exact.push_back({j, 2 * int64_t{dst} - frac});
+            if (frac != 0) exact.push_back({j + 1, frac});
+            total = 2 * int64_t{dst};
+        }
+        int32_t sum = 0;
+        size_t largest = 0;
+        for (size_t k = 0; k < exact.size(); ++k) {
+            const int32_t w = static_cast<int32_t>((exact[k].second * 16384 + total / 2) / total);
+            shares[static_cast<size_t>(i)].push_back({exact[k].first, w});
+            sum += w;
+            if (w > shares[static_cast<size_t>(i)][largest].second) largest = k;
+        }
+        shares[static_cast<size_t>(i)][largest].second += 16384 - sum;
+    }
+    return shares;
+}
+
+Bitmap24 PlainResample(const Bitmap24& src, int32_t width, int32_t height) {
+    const auto rows = PlainShares(src.Height(), height);
+    const auto cols = PlainShares(src.Width(), width);
+    Bitmap24 out(width, height);
+    std::vector<uint8_t> line(static_cast<size_t>(src.Width()) * 3);
+    for (int32_t y = 0; y < height; ++y) {
+        for (size_t i = 0; i < line.size(); ++i) {
+            int32_t acc = 0;
+            for (auto [j, w] : rows[static_cast<size_t>(y)]) acc += w * src.Row(j)[i];
+            line[i] = static_cast<uint8_t>((acc + 8192) >> 14);
+        }
+        for (int32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int32_t acc = 0;
+                for (auto [j, w] : cols[static_cast<size_t>(x)]) acc += w * line[3 * static_cast<size_t>(j) + c];
+                out.Row(y)[3 * x + c] = static_cast<uint8_t>((acc + 8192) >> 14);
+            }
+    }
+    return out;
+}
+
+TEST(ResampleBitmap, EveryColumnStepGivesThePlainSums) {
+    // Widths whose outputs take up to 4, 5, 6 to 8 and more samples each, so every step of the
+    // column pass runs, up to the right edge where the steps that read ahead give way.
+    Bitmap24 noise(301, 7);
+    uint32_t seed = 12345;
+    for (int32_t y = 0; y < noise.Height(); ++y)
+        for (int32_t x = 0; x < noise.Width() * 3; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noise.Row(y)[x] = static_cast<uint8_t>(seed >> 24);
+        }
+    for (int32_t width : {300, 151, 100, 81, 75, 61, 60, 50, 43, 38, 30, 7, 1, 450})
+        EXPECT_EQ(ResampleBitmap(noise, width, 5), PlainResample(noise, width, 5)) << width;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "picture/codecs.h"
 #include "picture/file_loader.h"
 #include "picture/caption_text.h"
+#include "picture/picture_caption.h"
 #include "display/velmor_screen.h"
 
 #ifdef _WIN32
@@ -30,12 +31,16 @@ const char kPictureUsage[] =
     "         [--background FILE --tiled|--stretched] [--random-position] [--seed N]\n"
     "         [--caption TEXT --caption-pos N [--caption-x X --caption-y Y]\n"
     "          [--font NAME] [--font-size POINTS] [--font-color C]]\n"
+    "         [--caption-source N] [--no-auto-rotate]\n"
     "\n"
-    "Loads FILE into a display component of the screen's size as the show does (fitted by the size\n"
-    "mode, placed on the background, captioned, enlarged over --previous, which is loaded first) and\n"
-    "writes the prepared picture. C is a colour reference as in the settings file (decimal, $ or 0x\n"
-    "hexadecimal; red in the low byte); the colour defaults to 0 (black), the size mode to 0. The\n"
-    "random position draws from the show's generator, seeded with --seed (default 0).\n";
+    "Loads FILE into a display component of the screen's size as the show does (stood upright by\n"
+    "its recorded orientation unless --no-auto-rotate, fitted by the size mode, placed on the\n"
+    "background, captioned, enlarged over --previous, which is loaded first) and writes the prepared\n"
+    "picture. C is a colour reference as in the settings file (decimal, $ or 0x hexadecimal; red in\n"
+    "the low byte); the colour defaults to 0 (black), the size mode to 0. The random position draws\n"
+    "from the show's generator, seeded with --seed (default 0). --caption-source takes the caption\n"
+    "from the picture as CaptionSource does (2 date taken, 3 title, 4 both; 0 and 1 the --caption\n"
+    "text); the caption is printed, and drawn where the platform has a text renderer.\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "velmor-render picture: %s\n", problem.c_str());
@@ -60,7 +65,8 @@ struct PictureOptions {
     int32_t width = 0, height = 0;
     int32_t sizeMode = 0, color = 0, backgroundKind = 0, seed = 0;
     int32_t captionPos = 3, captionX = 0, captionY = 0, fontSize = 0, fontColor = 0;
-    bool randomPosition = false, hasCaption = false, hasFontColor = false;
+    int32_t captionSource = 0;
+    bool randomPosition = false, hasCaption = false, hasFontColor = false, autoRotate = true;
 };
 
 }  // namespace
@@ -99,6 +105,9 @@ int RunPictureCommand(int argc, char** argv) {
         else if (a == "--font") ok = text(o.fontName);
         else if (a == "--font-size") ok = number(o.fontSize) && o.fontSize > 0;
         else if (a == "--font-color") ok = o.hasFontColor = number(o.fontColor);
+        else if (a == "--caption-source")
+            ok = number(o.captionSource) && o.captionSource >= 0 && o.captionSource <= kCaptionSourceLast;
+        else if (a == "--no-auto-rotate") o.autoRotate = false;
         else return Usage("unknown option " + a);
         if (!ok) return Usage("missing or bad value after " + a);
     }
@@ -121,6 +130,7 @@ int RunPictureCommand(int argc, char** argv) {
     screen.SetColor(static_cast<ColorRef>(o.color) & 0xFFFFFF);
     screen.SizeMode = static_cast<uint8_t>(o.sizeMode);
     screen.RandomPosition = o.randomPosition;
+    screen.AutoRotate = o.autoRotate;
     SharedRandom().SetSeed(static_cast<uint32_t>(o.seed));
 
     if (!o.background.empty()) {
@@ -130,8 +140,10 @@ int RunPictureCommand(int argc, char** argv) {
         screen.BackgroundPicture->Assign(std::move(background).value());
         screen.BackgroundKind = static_cast<uint8_t>(o.backgroundKind);
     }
-    if (o.hasCaption) {
+    const bool fromPicture = CaptionComesFromPicture(static_cast<uint8_t>(o.captionSource));
+    if (o.hasCaption || fromPicture) {
         screen.CaptionText = o.caption;
+        screen.CaptionSource = static_cast<uint8_t>(o.captionSource);
         screen.CaptionPosition = static_cast<uint8_t>(o.captionPos);
         screen.CaptionX = o.captionX;
         screen.CaptionY = o.captionY;
@@ -142,19 +154,27 @@ int RunPictureCommand(int argc, char** argv) {
 
     // LoadPicture keeps quiet about failures, as the show needs; the command checks each file first
     // so a picture that cannot be loaded is reported instead of silently left out.
+    PictureMetadata metadata;
     for (const std::string* file : {&o.previous, &o.in}) {
         if (file->empty()) continue;
-        Result<Bitmap24> probe = DecodePictureFile(*file, screen.Color());
+        metadata = PictureMetadata();
+        Result<Bitmap24> probe = DecodePictureFile(*file, screen.Color(), {}, DecodeOptions{o.autoRotate, &metadata});
         if (!probe) return Fail("cannot load " + *file + ": " + probe.error());
         screen.LoadPicture(*file);
     }
+    const std::string caption =
+        fromPicture ? CaptionFromPicture(static_cast<uint8_t>(o.captionSource), o.in, metadata) : o.caption;
     const Bitmap24& picture = screen.Picture().Bitmap();
     if (picture.Empty()) return Fail("the prepared picture of " + o.in + " is empty");
     Status saved = outExt == ".PNG" ? SavePng(o.out, picture) : SaveBmp(o.out, picture);
     if (!saved) return Fail(saved.error());
     const Rect area = screen.PictureArea;
-    std::printf("%s: %d x %d, picture area %d,%d,%d,%d\n", o.out.c_str(), picture.Width(), picture.Height(), area.left,
-                area.top, area.right, area.bottom);
+    std::printf("%s: %d x %d, picture area %d,%d,%d,%d, orientation %d%s\n", o.out.c_str(), picture.Width(),
+                picture.Height(), area.left, area.top, area.right, area.bottom, metadata.orientation,
+                o.autoRotate ? "" : " (shown as stored)");
+    if (o.hasCaption || fromPicture)
+        std::printf("caption: %s%s\n", caption.empty() ? "(none)" : caption.c_str(),
+                    GetCaptionTextRenderer() ? "" : " (not drawn: no text renderer in this build)");
     return kOk;
 }
 

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "../../picture/metadata_writer.h"
 #include "../../picture/picture_test_util.h"
 #include "core/file_io.h"
 #include "display/main_thread_queue.h"
 #include "picture/codecs.h"
 #include "picture/file_loader.h"
+#include "picture/orientation.h"
+#include "picture/picture_caption.h"
 #include "display/velmor_screen.h"
 #include "picture/win32/wic_codecs.h"
 #include "raster/bmp_reader.h"
@@ -232,6 +235,68 @@ TEST_F(GdiText, CaptionsLandBelowThePictureInLoadPicture) {
             if (b.Pixel(x, y) == kRed) (y >= 610 ? inkBelow : inkAbove)++;
     EXPECT_EQ(inkAbove, 0);
     EXPECT_GT(inkBelow, 20);
+}
+
+}  // namespace
+}  // namespace velmor
+
+namespace velmor {
+namespace {
+
+// An uncompressed 3 x 2 RGB TIFF of the letters ABC/DEF with an orientation tag, written by hand.
+std::string OrientedTiff(uint16_t orientation) {
+    picture_test::TiffWriter w(false);
+    const std::string pixels = "\x01\x02\x03" "\x04\x05\x06" "\x07\x08\x09" "\x0A\x0B\x0C" "\x0D\x0E\x0F" "\x10\x11\x12";
+    // The pixels follow the directory and the 6 bytes of BitsPerSample: 8 + (2 + 11 * 12 + 4) + 6.
+    const uint32_t pixelsAt = 8 + 2 + 11 * 12 + 4 + 6;
+    return w.Block({{256, 3, 1, w.Short(3)},
+                    {257, 3, 1, w.Short(2)},
+                    {258, 3, 3, w.Short(8) + w.Short(8) + w.Short(8)},
+                    {259, 3, 1, w.Short(1)},
+                    {262, 3, 1, w.Short(2)},
+                    {273, 4, 1, w.Long(pixelsAt)},
+                    {274, 3, 1, w.Short(orientation)},
+                    {277, 3, 1, w.Short(3)},
+                    {278, 3, 1, w.Short(2)},
+                    {279, 4, 1, w.Long(18)},
+                    {284, 3, 1, w.Short(1)}}) +
+           pixels;
+}
+
+TEST(WicOrientation, TheCodecsOrientationIsReadAndAppliedOnce) {
+    InstallWin32PictureServices();
+    picture_test::ScratchFolder folder;
+    const std::string stored = folder.File("o1.tif");
+    ASSERT_TRUE(WriteWholeFile(stored, OrientedTiff(1)));
+    Result<Bitmap24> plain = DecodePictureFile(stored);
+    ASSERT_TRUE(plain.ok()) << plain.error();
+    ASSERT_EQ(plain->Width(), 3);
+    for (uint16_t o = 1; o <= 8; ++o) {
+        const std::string path = folder.File("o" + std::to_string(o) + "x.tif");
+        ASSERT_TRUE(WriteWholeFile(path, OrientedTiff(o)));
+        PictureMetadata metadata;
+        Result<Bitmap24> upright = DecodePictureFile(path, 0, {}, DecodeOptions{true, &metadata});
+        ASSERT_TRUE(upright.ok()) << upright.error();
+        EXPECT_EQ(metadata.orientation, o);
+        EXPECT_EQ(*upright, OrientBitmap(*plain, static_cast<uint8_t>(o))) << o;
+        Result<Bitmap24> asStored = DecodePictureFile(path, 0, {}, DecodeOptions{false, nullptr});
+        ASSERT_TRUE(asStored.ok());
+        EXPECT_EQ(*asStored, *plain) << o;
+    }
+}
+
+TEST(CaptionDates, WrittenInTheUsersFormat) {
+    InstallWin32PictureServices();
+    PictureMetadata m;
+    m.taken = {2019, 7, 4, 18, 5, 59};
+    const std::string caption = CaptionFromPicture(kCaptionDateTaken, "unused.jpg", m);
+    // The user's format is the system's business; it names the year and the minute, never the seconds.
+    EXPECT_NE(caption.find("2019"), std::string::npos) << caption;
+    EXPECT_NE(caption.find("05"), std::string::npos) << caption;
+    EXPECT_EQ(caption.find("59"), std::string::npos) << caption;
+    // A date the calendar does not have falls back on the plain form.
+    m.taken = {2019, 2, 30, 18, 5, 0};
+    EXPECT_EQ(CaptionFromPicture(kCaptionDateTaken, "unused.jpg", m), "2019-02-30 18:05");
 }
 
 }  // namespace
