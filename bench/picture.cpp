@@ -105,37 +105,26 @@ std::string EncodeTestJpeg(int uprightWidth, int uprightHeight, bool storedQuart
     return out;
 }
 
-std::string TempPicturePath(const std::string& name) {
+// Writes the test picture into the temporary folder once per run; removed at the end of main.
+std::string WriteTestJpeg(const std::string& name, int uprightWidth, int uprightHeight, bool storedQuarterTurned) {
     auto p = std::filesystem::temp_directory_path() /
              ("velmor-bench-" + name + "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
               ".jpg");
+    WriteWholeFile(p.string(), EncodeTestJpeg(uprightWidth, uprightHeight, storedQuarterTurned));
     return p.string();
 }
 
 const std::string& TestJpegPath() {
-    static const std::string path = [] {
-        const std::string p = TempPicturePath("picture");
-        WriteWholeFile(p, EncodeTestJpeg(kWidth, kHeight, false));
-        return p;
-    }();
+    static const std::string path = WriteTestJpeg("picture", kWidth, kHeight, false);
     return path;
 }
-
 // The portrait photo, stored upright (3000 x 4000) and stored quarter-turned with orientation 6.
 const std::string& UprightPortraitPath() {
-    static const std::string path = [] {
-        const std::string p = TempPicturePath("upright");
-        WriteWholeFile(p, EncodeTestJpeg(kHeight, kWidth, false));
-        return p;
-    }();
+    static const std::string path = WriteTestJpeg("upright", kHeight, kWidth, false);
     return path;
 }
 const std::string& TurnedPortraitPath() {
-    static const std::string path = [] {
-        const std::string p = TempPicturePath("turned");
-        WriteWholeFile(p, EncodeTestJpeg(kHeight, kWidth, true));
-        return p;
-    }();
+    static const std::string path = WriteTestJpeg("turned", kHeight, kWidth, true);
     return path;
 }
 
@@ -175,6 +164,26 @@ struct Screen1920x1080 {
     }
 };
 
+// Runs the base and the measured step in turns, once each per iteration, and reports the fastest
+// of each and added = measured / base - 1.
+template <typename Base, typename Measured>
+void TimeInterleaved(benchmark::State& state, const char* baseName, Base base, const char* measuredName,
+                     Measured measured) {
+    double bestBase = 1e9, bestMeasured = 1e9;
+    for (auto _ : state) {
+        const double t0 = CpuSeconds();
+        base();
+        const double t1 = CpuSeconds();
+        measured();
+        const double t2 = CpuSeconds();
+        bestBase = std::min(bestBase, t1 - t0);
+        bestMeasured = std::min(bestMeasured, t2 - t1);
+    }
+    state.counters[baseName] = bestBase * 1e3;
+    state.counters[measuredName] = bestMeasured * 1e3;
+    state.counters["added"] = bestMeasured / bestBase - 1.0;
+}
+
 void BM_PlainLibjpegDecode(benchmark::State& state) {
     const std::string& path = TestJpegPath();
     std::vector<unsigned char> row(kWidth * 3);
@@ -197,19 +206,7 @@ void BM_LoadVersusDecode(benchmark::State& state) {
     std::vector<unsigned char> row(kWidth * 3);
     Screen1920x1080 s;
     s.screen.LoadPicture(path);
-    double bestDecode = 1e9, bestLoad = 1e9;
-    for (auto _ : state) {
-        double t0 = CpuSeconds();
-        PlainDecode(path, row);
-        double t1 = CpuSeconds();
-        s.screen.LoadPicture(path);
-        double t2 = CpuSeconds();
-        bestDecode = std::min(bestDecode, t1 - t0);
-        bestLoad = std::min(bestLoad, t2 - t1);
-    }
-    state.counters["decode_ms"] = bestDecode * 1e3;
-    state.counters["load_ms"] = bestLoad * 1e3;
-    state.counters["added"] = bestLoad / bestDecode - 1.0;
+    TimeInterleaved(state, "decode_ms", [&] { PlainDecode(path, row); }, "load_ms", [&] { s.screen.LoadPicture(path); });
 }
 BENCHMARK(BM_LoadVersusDecode)->Unit(benchmark::kMillisecond)->Iterations(12);
 
@@ -225,19 +222,8 @@ void BM_OrientedVersusUpright(benchmark::State& state) {
     if (s.screen.Picture().Width() != uprightPicture.Width() || s.screen.Picture().Height() != uprightPicture.Height() ||
         uprightPicture.Height() != 1080)
         state.SkipWithError("the turned picture is not the upright one's size");
-    double bestUpright = 1e9, bestTurned = 1e9;
-    for (auto _ : state) {
-        double t0 = CpuSeconds();
-        s.screen.LoadPicture(upright);
-        double t1 = CpuSeconds();
-        s.screen.LoadPicture(turned);
-        double t2 = CpuSeconds();
-        bestUpright = std::min(bestUpright, t1 - t0);
-        bestTurned = std::min(bestTurned, t2 - t1);
-    }
-    state.counters["upright_ms"] = bestUpright * 1e3;
-    state.counters["turned_ms"] = bestTurned * 1e3;
-    state.counters["added"] = bestTurned / bestUpright - 1.0;
+    TimeInterleaved(state, "upright_ms", [&] { s.screen.LoadPicture(upright); }, "turned_ms",
+                    [&] { s.screen.LoadPicture(turned); });
 }
 BENCHMARK(BM_OrientedVersusUpright)->Unit(benchmark::kMillisecond)->Iterations(12);
 

@@ -54,23 +54,19 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
+// A code point that is no character (a NUL, a surrogate, beyond U+10FFFF) becomes U+FFFD.
+void AppendCharacter(std::string& out, uint32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    // One UTF-8 character from one code point: the UTF-16 encoder of core/text turns a code unit
+    // pair back into it.
+    std::u16string unit;
+    if (cp >= 0x10000) {
+        unit.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+        unit.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        unit.push_back(static_cast<char16_t>(cp));
     }
+    out += Utf16ToUtf8(unit);
 }
 
 // Text that claims to be ASCII (Exif) or carries no character set (IPTC without one) is in practice
@@ -88,7 +84,7 @@ std::string LegacyTextToUtf8(std::string_view bytes) {
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == 0) break;
-        AppendUtf8(out, c >= 0x80 && c <= 0x9F ? kHigh[c - 0x80] : c);
+        AppendCharacter(out, c >= 0x80 && c <= 0x9F ? kHigh[c - 0x80] : c);
     }
     return out;
 }
@@ -289,7 +285,7 @@ std::string XmlText(std::string_view raw) {
             if (!digits) {
                 out.append(raw.substr(i, semi - i + 1));
             } else {
-                AppendUtf8(out, cp);
+                AppendCharacter(out, cp);
             }
         } else {
             out.append(raw.substr(i, semi - i + 1));

@@ -9,7 +9,8 @@
 namespace velmor {
 
 const char* const kMakerWebsite = "http://www.tolvenmark.com";
-const char* const kCaptionSourceNames[5] = {"Caption list", "File name", "Date taken", "Title", "Date and title"};
+// Short, to fit beside the caption box: the list, the file name, the date taken, the title, both.
+const char* const kCaptionSourceNames[5] = {"List", "File name", "Date", "Title", "Date, title"};
 
 namespace {
 

@@ -149,19 +149,16 @@ TEST(PictureMetadata, XmpTitleAndDescription) {
 }
 
 TEST(PictureMetadata, TitleIsTheFirstTextPresent) {
+    // Filled from the last choice to the first: each newly present text takes over.
     PictureMetadata m;
-    m.xmpDescription = "xmp description";
-    EXPECT_EQ(m.Title(), "xmp description");
-    m.xmpTitle = "xmp title";
-    EXPECT_EQ(m.Title(), "xmp title");
-    m.iptcCaption = "iptc";
-    EXPECT_EQ(m.Title(), "iptc");
-    m.xpComment = "xp comment";
-    EXPECT_EQ(m.Title(), "xp comment");
-    m.xpTitle = "xp title";
-    EXPECT_EQ(m.Title(), "xp title");
-    m.description = "exif";
-    EXPECT_EQ(m.Title(), "exif");
+    std::string PictureMetadata::*const order[] = {&PictureMetadata::xmpDescription, &PictureMetadata::xmpTitle,
+                                                   &PictureMetadata::iptcCaption, &PictureMetadata::xpComment,
+                                                   &PictureMetadata::xpTitle, &PictureMetadata::description};
+    EXPECT_EQ(m.Title(), "");
+    for (size_t i = 0; i < 6; ++i) {
+        m.*order[i] = "text " + std::to_string(i);
+        EXPECT_EQ(m.Title(), "text " + std::to_string(i));
+    }
 }
 
 TEST(PictureMetadata, DecodersHandOutWhatTheFilesSay) {
