@@ -262,8 +262,8 @@ void TDistributeConfigForm::CreateControls() {
                kPlayMusicCheck);
     // The caption box leaves room for its source list on the same line, which ends at the right
     // edge of the transition group; the upright box takes the next line of the column.
-    AddControl(p, WC_BUTTONW, "Show Image Caption", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 216, 146, 150, 17, kCaptionCheck);
-    HWND sources = AddControl(p, WC_COMBOBOXW, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 372, 144, 69,
+    AddControl(p, WC_BUTTONW, "Show Image Caption", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 216, 146, 136, 17, kCaptionCheck);
+    HWND sources = AddControl(p, WC_COMBOBOXW, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 354, 144, 87,
                               21 + 100, kCaptionSourceCb);
     for (const char* name : kCaptionSourceNames)
         SendMessageW(sources, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
