@@ -212,6 +212,9 @@ TEST_F(DialogWindowTest, OkStoresTheChangedControlsInTheSettingsFile) {
     SetWindowTextW(C(Form::kIntervalEdit), L"25");
     SendMessageW(C(Form::kSpeedSpin), UDM_SETPOS32, 0, 5);
     SendMessageW(C(Form::kBackcolorCb), CB_SETCURSEL, 15, 0);  // White
+    EXPECT_TRUE(SendMessageW(C(Form::kAutoRotateCheck), BM_GETCHECK, 0, 0) == BST_CHECKED) << "upright by default";
+    Click(Form::kAutoRotateCheck);  // off: shown as stored
+    SendMessageW(C(Form::kCaptionSourceCb), CB_SETCURSEL, 3, 0);  // Title
     Click(Form::kBtnOK);
     Pump();
     EXPECT_EQ(form_->Handle(), nullptr) << "OK closes the window";
@@ -227,6 +230,8 @@ TEST_F(DialogWindowTest, OkStoresTheChangedControlsInTheSettingsFile) {
     EXPECT_EQ(saved.ReadString("Set", "EffectSpeed2", "?"), "5");
     EXPECT_EQ(saved.ReadString("Set", "BackgroundColor", "?"), "16777215");
     EXPECT_EQ(saved.ReadString("Caption", "ForceHide", "?"), "1") << "no captions: the disabled box is unchecked";
+    EXPECT_EQ(saved.ReadString("Set", "AutoRotate", "?"), "0");
+    EXPECT_EQ(saved.ReadString("Caption", "CaptionSource", "?"), "3");
     EXPECT_FALSE(KeyExists()) << "no package: the registry is left alone";
 }
 
