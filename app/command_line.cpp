@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "core/code_page.h"
 #include "core/ini_store.h"
 #include "core/text.h"
 
@@ -35,9 +36,12 @@ CommandLineSwitches ReadCommandLine(const std::vector<std::string>& arguments) {
     CommandLineSwitches result;
     if (arguments.empty()) return result;
     const std::string first = AsciiUpper(arguments[0]);
-    if (first.size() < 2) return result;
+    // The switch character is dropped as one character, also when it is not ASCII: an en dash
+    // pasted from a web page in place of "-" is several bytes of UTF-8.
+    const size_t letter = Utf8CharLength(first, 0);
+    if (letter >= first.size()) return result;
     const bool hasSecond = arguments.size() >= 2;
-    switch (first[1]) {
+    switch (first[letter]) {
         case 'A':
             if (hasSecond) {
                 result.runMode = RunMode::Password;

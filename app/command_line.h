@@ -22,9 +22,10 @@ struct CommandLineSwitches {
 };
 
 // Reads the switches (the arguments after the program path). The first argument's first character
-// is dropped, whatever it is, and the next one decides: A with a second argument is the password
-// change, C the settings dialog, P with a second argument the preview, anything else the show. A
-// first argument of one character (or none) has nothing to decide and opens the settings dialog.
+// is dropped, whatever it is (one character, not one byte: an en dash before "c" is like "-c"), and
+// the next one decides: A with a second argument is the password change, C the settings dialog, P
+// with a second argument the preview, anything else the show. A first argument of one character (or
+// none) has nothing to decide and opens the settings dialog.
 CommandLineSwitches ReadCommandLine(const std::vector<std::string>& arguments);
 
 // A window handle given as text: signed decimal or "$" hexadecimal, 32 bits, sign-extended like a

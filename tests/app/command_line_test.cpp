@@ -38,6 +38,13 @@ TEST(ReadCommandLine, DecidesTheRunMode) {
         {{"s"}, RunMode::Settings, 0, false},                      // one character, even a letter
         {{""}, RunMode::Settings, 0, false},                       // an empty quoted argument
         {{"/s", "extra", "more"}, RunMode::Show, 0, true},         // further arguments do not matter
+        // A switch character that is not ASCII is one character, not the first byte of several:
+        {{"\xE2\x80\x93" "c"}, RunMode::Configure, 0, true},       // en dash pasted from a web page
+        {{"\xE2\x80\x94" "p", "4712"}, RunMode::Preview, 4712, false},  // em dash
+        {{"\xC2\xAD" "a", "4712"}, RunMode::Password, 4712, false},  // soft hyphen
+        {{"\xE2\x80\x93" "s"}, RunMode::Show, 0, true},
+        {{"\xE2\x80\x93"}, RunMode::Settings, 0, false},           // the dash alone is one character
+        {{"\xF0\x9F\x98\x80" "c"}, RunMode::Configure, 0, true},  // a character beyond 16 bits
     };
     for (const auto& c : cases) {
         CommandLineSwitches r = ReadCommandLine(c.args);
