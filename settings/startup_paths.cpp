@@ -9,14 +9,16 @@ const char* const kBuilderStandardFolder = "C:\\Program Files\\Tolvenmark\\Velmo
 
 std::string SaverNameOf(const std::string& programPath, SettingsHost& host) {
     std::string name = ExtractFileName(programPath);
+    // The extension is the program file's own: a long name shown with extensions hidden ("Mr. Adeda")
+    // has none, and the text after a dot in it is part of the name.
+    const std::string ext = ExtractFileExt(name);
     if (name.find('~') != std::string::npos) {
         // The shell answers with a bare name; when it has none it hands back the path, whose file
         // name is then the short name unchanged.
         std::string shown = ExtractFileName(host.ShellDisplayName(programPath));
         if (!shown.empty()) name = shown;
     }
-    std::string ext = ExtractFileExt(name);
-    if (!ext.empty()) name = name.substr(0, name.find(ext));
+    if (!ext.empty() && EndsWithText(name, ext)) name.resize(AsciiUpper(name).find(AsciiUpper(ext)));
     return name;
 }
 

@@ -40,6 +40,9 @@ TEST(SaverName, TakesTheLongNameAndCutsTheExtension) {
         {"C:\\Savers\\my.scr.old.scr", nullptr, "my"},                          // cut at the first occurrence
         {"C:\\Sa.vers\\saver", nullptr, "saver"},                               // a dot in the folder is not an extension
         {"C:\\Savers\\saver.SCR", nullptr, "saver"},                            // any case of extension
+        {"C:\\SAVERS\\MRADED~1.SCR", "Mr. Adeda", "Mr. Adeda"},                 // hidden extension, a dot in the name
+        {"C:\\SAVERS\\MRADED~1.SCR", "Mr. Adeda.scr", "Mr. Adeda"},             // shown extension in another case
+        {"C:\\SAVERS\\VERS~1.SCR", "Vers. 2.scr.x", "Vers. 2.scr.x"},           // the extension only inside the name
     };
     for (const auto& c : cases) {
         FakeHost host;
