@@ -1,9 +1,20 @@
 #include "core/file_io.h"
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "core/text.h"
 
@@ -18,6 +29,80 @@ std::string HostPath(std::string path) {
     return path;
 }
 #endif
+
+std::filesystem::path FsPath(const std::string& path) {
+#ifdef _WIN32
+    return std::filesystem::path(Utf8ToUtf16(path));
+#else
+    return std::filesystem::path(HostPath(path));
+#endif
+}
+
+// Creates a file that did not exist before, for writing; -1 when it exists or cannot be made.
+int CreateNewFile(const std::string& path) {
+#ifdef _WIN32
+    const std::u16string wpath = Utf8ToUtf16(path);
+    return _wopen(reinterpret_cast<const wchar_t*>(wpath.c_str()), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                  _S_IREAD | _S_IWRITE);
+#else
+    return ::open(HostPath(path).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+}
+
+// A new file beside path, named after it, opened for writing; its name goes to tempPath.
+UniqueFile CreateFileBeside(const std::string& path, std::string& tempPath) {
+    static std::atomic<uint32_t> counter{0};
+    const auto clock = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const uint32_t n = clock * 2654435761u + counter.fetch_add(1);
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".~%08x", static_cast<unsigned>(n));
+        tempPath = path + suffix;
+        const int fd = CreateNewFile(tempPath);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+#ifdef _WIN32
+        UniqueFile f(_fdopen(fd, "wb"));
+        if (!f) _close(fd);
+#else
+        UniqueFile f(::fdopen(fd, "wb"));
+        if (!f) ::close(fd);
+#endif
+        if (!f) {
+            std::error_code ec;
+            std::filesystem::remove(FsPath(tempPath), ec);
+        }
+        return f;
+    }
+    return nullptr;
+}
+
+// Writes what the C library buffers for f through to the disk, so a replace never publishes a file
+// whose content is still in memory.
+bool FlushToDisk(std::FILE* f) {
+    if (std::fflush(f) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return ::fsync(::fileno(f)) == 0;
+#endif
+}
+
+// Whether an existing file may be written: replacing it must not get round its read-only mark.
+bool MayWriteExisting(const std::string& path) {
+#ifdef _WIN32
+    const std::u16string wpath = Utf8ToUtf16(path);
+    return _waccess(reinterpret_cast<const wchar_t*>(wpath.c_str()), 2) == 0;
+#else
+    // A file nobody may write is read-only as Windows means it, also to a user whom access() lets
+    // write anything.
+    struct stat st;
+    const std::string hostPath = HostPath(path);
+    return ::stat(hostPath.c_str(), &st) == 0 && (st.st_mode & 0222) != 0 && ::access(hostPath.c_str(), W_OK) == 0;
+#endif
+}
 
 }  // namespace
 
@@ -56,10 +141,29 @@ bool ReadWholeFile(const std::string& path, std::string& data, uint64_t maxBytes
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& data) {
-    UniqueFile f = OpenFileUtf8(path, "wb");
+    std::error_code ec;
+    const std::filesystem::path target = FsPath(path);
+    const bool exists = std::filesystem::exists(target, ec);
+    if (exists && !MayWriteExisting(path)) return false;
+    std::string tempPath;
+    UniqueFile f = CreateFileBeside(path, tempPath);
     if (!f) return false;
-    if (!data.empty() && std::fwrite(data.data(), 1, data.size(), f.get()) != data.size()) return false;
-    return std::fclose(f.release()) == 0;
+#ifndef _WIN32
+    // The new file takes the old one's permissions, as writing into the old file would have kept them.
+    struct stat st;
+    if (exists && ::stat(HostPath(path).c_str(), &st) == 0) (void)::fchmod(::fileno(f.get()), st.st_mode & 07777);
+#endif
+    bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f.get()) == data.size();
+    written = FlushToDisk(f.get()) && written;
+    written = std::fclose(f.release()) == 0 && written;
+    const std::filesystem::path temp = FsPath(tempPath);
+    // Renaming within one folder replaces the old file in one step (MoveFileEx on Windows).
+    if (written) std::filesystem::rename(temp, target, ec);
+    if (!written || ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
 }
 
 bool FileExists(const std::string& path) {

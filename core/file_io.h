@@ -20,7 +20,10 @@ UniqueFile OpenFileUtf8(const std::string& path, const char* mode);
 
 // Reads the whole file into data; false when it cannot be opened or read, or exceeds maxBytes.
 bool ReadWholeFile(const std::string& path, std::string& data, uint64_t maxBytes = UINT64_MAX);
-// Replaces the file's content by data; false when it cannot be created or written completely.
+// Replaces the file's content by data. The data goes into a new file beside it, which takes the old
+// file's place only once it is completely written, so a failed or interrupted write leaves the old
+// file whole and no new file behind. False when the new file cannot be made or written, or the old
+// one may not be replaced (a read-only file, a folder).
 bool WriteWholeFile(const std::string& path, const std::string& data);
 bool FileExists(const std::string& path);
 

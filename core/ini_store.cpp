@@ -8,6 +8,18 @@
 namespace velmor {
 namespace {
 
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The text without the blanks around it.
+std::string TrimBlanks(const std::string& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
 bool ParseDigits(const std::string& text, size_t pos, int base, uint64_t limit, uint64_t& value) {
     if (pos >= text.size()) return false;
     uint64_t v = 0;
@@ -65,11 +77,14 @@ void IniStore::Open(const std::string& path) {
     open_ = true;
 }
 
-void IniStore::LoadFromText(const std::string& text) {
+void IniStore::LoadFromText(const std::string& bytes) {
     sections_.clear();
     open_ = true;
+    DecodedText decoded = DecodeTextFile(bytes, *codePage_);
+    byteOrderMark_ = decoded.byteOrderMark;
+    ansiFile_ = decoded.ansi;
+    const std::string& text = decoded.text;
     size_t pos = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
     Section* current = nullptr;
     while (pos < text.size()) {
         // A line ends at CR LF, LF or a lone CR.
@@ -80,8 +95,10 @@ void IniStore::LoadFromText(const std::string& text) {
         if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
 
         if (line.empty() || line[0] == ';') continue;
-        if (line[0] == '[' && line.size() >= 2 && line.back() == ']') {
-            std::string name = line.substr(1, line.size() - 2);
+        // Blanks around a header are the author's layout, not part of the name; key lines stay verbatim.
+        const std::string trimmed = TrimBlanks(line);
+        if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+            std::string name = TrimBlanks(trimmed.substr(1, trimmed.size() - 2));
             current = FindSection(name);
             if (!current) {
                 sections_.push_back(Section{name, {}});
@@ -199,7 +216,11 @@ std::string IniStore::ToText() const {
         }
         out += "\r\n";
     }
-    return out;
+    std::string bytes = byteOrderMark_ ? kByteOrderMark : "";
+    std::string ansi;
+    // A character the code page lacks (a resolved path, say) is kept by writing UTF-8 instead.
+    if (ansiFile_ && codePage_->FromUtf8(out, ansi)) return bytes + ansi;
+    return bytes + out;
 }
 
 bool IniStore::Save(const std::string& path) const { return WriteWholeFile(path, ToText()); }

@@ -30,7 +30,10 @@ void LoadSettings(RegistryStore& registry, SettingsHost& host) {
     s.TempImageFile = st.programFolder + "tempimagefile";
 
     IniStore& ini = SettingsFile();
-    if (!ini.IsOpen()) ini.Open(st.settingsPath);
+    if (!ini.IsOpen()) {
+        ini.SetAnsiCodePage(host.SystemAnsiCodePage());
+        ini.Open(st.settingsPath);
+    }
     ReadSettingsFromFile(s);
 
     ApplyUserOverrides(registry);  // does nothing without a package

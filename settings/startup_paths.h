@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/code_page.h"
 #include "settings/registry_store.h"
 
 namespace velmor {
@@ -15,6 +16,9 @@ public:
     // The file's name as the shell shows it (its long name); the path itself when the shell has none.
     virtual std::string ShellDisplayName(const std::string& path) = 0;
     virtual bool FolderExists(const std::string& folder) = 0;
+    // The code page of a settings file that is not UTF-8: the system's ANSI code page on Windows,
+    // Windows-1252 where there is no system to ask. Lives as long as the process.
+    virtual const AnsiCodePage& SystemAnsiCodePage() { return Windows1252CodePage(); }
 };
 
 // Where the builder installs itself when the registry names no folder: the professional edition's
@@ -23,7 +27,8 @@ extern const char* const kBuilderProFolder;
 extern const char* const kBuilderStandardFolder;
 
 // The program file's name without its extension; a short 8.3 name (with "~") is first replaced by
-// the shell's display name. The name is cut before the first occurrence of its extension.
+// the shell's display name. When the name ends with the program file's extension (any case), it is
+// cut before the first occurrence of that extension; a display name without it stays whole.
 std::string SaverNameOf(const std::string& programPath, SettingsHost& host);
 
 // The builder's folder: the default value of "Software\Tolvenmark\<saverName>", else of

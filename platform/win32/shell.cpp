@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/win32/ansi_code_page.h"
 #include "platform/win32/unicode.h"
 
 namespace velmor::win32 {
@@ -22,6 +23,8 @@ bool Win32SettingsHost::FolderExists(const std::string& folder) {
     DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+const AnsiCodePage& Win32SettingsHost::SystemAnsiCodePage() { return win32::SystemAnsiCodePage(); }
 
 std::string ProgramFilePath() {
     // Paths may be longer than MAX_PATH; grow until the name fits.

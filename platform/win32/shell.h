@@ -1,5 +1,6 @@
-// What the settings load asks the shell and the file system: a file's display name (its long name)
-// and whether a folder exists. Also the program's own path and command line in UTF-8.
+// What the settings load asks the shell and the file system: a file's display name (its long name),
+// whether a folder exists, and the system's ANSI code page. Also the program's own path and command
+// line in UTF-8.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ class Win32SettingsHost : public SettingsHost {
 public:
     std::string ShellDisplayName(const std::string& path) override;
     bool FolderExists(const std::string& folder) override;
+    const AnsiCodePage& SystemAnsiCodePage() override;
 };
 
 // The shell's display name of a file (up to 260 characters); the path itself when the shell has none.

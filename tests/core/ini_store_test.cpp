@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 #include "core/file_io.h"
 #include "core/ini_store.h"
@@ -37,6 +44,11 @@ TEST(IniStore, ReadsByTheSettingsFileRules) {
         {"[Set]\nA=1\n[Other]\nA=2\n", "Other", "A", "2"},          // keys belong to the section above them
         {"[Set]\nA=1\n[Other]\n[SET]\nB=2\n", "Set", "B", "2"},     // a repeated section joins the first
         {"[Set\nA=1\n", "Set", "A", nullptr},                       // an unclosed header opens no section
+        {"[Set] \nA=1\n", "Set", "A", "1"},                         // blanks after a header
+        {" \t[Set]\nA=1\n", "Set", "A", "1"},                       // blanks before a header
+        {"[ Set ]\nA=1\n", "Set", "A", "1"},                        // blanks inside the brackets
+        {"[Set] \n A=1\n", "Set", "A", nullptr},                    // ... while a key line stays verbatim
+        {" [Set] \nA= 1 \n", "Set", "A", " 1 "},                    // ... and so does its value
         {"", "Set", "A", nullptr},                                  // empty file
     };
     for (const auto& c : cases) {
@@ -142,6 +154,57 @@ TEST(IniStore, WritesInPlaceAppendsAndSavesTheWholeFile) {
               "\r\n");
 }
 
+// A header written with a blank after it used to be no header: its keys were lost to the show, and
+// OK in the settings dialog saved the file without them.
+TEST(IniStore, AHeaderWithBlanksKeepsItsLinesWhenSaved) {
+    IniStore ini;
+    ini.LoadFromText("[Set] \r\nAuthor=Ann\r\n\t[Pictures]\r\na.jpg=1\r\n");
+    ini.WriteBool("Set", "MouseMove", true);
+    EXPECT_EQ(ini.ToText(), "[Set]\r\nAuthor=Ann\r\nMouseMove=1\r\n\r\n[Pictures]\r\na.jpg=1\r\n\r\n");
+}
+
+struct EncodingCase {
+    std::string file;   // the bytes on disk
+    std::string saved;  // the bytes written back after one key is added
+    const char* story;
+};
+
+// Settings files from other tools are in the ANSI code page; ours and newer tools' are UTF-8. Each
+// reads to the same text and goes back to disk in its own encoding.
+TEST(IniStore, ReadsEachEncodingAndWritesItBackInIt) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const EncodingCase cases[] = {
+        {"[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\n",
+         "[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\nNew=1\r\n\r\n", "Windows-1252 stays 1252"},
+        {"[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\n",
+         "[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\nNew=1\r\n\r\n", "UTF-8 stays UTF-8"},
+        {bom + "[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\n",
+         bom + "[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\nNew=1\r\n\r\n",
+         "UTF-8 keeps its byte-order mark"},
+        {bom + "[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\n",
+         bom + "[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\nNew=1\r\n\r\n", "a mark before 1252 text is kept too"},
+    };
+    for (const auto& c : cases) {
+        IniStore ini;
+        ini.LoadFromText(c.file);
+        EXPECT_EQ(ini.Keys("Pictures"), std::vector<std::string>{"caf\xC3\xA9.jpg"}) << c.story;
+        EXPECT_EQ(ini.ReadString("Pictures", "CAF\xC3\xA9.JPG", ""), "Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC") << c.story;
+        ini.WriteString("Pictures", "New", "1");
+        EXPECT_EQ(ini.ToText(), c.saved) << c.story;
+    }
+}
+
+TEST(IniStore, ACharacterTheCodePageLacksIsKeptByWritingUtf8) {
+    IniStore ini;
+    ini.LoadFromText("[Set]\r\nScrName=Caf\xE9\r\n");
+    ini.WriteString("Set", "Back_Image_Filename", "C:\\Temp\\\xD0\x96.jpg");  // Cyrillic Zhe: not in 1252
+    const std::string saved = ini.ToText();
+    EXPECT_EQ(saved, "[Set]\r\nScrName=Caf\xC3\xA9\r\nBack_Image_Filename=C:\\Temp\\\xD0\x96.jpg\r\n\r\n");
+    IniStore back;
+    back.LoadFromText(saved);
+    EXPECT_EQ(back.ReadString("Set", "ScrName", ""), "Caf\xC3\xA9");
+}
+
 TEST(IniStore, SavedTextReadsBackTheSame) {
     IniStore a;
     a.LoadFromText("\xEF\xBB\xBF[Set]\nA=1\nA=2\nB= x \n[c]\n=novalue\nk=v\n");
@@ -182,6 +245,71 @@ TEST_F(IniStoreFile, AFolderInPlaceOfTheFileReadsAsEmpty) {
     EXPECT_TRUE(ini.Sections().empty());
     EXPECT_FALSE(ini.Save(PathOf("folder.002")));  // cannot be written either, and says so
 }
+
+// The folder's file names, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(IniStoreFile, SaveReplacesTheFileAndLeavesNothingBeside) {
+    ASSERT_TRUE(WriteWholeFile(PathOf("saver.002"), std::string(5000, 'x')));
+    IniStore ini;
+    ini.WriteString("Set", "A", "1");
+    ASSERT_TRUE(ini.Save(PathOf("saver.002")));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(PathOf("saver.002"), bytes));
+    EXPECT_EQ(bytes, "[Set]\r\nA=1\r\n\r\n");
+    EXPECT_EQ(NamesIn(dir_.path()), std::vector<std::string>{"saver.002"});
+}
+
+TEST_F(IniStoreFile, AReadOnlyFileIsNeitherWrittenNorReplaced) {
+    const std::string original = "[Set]\r\nAuthor=Ann\r\n";
+    ASSERT_TRUE(WriteWholeFile(PathOf("saver.002"), original));
+    namespace fs = std::filesystem;
+    const fs::path file = dir_.path() / "saver.002";
+    const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(file, writeBits, fs::perm_options::remove);
+    IniStore ini;
+    ini.Open(PathOf("saver.002"));
+    ini.WriteString("Set", "MouseMove", "1");
+    EXPECT_FALSE(ini.Save(PathOf("saver.002")));
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(PathOf("saver.002"), bytes));
+    EXPECT_EQ(bytes, original);
+    EXPECT_EQ(NamesIn(dir_.path()), std::vector<std::string>{"saver.002"});
+}
+
+#ifndef _WIN32
+// Saving used to empty the file before writing it, so a write that failed on the way (a full disk,
+// here a limit on file size) left a cut file and the author's settings were gone.
+TEST_F(IniStoreFile, AWriteThatFailsOnTheWayLeavesTheOldFileWhole) {
+    const std::string original = "[Set]\r\nAuthor=Ann\r\nImageInterval=7\r\n";
+    ASSERT_TRUE(WriteWholeFile(PathOf("saver.002"), original));
+    IniStore ini;
+    ini.Open(PathOf("saver.002"));
+    ini.WriteString("Set", "Build_ReadmeText", std::string(200000, 'r'));
+
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 4096;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of the signal
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved = ini.Save(PathOf("saver.002"));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(PathOf("saver.002"), bytes));
+    EXPECT_EQ(bytes, original);
+    EXPECT_EQ(NamesIn(dir_.path()), std::vector<std::string>{"saver.002"}) << "no new file is left behind";
+}
+#endif
 
 TEST_F(IniStoreFile, SaveAndOpenRoundTrip) {
     IniStore ini;

@@ -6,6 +6,7 @@
 #include "core/file_io.h"
 #include "core/ini_store.h"
 #include "core/startup_state.h"
+#include "core/text.h"
 #include "settings/saver_setting.h"
 #include "settings/settings_load.h"
 #include "tests/support/memory_registry.h"
@@ -16,8 +17,33 @@ namespace {
 
 using testing::MemoryRegistry;
 
+// A Cyrillic code page in the manner of Windows-1251: bytes C0..FF are the letters A..ya.
+class CyrillicCodePage : public AnsiCodePage {
+public:
+    std::string ToUtf8(const std::string& bytes) const override {
+        std::u16string wide;
+        for (char c : bytes) {
+            const auto u = static_cast<unsigned char>(c);
+            wide += static_cast<char16_t>(u >= 0xC0 ? 0x0410 + (u - 0xC0) : u);
+        }
+        return Utf16ToUtf8(wide);
+    }
+    bool FromUtf8(const std::string& text, std::string& bytes) const override {
+        std::string out;
+        for (char16_t c : Utf8ToUtf16(text)) {
+            if (c < 0x80) out += static_cast<char>(c);
+            else if (c >= 0x0410 && c <= 0x044F) out += static_cast<char>(0xC0 + (c - 0x0410));
+            else return false;
+        }
+        bytes = out;
+        return true;
+    }
+};
+
 class ShortNameHost : public SettingsHost {
 public:
+    const AnsiCodePage* codePage = &Windows1252CodePage();
+    const AnsiCodePage& SystemAnsiCodePage() override { return *codePage; }
     std::map<std::string, std::string> displayNames;
     std::string ShellDisplayName(const std::string& path) override {
         auto it = displayNames.find(path);
@@ -69,6 +95,27 @@ TEST_F(SettingsLoadTest, ShortProgramNameReadsTheLongNamesSettingsFile) {
     EXPECT_EQ(Startup().saverName, "Razud Adeda");
     EXPECT_EQ(SaverSetting().ScrName, "Razud Adeda");
     EXPECT_EQ(SaverSetting().PictureList, (std::vector<std::string>{"b.jpg", "a.jpg"}));
+}
+
+// An author's file written by a tool without Unicode is in the system's ANSI code page: its names
+// read as what they say, and OK in the dialog writes the file back in that code page.
+TEST_F(SettingsLoadTest, AnAnsiFileReadsInTheSystemsCodePageAndIsWrittenBackInIt) {
+    static const CyrillicCodePage cyrillic;
+    const std::string file = "[Set]\r\nScrName=\xCC\xEE\xF1\xEA\xE2\xE0\r\n[Pictures]\r\n\xCA\xF0\xE5\xEC\xEB\xFC.jpg=1\r\n";
+    const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";           // Moskva
+    const std::string kremlin = "\xD0\x9A\xD1\x80\xD0\xB5\xD0\xBC\xD0\xBB\xD1\x8C.jpg";     // Kreml'.jpg
+    ASSERT_TRUE(WriteWholeFile(folder_ + "saver.002", file));
+    Startup().programPath = folder_ + "saver.scr";
+    host_.codePage = &cyrillic;
+    LoadSettings(registry_, host_);
+    EXPECT_EQ(SaverSetting().ScrName, moscow);
+    EXPECT_EQ(SaverSetting().PictureList, std::vector<std::string>{kremlin});
+
+    ASSERT_TRUE(WriteBackSettings());
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(folder_ + "saver.002", saved));
+    EXPECT_NE(saved.find("ScrName=\xCC\xEE\xF1\xEA\xE2\xE0\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[Pictures]\r\n\xCA\xF0\xE5\xEC\xEB\xFC.jpg=1\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsLoadTest, IntelligentRandomShufflesOnceAtLoad) {

@@ -37,5 +37,24 @@ TEST(ShellDisplayName, GivesTheLongNameOfAShortPath) {
     EXPECT_FALSE(host.FolderExists(longPath));  // a file is not a folder
 }
 
+// A settings file that is not UTF-8 is read in the system's ANSI code page and written back in it;
+// a character the code page lacks is refused rather than stored as "?".
+TEST(SystemAnsiCodePage, ReadsAndWritesTheSystemsOwnBytes) {
+    const std::wstring word = L"Caf\u00E9 \u2013 Ch\u00E2teau";
+    char bytes[64] = {};
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, word.c_str(), static_cast<int>(word.size()), bytes,
+                                      sizeof bytes, nullptr, &usedDefault);
+    if (GetACP() == CP_UTF8 || n <= 0 || usedDefault) GTEST_SKIP() << "the system's code page lacks these letters";
+    const std::string ansi(bytes, static_cast<size_t>(n));
+    Win32SettingsHost host;
+    const AnsiCodePage& codePage = host.SystemAnsiCodePage();
+    EXPECT_EQ(codePage.ToUtf8(ansi), Utf8(word));
+    std::string back;
+    EXPECT_TRUE(codePage.FromUtf8(Utf8(word), back));
+    EXPECT_EQ(back, ansi);
+    EXPECT_FALSE(codePage.FromUtf8("\xF0\x9F\x98\x80", back)) << "an emoji has no byte in an ANSI code page";
+}
+
 }  // namespace
 }  // namespace velmor::win32
