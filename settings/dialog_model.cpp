@@ -175,11 +175,13 @@ void ApplyDialogChoices(const DialogChoices& c, TSaverSetting& s) {
     s.AutoRotate = c.autoRotate;
 }
 
-void StoreDialogChoices(const DialogChoices& choices, RegistryStore& registry) {
+bool StoreDialogChoices(const DialogChoices& choices, RegistryStore& registry) {
     ApplyDialogChoices(choices, SaverSetting());
-    WriteBackSettings();
+    const bool fileWritten = WriteBackSettings();
     // Does nothing without a package: then the settings file beside the program holds the choices.
+    // With a package the registry is what outlasts the run, so it is written whatever the file did.
     SaveUserOverrides(registry);
+    return fileWritten;
 }
 
 }  // namespace velmor

@@ -135,7 +135,8 @@ std::vector<NamedColor> DialogColorList(SettingColor current);
 // _BtnOKClick steps 1 to 4: the controls into the record.
 void ApplyDialogChoices(const DialogChoices& choices, TSaverSetting& setting);
 // _BtnOKClick steps 1 to 6: the controls into the process's record, WriteBackSettings, then the
-// user's registry values when a package is attached.
-void StoreDialogChoices(const DialogChoices& choices, RegistryStore& registry);
+// user's registry values when a package is attached (their failures stay silent). False when the
+// settings file could not be written, so the dialog can say so instead of losing the choices.
+bool StoreDialogChoices(const DialogChoices& choices, RegistryStore& registry);
 
 }  // namespace velmor

@@ -201,13 +201,13 @@ void ReadSettingsFromFile(TSaverSetting& setting) {
     if (setting.CaptionSource > kCaptionSourceLast) setting.CaptionSource = 0;
 }
 
-void WriteBackSettings() {
+bool WriteBackSettings() {
     IniStore& ini = SettingsFile();
     const TSaverSetting& setting = SaverSetting();
     for (const auto& def : kFields)
         if (def.writtenBack) std::visit(WriteField{ini, def, setting}, def.field);
-    // A read-only or vanished file is not reported: the record keeps the new values for this run.
-    (void)ini.Save(Startup().settingsPath);
+    // The record keeps the new values for this run either way; the dialog tells the user.
+    return ini.Save(Startup().settingsPath);
 }
 
 }  // namespace velmor

@@ -149,8 +149,8 @@ TEffectSet ParseEffectList(const std::string& text);
 
 // Reads every key of the record from SettingsFile() with its default (load step 10).
 void ReadSettingsFromFile(TSaverSetting& setting);
-// Writes the keys the dialog may change into SettingsFile() and saves it to SettingsPath; failures
-// are silent and the record keeps its values either way.
-void WriteBackSettings();
+// Writes the keys the dialog may change into SettingsFile() and saves it to SettingsPath; false when
+// the file could not be written (it is then as it was). The record keeps its values either way.
+bool WriteBackSettings();
 
 }  // namespace velmor

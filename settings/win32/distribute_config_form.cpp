@@ -11,6 +11,7 @@
 #include "core/startup_state.h"
 #include "picture/codecs.h"
 #include "picture/picture_caption.h"
+#include "platform/win32/ansi_code_page.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/unicode.h"
 #include "settings/saver_setting.h"
@@ -54,23 +55,9 @@ void SetChecked(HWND button, bool checked) {
     SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-// The readme as the edit shows it: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is
-// dropped), else the system's ANSI code page, as the builder wrote it.
-std::wstring ReadmeToWide(const std::string& bytes) {
-    std::string text = bytes;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    if (text.empty()) return std::wstring();
-    const int size = static_cast<int>(text.size());
-    for (UINT codePage : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
-        const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-        int n = MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
-        if (n <= 0) continue;
-        std::wstring wide(static_cast<size_t>(n), L'\0');
-        MultiByteToWideChar(codePage, flags, text.data(), size, wide.data(), n);
-        return wide;
-    }
-    return std::wstring();
-}
+// The readme as the edit shows it: read like the settings file, UTF-8 when the bytes are valid UTF-8
+// (a byte-order mark is dropped), else the system's ANSI code page, as the builder wrote it.
+std::wstring ReadmeToWide(const std::string& bytes) { return Wide(DecodeTextFile(bytes, SystemAnsiCodePage()).text); }
 
 // A library of the system, loaded from the system folder by its full path: a file of the same name
 // beside the program or in the current folder is never taken for it.
@@ -486,8 +473,18 @@ void TDistributeConfigForm::LabelClicked(int id) {
 }
 
 void TDistributeConfigForm::BtnOKClick() {
-    StoreDialogChoices(ReadChoices(), *registry_);
-    Close();
+    if (StoreDialogChoices(ReadChoices(), *registry_)) {
+        Close();
+        return;
+    }
+    // A saver installed where the user may not write: say which file, and keep the choices on screen
+    // so the user can try again (after freeing the file) or leave with Cancel, knowing the file kept
+    // nothing of them.
+    const std::string message = "The settings could not be saved, because this file could not be written:\n\n" +
+                                Startup().settingsPath +
+                                "\n\nThe file or its folder may be read-only. Your choices stay in this window: "
+                                "press OK to try again, or Cancel to leave.";
+    MessageBoxW(Handle(), Wide(message).c_str(), Wide(kCaption).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void TDistributeConfigForm::OnCommand(int id, int code, HWND control) {

@@ -354,7 +354,7 @@ TEST_F(DialogTest, OkOfAPackagedScreensaverWritesTheUsersRegistryValues) {
     c.caption = false;
     c.interval = 9;
     c.escKey = true;
-    StoreDialogChoices(c, registry_);
+    EXPECT_TRUE(StoreDialogChoices(c, registry_));
 
     const auto* values = registry_.ValuesOf(UserOverridesKey(Startup().programPath));
     ASSERT_NE(values, nullptr);
@@ -367,6 +367,23 @@ TEST_F(DialogTest, OkOfAPackagedScreensaverWritesTheUsersRegistryValues) {
     std::string work;
     EXPECT_TRUE(ReadWholeFile(dir_.file("work.002"), work));
     EXPECT_NE(work.find("ImageInterval=9"), std::string::npos);
+}
+
+// OK used to store nothing and say nothing when the settings file could not be written; now the
+// dialog learns of it, while the user's registry values are written as before.
+TEST_F(DialogTest, OkTellsWhenTheSettingsFileCannotBeWritten) {
+    for (bool packaged : {false, true}) {
+        SetUp();
+        Load("[Set]\nImageInterval=5\n");
+        Startup().packageFound = packaged;
+        Startup().settingsPath = dir_.file("no-such-folder\\saver.002");
+        DialogChoices c = Show().choices;
+        c.interval = 11;
+        EXPECT_FALSE(StoreDialogChoices(c, registry_)) << packaged;
+        EXPECT_EQ(SaverSetting().ImageInterval, 11) << packaged;
+        const auto* values = registry_.ValuesOf(UserOverridesKey(Startup().programPath));
+        EXPECT_EQ(values != nullptr, packaged) << "the registry keeps its own rule";
+    }
 }
 
 }  // namespace

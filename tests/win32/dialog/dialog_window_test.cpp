@@ -60,6 +60,49 @@ RECT PlaceOf(HWND h) {
     return r;
 }
 
+// Answers every message box this thread shows while it lives, as a user pressing OK would, and
+// keeps what each said and which window owned it.
+class MessageBoxWatch {
+public:
+    struct Box {
+        std::string text;
+        HWND owner;
+    };
+    MessageBoxWatch() {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 50, &MessageBoxWatch::Tick);
+    }
+    ~MessageBoxWatch() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    std::vector<Box> boxes;
+
+private:
+    static BOOL CALLBACK CollectText(HWND child, LPARAM text) {
+        wchar_t cls[32] = {};
+        GetClassNameW(child, cls, 31);
+        if (lstrcmpiW(cls, L"Static") == 0) *reinterpret_cast<std::string*>(text) += TextOf(child);
+        return TRUE;
+    }
+    static BOOL CALLBACK Answer(HWND window, LPARAM) {
+        wchar_t cls[32] = {};
+        GetClassNameW(window, cls, 31);
+        if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+        Box box{std::string(), GetWindow(window, GW_OWNER)};
+        EnumChildWindows(window, &MessageBoxWatch::CollectText, reinterpret_cast<LPARAM>(&box.text));
+        current_->boxes.push_back(box);
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (current_) EnumThreadWindows(GetCurrentThreadId(), &MessageBoxWatch::Answer, 0);
+    }
+    static MessageBoxWatch* current_;
+    UINT_PTR timer_ = 0;
+};
+MessageBoxWatch* MessageBoxWatch::current_ = nullptr;
+
 // A runtime in a folder of its own, under a program name of this run's own so the real registry key
 // is ours alone; the settings file beside it, loaded as at start.
 class DialogWindowTest : public ::testing::Test {
@@ -248,6 +291,55 @@ TEST_F(DialogWindowTest, OkOfAPackagedScreensaverWritesTheUsersKey) {
     EXPECT_EQ(RegValue("BackgroundColor"), 8388608u);
     EXPECT_EQ(RegValue("PlayMusic"), 1u) << "music present and PlayMusic true by default: the box was checked";
     EXPECT_EQ(RegValue("CaptionForceHide"), 0u) << "no captions: the disabled box stores ForceHide true";
+}
+
+// OK used to close the dialog having stored nothing when the settings file could not be written (a
+// saver in a folder the user may not write to), and the user never knew. Now a message box names
+// the file and the dialog stays open with the user's choices; the registry keeps its silent rule.
+TEST_F(DialogWindowTest, OkThatCannotWriteTheSettingsFileSaysWhichAndStaysOpen) {
+    Open(kAuthorSettings);
+    const std::string path = Startup().settingsPath;
+    ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string before = Saved();
+    SetWindowTextW(C(Form::kIntervalEdit), L"25");
+    {
+        MessageBoxWatch watch;
+        Click(Form::kBtnOK);
+        Pump();
+        ASSERT_EQ(watch.boxes.size(), 1u);
+        EXPECT_NE(watch.boxes[0].text.find(path), std::string::npos) << watch.boxes[0].text;
+        EXPECT_EQ(watch.boxes[0].owner, form_->Handle());
+    }
+    ASSERT_NE(form_->Handle(), nullptr) << "the dialog stays open";
+    EXPECT_TRUE(IsWindowVisible(form_->Handle()));
+    EXPECT_EQ(TextOf(C(Form::kIntervalEdit)), "25") << "with the user's choices";
+    EXPECT_EQ(Saved(), before);
+
+    // Once the file may be written, OK stores and closes as always.
+    ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL));
+    {
+        MessageBoxWatch watch;
+        Click(Form::kBtnOK);
+        Pump();
+        EXPECT_TRUE(watch.boxes.empty());
+    }
+    EXPECT_EQ(form_->Handle(), nullptr);
+    EXPECT_NE(Saved().find("ImageInterval=25"), std::string::npos);
+
+    // A packaged saver whose working folder has gone: the same message, and the user's key is written.
+    form_.reset();
+    SetUp();
+    Open(kAuthorSettings, true);
+    Startup().settingsPath = dir_.file("gone") + "\\unpacked.002";
+    {
+        MessageBoxWatch watch;
+        Click(Form::kBtnOK);
+        Pump();
+        ASSERT_EQ(watch.boxes.size(), 1u);
+        EXPECT_NE(watch.boxes[0].text.find(Startup().settingsPath), std::string::npos) << watch.boxes[0].text;
+    }
+    EXPECT_NE(form_->Handle(), nullptr);
+    EXPECT_TRUE(KeyExists());
 }
 
 TEST_F(DialogWindowTest, CancelCloseAndEscStoreNothing) {
