@@ -2,6 +2,7 @@
 // the non-threaded animation, the end of a run, stopping and the manual mode.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "display/animate_thread.h"
 #include "display/velmor_screen.h"
@@ -83,22 +84,25 @@ void TCustomVelmorscreen::StartTransition() {
 void TCustomVelmorscreen::PrepareTransition() {
     const Bitmap24& picture = picture_.Bitmap();
     const int32_t w = picture.Width(), h = picture.Height();
+    // Every bitmap of the run is allocated before anything shown changes: a transition that cannot
+    // have its memory fails with the frame, its size and its place as they were.
+    std::optional<Bitmap24> screen;
     if (screenBitmap_.Width() != w || screenBitmap_.Height() != h) {
-        screenBitmap_.Resize(w, h);
-        screenBitmap_.Fill(color_);
+        screen.emplace(w, h);
+        screen->Fill(color_);
     }
-    UpdatePictureRect();
+    auto old = std::make_unique<Bitmap24>(w, h);
+    auto fresh = std::make_unique<Bitmap24>(picture);
 
+    if (screen) screenBitmap_ = std::move(*screen);
+    UpdatePictureRect();
     // What the control last painted where the new picture will appear, at the new picture's size.
     Rect source = pictureRect_;
     if (stretch_) source = stretchFine_ ? AspectFit(pictureRect_, ClientRect()) : ClientRect();
-    oldBitmap_ = std::make_unique<Bitmap24>(w, h);
-    oldBitmap_->Fill(color_);
-    StretchCopy(*oldBitmap_, oldBitmap_->Bounds(), paintBuffer_, source);
-
-    newBitmap_ = std::make_unique<Bitmap24>(picture);
-    if (w > 0 && h > 0 && (screenBitmap_.Empty() || oldBitmap_->Empty() || newBitmap_->Empty()))
-        throw TransitionError("not enough memory for the transition bitmaps");
+    old->Fill(color_);
+    StretchCopy(*old, old->Bounds(), paintBuffer_, source);
+    oldBitmap_ = std::move(old);
+    newBitmap_ = std::move(fresh);
 
     SetProgress(Reverse() ? 100 : 0);
 }

@@ -57,6 +57,11 @@ void TCustomVelmorscreen::ComposeBuiltinStyle() {
         handled = true;
         if (OnCustomDraw) {
             OnCustomDraw(*this, *newBitmap_, screenBitmap_);
+        } else if (Reverse()) {
+            // No effect, run backwards: the run's end at once, which is the old picture the frame
+            // already holds.
+            progress_.store(0, std::memory_order_relaxed);
+            f.P = 0;
         } else {
             // No effect: the new picture at once, and the run ends with this frame.
             DrawBitmap(screenBitmap_, 0, 0, *newBitmap_);

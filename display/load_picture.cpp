@@ -5,7 +5,7 @@
 
 namespace velmor {
 
-void TCustomVelmorscreen::LoadPicture(const std::string& fileName) {
+bool TCustomVelmorscreen::LoadPicture(const std::string& fileName) {
     PictureStage stage;
     stage.size = [this] { return PictureSize{Width(), Height()}; };
     stage.clientSize = [this] { return PictureSize{ClientWidth(), ClientHeight()}; };
@@ -21,7 +21,7 @@ void TCustomVelmorscreen::LoadPicture(const std::string& fileName) {
     stage.autoRotate = AutoRotate;
     stage.caption = CaptionSpec{CaptionText, CaptionFont, CaptionPosition, CaptionX, CaptionY};
     stage.captionSource = CaptionSource;
-    LoadAndPreparePicture(fileName, stage, Picture(), PreviousPicture, PictureArea);
+    return LoadAndPreparePicture(fileName, stage, Picture(), PreviousPicture, PictureArea);
 }
 
 }  // namespace velmor

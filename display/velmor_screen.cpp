@@ -3,6 +3,7 @@
 #include "display/velmor_screen.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/muldiv.h"
 #include "display/animate_thread.h"
@@ -177,7 +178,15 @@ void TCustomVelmorscreen::InvalidatePictureRect(Rect r) {
 }
 
 void TCustomVelmorscreen::Paint() {
-    if (paintBuffer_.Width() != width_ || paintBuffer_.Height() != height_) paintBuffer_.Resize(width_, height_);
+    if (paintBuffer_.Width() != width_ || paintBuffer_.Height() != height_) {
+        try {
+            paintBuffer_.Resize(width_, height_);
+        } catch (const std::bad_alloc&) {
+            // No memory for the new size: this paint is skipped and the buffer keeps its last
+            // frame at its own size (the next transition's snapshot reads only what it holds).
+            return;
+        }
+    }
     {
         LockScope lock(paintLock_);
         const Rect client = ClientRect();

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,12 +40,6 @@ using TNotifyEvent = std::function<void(TCustomVelmorscreen& Sender)>;
 
 // The system window colour of a fresh control (COLOR_WINDOW on a default desktop).
 constexpr ColorRef kDefaultWindowColor = 0xFFFFFF;
-
-// Why StartTransition failed (the show driver catches it and goes on with the next picture).
-class TransitionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A canvas lock as the platform's bitmaps have one: counted, taken on the user-interface thread.
 class TCanvasLock {
@@ -142,15 +135,17 @@ public:
     bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
     bool Destroying() const { return destroying_; }
 
-    // Starts a transition from what is shown to Picture; throws TransitionError when preparing or a
-    // non-threaded run fails (the transition bitmaps are freed and Busy is cleared first).
+    // Starts a transition from what is shown to Picture. When preparing fails (std::bad_alloc when
+    // its bitmaps cannot be had) or a non-threaded run fails, the failure reaches the caller with
+    // the transition bitmaps freed, Busy cleared and the shown frame as the run left it.
     void StartTransition();
     // Ends the running transition at the frame reached, without OnComplete.
     void StopTransition();
     // Empties the shown frame, so the next paint shows only the background.
     void ClearFrame();
-    // Reads a picture file into Picture and prepares it for the show (load_picture.cpp).
-    void LoadPicture(const std::string& fileName);
+    // Reads a picture file into Picture and prepares it for the show (load_picture.cpp). Never
+    // throws; false when a step failed, Picture then holding what the last completed step left.
+    bool LoadPicture(const std::string& fileName);
 
     // ---- Owned bitmaps.
     const Bitmap24& ScreenBitmap() const { return screenBitmap_; }

@@ -23,7 +23,7 @@ bool FitsWhileDecoding(const PictureStage& stage, PictureSize size, const std::s
 
 }  // namespace
 
-void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
+bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
                            std::unique_ptr<TPicture>& previous, Rect& area) {
     // One guard over every step: exhausted memory or a failing change handler ends the load, and the
     // show goes on with what the picture holds.
@@ -49,14 +49,14 @@ void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
                     return PictureSize{w, h};
                 },
                 reading);
-            if (!decoded) return;
+            if (!decoded) return false;
             picture.Assign(std::move(decoded).value());
         } else {
-            if (!LoadPictureFile(stage.color, picture, fileName, {}, reading)) return;
-            if (!stage.adjustPictures) return;
+            if (!LoadPictureFile(stage.color, picture, fileName, {}, reading)) return false;
+            if (!stage.adjustPictures) return true;
             const PictureSize fitTo = stage.size();
             Result<bool> fitted = FitPicture(picture.Bitmap(), stage.sizeMode, fitTo.width, fitTo.height, stage.color, next);
-            if (!fitted) return;
+            if (!fitted) return false;
             if (*fitted) picture.Assign(std::move(next));
         }
         area = Rect{0, 0, picture.Width(), picture.Height()};
@@ -73,7 +73,7 @@ void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
             caption.text = CaptionFromPicture(stage.captionSource, fileName, metadata);
         Result<bool> captioned = DrawCaption(picture.Bitmap(), captionIn.width, captionIn.height, stage.color,
                                              renderer.get(), caption, area.Height(), next);
-        if (!captioned) return;
+        if (!captioned) return false;
         if (*captioned) picture.Assign(std::move(next));
 
         // The first picture is its own predecessor, so it is not enlarged (unless in preview).
@@ -90,7 +90,9 @@ void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
             previous = std::make_unique<TPicture>(picture);
             if (enlarged) picture.Assign(std::move(next));
         }
+        return true;
     } catch (...) {
+        return false;
     }
 }
 

@@ -41,8 +41,8 @@ struct PictureStage {
 
 // Loads fileName into picture and prepares it. previous is the predecessor the enlargement measures
 // against (made from the first picture when there is none); area receives where the picture lies
-// inside the prepared bitmap.
-void LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
+// inside the prepared bitmap. Never throws; false when a step failed.
+bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
                            std::unique_ptr<TPicture>& previous, Rect& area);
 
 }  // namespace velmor

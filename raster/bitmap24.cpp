@@ -1,6 +1,8 @@
 #include "raster/bitmap24.h"
 
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace velmor {
 
@@ -9,10 +11,16 @@ void Bitmap24::Resize(int32_t width, int32_t height) {
         width = 0;
         height = 0;
     }
+    // Counted in 64 bits: a 32-bit size_t cannot hold the row of a 2-gigapixel-wide bitmap.
+    const uint64_t stride = (static_cast<uint64_t>(width) * 3 + 3) & ~static_cast<uint64_t>(3);
+    const uint64_t bytes = stride * static_cast<uint64_t>(height);
+    if (bytes > std::numeric_limits<size_t>::max() || bytes > pixels_.max_size()) throw std::bad_alloc();
+    // The new pixels exist before anything changes, so a failed allocation leaves the bitmap whole.
+    std::vector<uint8_t> pixels(static_cast<size_t>(bytes), 0);
+    pixels_.swap(pixels);
     width_ = width;
     height_ = height;
-    stride_ = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    pixels_.assign(stride_ * static_cast<size_t>(height), 0);
+    stride_ = static_cast<size_t>(stride);
 }
 
 void Bitmap24::FillRect(const Rect& r, ColorRef c) {

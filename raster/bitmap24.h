@@ -1,6 +1,7 @@
 // Bitmap24: a 24-bit picture in the DIB layout (top-down rows, B,G,R bytes, rows padded to a
 // multiple of 4 bytes), so a frame reaches the screen with one SetDIBitsToDevice call. The bitmap
-// owns its pixels; copies are deep. A failed allocation leaves an empty bitmap.
+// owns its pixels; copies are deep. An allocation that fails throws std::bad_alloc and leaves the
+// bitmap exactly as it was: its size always describes the pixels it holds.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,8 @@ public:
     Bitmap24() = default;
     Bitmap24(int32_t width, int32_t height) { Resize(width, height); }
 
-    // Sets the size; the content is black. Negative sizes count as 0.
+    // Sets the size; the content is black. Negative sizes count as 0. A size whose pixels cannot be
+    // allocated (or counted in memory at all) throws std::bad_alloc and changes nothing.
     void Resize(int32_t width, int32_t height);
     void Clear() { Resize(0, 0); }
 

@@ -111,8 +111,12 @@ void TRunVelmorscreen::SetPictureInterval(int64_t seconds) {
 std::chrono::milliseconds TRunVelmorscreen::TimerTick() {
     pictureTimer_->SetEnabled(false);
     SetPictureInterval(SaverSetting().ImageInterval);
-    LoadNextPicture();
-    BeginTransition();
+    if (!ShowNextPicture() && !SaverSetting().PictureList.empty()) {
+        // Nothing could be shown: the screen keeps what it shows (the background, before any
+        // picture) and the whole list is tried again after the interval, never in a busy loop.
+        SetPictureInterval(SaverSetting().ImageInterval);
+        pictureTimer_->SetEnabled(true);
+    }
     return std::chrono::milliseconds(pictureTimer_->Interval());
 }
 
@@ -128,32 +132,67 @@ bool TRunVelmorscreen::SplashDue() {
     return true;
 }
 
-void TRunVelmorscreen::LoadNextPicture() {
-    try {
-        const TSaverSetting& s = SaverSetting();
-        if (SplashDue()) {
-            display_->LoadPicture(splashPath_);
-        } else if (!s.PictureList.empty()) {
-            const auto count = static_cast<int32_t>(s.PictureList.size());
-            if (s.ImageSequence == 1) {
-                int32_t n = Random(count);
-                // Avoid showing the same picture twice running, but never draw forever.
-                for (int redraws = 0; n == currentIndex_ && count >= 2 && redraws < 300; ++redraws) n = Random(count);
-                currentIndex_ = n;
-            } else {
-                currentIndex_ = currentIndex_ + 1 < count ? currentIndex_ + 1 : 0;
-            }
-            currentPath_ = s.PictureList[static_cast<size_t>(currentIndex_)];
-        }
-        if (ResolveEntry(currentPath_)) {
-            UpdateCaption();
-            if (s.ImageEncrypt && !Startup().packageFound)
-                LoadScrambledPicture(currentPath_);
-            else
-                display_->LoadPicture(currentPath_);
-        }
-    } catch (...) {
+bool TRunVelmorscreen::ShowNextPicture() {
+    const size_t count = SaverSetting().PictureList.size();
+    if (count == 0) return false;
+    TickAttempts attempts{std::vector<bool>(count, false), 0, currentIndex_};
+    // The splash (while due) takes one attempt and every entry at most one more.
+    for (size_t attempt = 0; attempt <= count && attempts.triedCount < count; ++attempt) {
+        // A skipped picture's own interval is not the next one's.
+        SetPictureInterval(SaverSetting().ImageInterval);
+        if (LoadNext(&attempts) && BeginTransition()) return true;
+        // A splash that cannot be shown is not due again.
+        splashPending_ = false;
     }
+    return false;
+}
+
+bool TRunVelmorscreen::LoadNextPicture() { return LoadNext(nullptr); }
+
+bool TRunVelmorscreen::LoadNext(TickAttempts* attempts) {
+    try {
+        if (SplashDue()) return display_->LoadPicture(splashPath_);
+        const TSaverSetting& s = SaverSetting();
+        if (s.PictureList.empty()) return false;
+        currentIndex_ = NextIndex(attempts);
+        if (attempts != nullptr && !attempts->tried[static_cast<size_t>(currentIndex_)]) {
+            attempts->tried[static_cast<size_t>(currentIndex_)] = true;
+            ++attempts->triedCount;
+        }
+        currentPath_ = s.PictureList[static_cast<size_t>(currentIndex_)];
+        return LoadCurrentPicture();
+    } catch (...) {
+        return false;
+    }
+}
+
+int32_t TRunVelmorscreen::NextIndex(const TickAttempts* attempts) const {
+    const TSaverSetting& s = SaverSetting();
+    const auto count = static_cast<int32_t>(s.PictureList.size());
+    if (s.ImageSequence != 1) return currentIndex_ + 1 < count ? currentIndex_ + 1 : 0;
+    if (attempts == nullptr || attempts->triedCount == 0) {
+        int32_t n = Random(count);
+        // Avoid showing the same picture twice running, but never draw forever.
+        for (int redraws = 0; n == currentIndex_ && count >= 2 && redraws < 300; ++redraws) n = Random(count);
+        return n;
+    }
+    // A retry within the tick: any entry not tried yet, the one shown before the tick only when it
+    // is the last one left.
+    const auto open = [&](int32_t i) { return !attempts->tried[static_cast<size_t>(i)] && i != attempts->shownIndex; };
+    int32_t left = 0;
+    for (int32_t i = 0; i < count; ++i) left += open(i) ? 1 : 0;
+    if (left == 0) return attempts->shownIndex;
+    int32_t k = Random(left);
+    for (int32_t i = 0; i < count; ++i)
+        if (open(i) && k-- == 0) return i;
+    return attempts->shownIndex;
+}
+
+bool TRunVelmorscreen::LoadCurrentPicture() {
+    if (!ResolveEntry(currentPath_)) return false;
+    UpdateCaption();
+    if (SaverSetting().ImageEncrypt && !Startup().packageFound) return LoadScrambledPicture(currentPath_);
+    return display_->LoadPicture(currentPath_);
 }
 
 void TRunVelmorscreen::UpdateCaption() {
@@ -175,9 +214,9 @@ void TRunVelmorscreen::UpdateCaption() {
     if (!d.CaptionText.empty()) RefreshDisplay();
 }
 
-void TRunVelmorscreen::BeginTransition() {
+bool TRunVelmorscreen::BeginTransition() {
     const TSaverSetting& s = SaverSetting();
-    if (s.PictureList.empty()) return;
+    if (s.PictureList.empty()) return false;
     TVelmorscreen& d = *display_;
     try {
         if (d.Busy()) d.StopTransition();
@@ -212,11 +251,14 @@ void TRunVelmorscreen::BeginTransition() {
         }
         d.StartTransition();
     } catch (...) {
+        // Its memory could not be had, or a frame failed: the picture is skipped.
     }
     splashPending_ = false;
+    // A threaded run goes on by itself; a run on this thread has finished and enabled the timer.
+    return d.Busy() || pictureTimer_->Enabled();
 }
 
-void TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
+bool TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
     const std::string temp = SaverSetting().TempImageFile + ExtractFileExt(path);
     InvertFile(path, temp);
     // A caption of the date taken falls back on the file's time: the plain copy keeps the original's.
@@ -230,7 +272,7 @@ void TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
             std::filesystem::remove(std::filesystem::u8path(path), ignored);
         }
     } removeTemp{temp};
-    display_->LoadPicture(temp);
+    return display_->LoadPicture(temp);
 }
 
 void TRunVelmorscreen::RefreshDisplay() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/screen_host.h"
 #include "display/velmor_screen.h"
@@ -47,23 +48,41 @@ public:
     bool SplashPending() const { return splashPending_; }
 
     void ApplySettings();
-    // The picture timer's handler: the next picture and its transition. Returns the interval the
-    // timer will run with once the transition is done (0: it never fires again).
+    // The picture timer's handler: the next picture that can be shown, brought in by its
+    // transition. Entries that cannot be resolved, read or decoded, or whose transition cannot
+    // start, give way to the next one at once, each tried at most once per tick; when none can be
+    // shown the screen keeps what it shows and the timer tries again after the interval. Returns
+    // the interval the timer runs with once the transition is done (0: it never fires again).
     std::chrono::milliseconds TimerTick();
     // The component's OnComplete: the picture stays for the timer's interval from now.
     void TransitionDone();
     bool SplashDue();
-    void LoadNextPicture();
+    // The splash when it is due, otherwise the next entry by ImageSequence, into the component;
+    // false when nothing was loaded.
+    bool LoadNextPicture();
     void UpdateCaption();
-    void BeginTransition();
-    // Loads a picture stored with inverted bytes through a temporary plain copy.
-    void LoadScrambledPicture(const std::string& path);
+    // Starts the transition to the loaded picture; false when it neither runs nor has run.
+    bool BeginTransition();
+    // Loads a picture stored with inverted bytes through a temporary plain copy; false when it
+    // could not be loaded.
+    bool LoadScrambledPicture(const std::string& path);
 
     // The component's Refresh: the whole control repainted now.
     void RefreshDisplay();
 
 private:
+    // The entries tried within one tick, so a retry never takes one twice.
+    struct TickAttempts {
+        std::vector<bool> tried;
+        size_t triedCount = 0;
+        int32_t shownIndex = -1;  // the entry on screen when the tick began: tried last
+    };
+
     void SetPictureInterval(int64_t seconds);
+    bool ShowNextPicture();
+    bool LoadNext(TickAttempts* attempts);
+    int32_t NextIndex(const TickAttempts* attempts) const;
+    bool LoadCurrentPicture();
 
     IScreenHost* host_;
     std::unique_ptr<TVelmorscreen> display_;

@@ -57,6 +57,7 @@ void TFullscreenForm::FormCreate() {
 
 void TFullscreenForm::FormShow() {
     const TSaverSetting& s = SaverSetting();
+    exitDecided_ = false;
     SetSaverRunning(false, !s.ShowCursor);
     saverRunning_ = true;
 
@@ -111,12 +112,17 @@ bool TFullscreenForm::ApplicationEvents1Message(const MSG& msg) {
 void TFullscreenForm::MouseTimerTimer() { MouseMoveAllowance() = kMouseMoveAllowance; }
 
 void TFullscreenForm::TryExit() {
+    // The close is only posted: input queued before it must not start a second attempt (nor ask
+    // for the password again).
+    if (exitDecided_) return;
     SetTopmost(Handle(), false);  // the password dialog must be able to come above the show
     ShowCursor(TRUE);
-    if (VerifySaverPassword(Handle(), true))
+    if (VerifySaverPassword(Handle(), true)) {
+        exitDecided_ = true;
         Close();
-    else
+    } else {
         SetTopmost(Handle(), true);
+    }
     if (!SaverSetting().ShowCursor) ShowCursor(FALSE);
     MouseMoveAllowance() = kMouseMoveAllowance;
 }

@@ -34,7 +34,8 @@ public:
     // FormCreate, the window, FormShow; false when the system refuses the window.
     bool Create();
     // ApplicationEvents1Message: every queued message of the application passes here before it is
-    // dispatched; true means Handled.
+    // dispatched; true means Handled. Once an exit attempt has ended the show, further input
+    // starts no other attempt.
     bool ApplicationEvents1Message(const MSG& msg);
     void MouseTimerTimer();
     void TryExit();
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<TShowMusic> music_;
     std::vector<std::unique_ptr<TMultiScreenForm>> coverWindows_;
     bool saverRunning_ = false;
+    bool exitDecided_ = false;  // the password let the show end; the close is on its way
 };
 
 }  // namespace velmor::win32

@@ -123,12 +123,37 @@ TEST_P(AnimationTest, ManualHoldsTheRunUntilReleased) {
     EXPECT_EQ(log.events, FramesFor(values, true));
 }
 
-TEST_P(AnimationTest, StyleZeroShowsTheNewPictureAtOnce) {
-    screen.SetStyle(0);
-    log.Attach(screen);
-    RunToEnd();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"B4", "A100", "P100", "C"}));
-    EXPECT_EQ(screen.ScreenBitmap(), SolidBitmap(64, 48, 0x00FF00));
+// Without an effect the run jumps to its end in one frame: the new picture forwards, the old one
+// backwards (a reverse run used to be pushed back to 100 by every frame and never ended).
+TEST_P(AnimationTest, StyleZeroEndsAfterOneFrameInBothDirections) {
+    struct Case {
+        bool reverse;
+        std::vector<std::string> events;
+        ColorRef shown;
+    };
+    const Case cases[] = {
+        {false, {"B4", "A100", "P100", "C"}, 0x00FF00},             // the new picture
+        {true, {"B100", "A0", "P0", "C"}, kDefaultWindowColor},      // the old frame: Color so far
+    };
+    for (const Case& c : cases) {
+        TVelmorscreen s(&host, queue);
+        s.SetThreaded(GetParam());
+        s.SetDelay(0);
+        s.SetStyle(0);
+        s.SetReverse(c.reverse);
+        s.Picture().Assign(SolidBitmap(64, 48, 0x00FF00));
+        EventLog events;
+        events.Attach(s);
+        int frames = 0;
+        s.OnProgress = [&](TCustomVelmorscreen& sender) {
+            events.Add("P", sender.Progress());
+            if (++frames == 5) sender.StopTransition();  // a run that does not end is cut short
+        };
+        s.StartTransition();
+        queue.ServeUntil([&] { return !s.Busy(); });
+        EXPECT_EQ(events.events, c.events) << "reverse " << c.reverse;
+        EXPECT_EQ(s.ScreenBitmap(), SolidBitmap(64, 48, c.shown)) << "reverse " << c.reverse;
+    }
 }
 
 TEST_P(AnimationTest, FailedStepIsSwallowedInTheWorkerAndReachesTheCallerOtherwise) {

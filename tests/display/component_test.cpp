@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <thread>
 
 #include "display/velmor_screen.h"
 #include "raster/stretch.h"
 #include "screen_doubles.h"
+#include "tests/support/failing_allocation.h"
 
 namespace velmor {
 namespace {
@@ -187,6 +189,42 @@ TEST_F(ScreenTest, RepaintBetweenTransitionsShowsTheLastFrameOnTheBackground) {
     EXPECT_EQ(host.lastOrigin, (Point{5, 6}));
     EXPECT_TRUE(host.lastTransparent);
     EXPECT_EQ(host.lastTransparentColor, 0x222222u);
+}
+
+// Memory running out for a large picture leaves everything shown as it was: the transition fails
+// to its caller (the show driver then skips the picture), and a paint at a size the buffer cannot
+// have is skipped rather than drawn into a buffer that only claims that size.
+TEST_F(ScreenTest, OutOfMemoryLeavesTheFrameAndThePaintBufferAsTheyWere) {
+    screen.SetAutoSize(false);
+    screen.SetBounds(0, 0, 80, 60);
+    screen.SetColor(0x0000FF);
+    ShowFrame(SolidBitmap(40, 30, 0x00FF00));
+    screen.HandlePaint();
+    const Bitmap24 frame = screen.ScreenBitmap();
+    const Rect place = screen.PictureRect();
+    const Bitmap24 painted = screen.PaintBuffer();
+    const int presents = host.presents;
+
+    screen.Picture().Assign(SolidBitmap(800, 600, 0xFF0000));  // 1.44 MB for each bitmap
+    screen.SetBounds(0, 0, 800, 600);
+    {
+        testing::FailLargeAllocations outOfMemory(1 << 20);
+        EXPECT_THROW(screen.StartTransition(), std::bad_alloc);
+        EXPECT_NO_THROW(screen.HandlePaint());
+    }
+    EXPECT_FALSE(screen.Busy());
+    EXPECT_EQ(screen.OldBitmap(), nullptr);
+    EXPECT_EQ(screen.NewBitmap(), nullptr);
+    EXPECT_EQ(screen.ScreenBitmap(), frame);
+    EXPECT_EQ(screen.PictureRect(), place);
+    EXPECT_EQ(screen.PaintBuffer(), painted);
+    EXPECT_EQ(host.presents, presents) << "nothing presented from a buffer of another size";
+
+    // With memory to spare the same picture comes in.
+    screen.StartTransition();
+    EXPECT_EQ(screen.ScreenBitmap(), SolidBitmap(800, 600, 0xFF0000));
+    screen.HandlePaint();
+    EXPECT_EQ(host.lastPresented.Width(), 800);
 }
 
 TEST_F(ScreenTest, ClearFrameLeavesOnlyTheBackgroundButNotWhileBusy) {

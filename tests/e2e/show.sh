@@ -3,7 +3,8 @@
 # sent with xdotool: the demo package's show changes pictures through transitions with captions at
 # the bottom and ends on a key press with its working folder emptied; the live preview fills a
 # harness window and ends with it; the static preview puts its picture at 4, 4; the exit rules
-# "Esc only" and "mouse movement" (21 moves within 3 seconds, not 20). Needs $WINE, $VELMOR_BIN
+# "Esc only" and "mouse movement" (21 moves within 3 seconds, not 20); a missing first picture
+# gives way to the next. Needs $WINE, $VELMOR_BIN
 # (with velmor-demo.scr, wintest_show.exe and wintest_forms.exe) and a display.
 set -u
 bin=${VELMOR_BIN:?}
@@ -200,6 +201,31 @@ if probe find TFullscreenForm 20000; then
   else fail "21 moves did not end the show"; fi
 else
   fail "the mouse-move show did not open"
+fi
+
+# ---- 6. A first picture that cannot be loaded does not stop the show: the first entry of a
+# content-less runtime's list is missing, and the second (green) comes up at once, long before the
+# 30-second interval.
+cp "$bin/velmor.scr" "$work/gap.scr"
+convert -size 320x240 xc:'#00ff00' "$work/gap-green.png"
+printf '[Set]\r\nImageInterval=30\r\nEffectSpeed2=1\r\nKeyboardPress=1\r\n[Pictures]\r\n%s=1\r\n%s=1\r\n' \
+  "$(winpath "$work/gone.jpg")" "$(winpath "$work/gap-green.png")" > "$work/gap.002"
+start "$work/gap.scr" /s
+gap=$last
+if probe find TFullscreenForm 20000; then
+  green=0
+  for _ in $(seq 10); do
+    sleep 1
+    shot "$work/gap-shot.png"
+    green=$(count_near "$work/gap-shot.png" 1280x1024+0+0 lime)
+    [ "$green" -gt $((320 * 240 * 9 / 10)) ] && break
+  done
+  if [ "$green" -gt $((320 * 240 * 9 / 10)) ]; then pass "a missing first picture gives way to the next one ($green green pixels)"
+  else fail "the show stays on the background after a missing first picture ($green green pixels)"; fi
+  xdotool mousemove 640 512 key a
+  ends_within "$gap" 15 || fail "the show with a missing first picture does not end on a key press"
+else
+  fail "the show with a missing first picture did not open"
 fi
 
 echo "$failures failure(s)"

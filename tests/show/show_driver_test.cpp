@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "core/file_io.h"
 #include "core/random.h"
 #include "show/show_functions.h"
 #include "tests/show/show_fixture.h"
+#include "tests/support/failing_allocation.h"
 
 namespace velmor::testing {
 namespace {
@@ -192,19 +194,17 @@ TEST_F(ShowDriverTest, StyleComesFromThePicturesEffectsEntryOrTheGeneralList) {
     };
     const Case cases[] = {
         {"", "3,7,9,", {3, 7, 9}},        // general list, every member comes up
-        {"x1.jpg=5,6", "3,", {5}},        // the picture's own list; the 6 has no comma after it
-        {"x1.jpg=0,", "3,", {0}},         // only 0: a plain change
-        {"x1.jpg=one,two,", "3,", {0}},   // words are no styles
+        {"x1.bmp=5,6", "3,", {5}},        // the picture's own list; the 6 has no comma after it
+        {"x1.bmp=0,", "3,", {0}},         // only 0: a plain change
+        {"x1.bmp=one,two,", "3,", {0}},   // words are no styles
         {"", "151,", {0}},                // 151 is no style either
-        {"x1.jpg=150,", "3,", {150}},     // the last style
+        {"x1.bmp=150,", "3,", {150}},     // the last style
     };
-    const std::string picture = PicturePath("x[1].jpg.bmp", 5);
-    const std::string renamed = folder_.file("x[1].jpg");
-    std::filesystem::rename(std::filesystem::u8path(picture), std::filesystem::u8path(renamed));
+    const std::string picture = PicturePath("x[1].bmp", 5);
     for (const Case& c : cases) {
         Settings("[effects]\r\n" + c.effects + "\r\n");
         SaverSetting().EffectSet = ParseEffectList(c.general);
-        SaverSetting().PictureList = {Entry(renamed)};
+        SaverSetting().PictureList = {Entry(picture)};
         TRunVelmorscreen& d = Start();
         EXPECT_EQ(StylesChosen(*this, d), c.styles) << c.effects << " / " << c.general;
     }
@@ -296,13 +296,19 @@ TEST_F(ShowDriverTest, SplashComesOnceWithoutEffectBeforeTheFirstPicture) {
 }
 
 TEST_F(ShowDriverTest, UnusableSplashIsSkipped) {
-    SaverSetting().ShowSplash = true;
-    SaverSetting().SplashImage = Entry(folder_.file("gone.bmp"));
-    SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF)};
-    TRunVelmorscreen& d = Start();
-    Tick();
-    EXPECT_EQ(d.CurrentIndex(), 0);
-    EXPECT_EQ(ShownColor(), 0x0000FFu);
+    const std::string damaged = folder_.file("damaged-splash.bmp");
+    ASSERT_TRUE(WriteWholeFile(damaged, "BM but not really"));
+    // A damaged splash is found, so it is due, but cannot be shown: the first picture comes at once.
+    for (const std::string& splash : {Entry(folder_.file("gone.bmp")), Entry(damaged)}) {
+        SaverSetting().ShowSplash = true;
+        SaverSetting().SplashImage = splash;
+        SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF)};
+        TRunVelmorscreen& d = Start();
+        Tick();
+        EXPECT_EQ(d.CurrentIndex(), 0) << splash;
+        EXPECT_EQ(FrameColor(), 0x0000FFu) << splash;
+        EXPECT_TRUE(Timer().enabled) << splash;
+    }
 }
 
 TEST_F(ShowDriverTest, BrokenPicturesNeverStopTheShow) {
@@ -311,9 +317,96 @@ TEST_F(ShowDriverTest, BrokenPicturesNeverStopTheShow) {
     SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF), Entry(folder_.file("missing.bmp")), Entry(junk),
                                   Picture("d.bmp", 0x00FF00)};
     TRunVelmorscreen& d = Start();
-    for (int i = 0; i < 4; ++i) Tick();
+    Tick();
+    Tick();  // the two broken entries give way to the next one at once
     EXPECT_EQ(d.CurrentIndex(), 3);
-    EXPECT_EQ(ShownColor(), 0x00FF00u);
+    EXPECT_EQ(FrameColor(), 0x00FF00u);
+    EXPECT_TRUE(Timer().enabled);
+}
+
+// A broken first entry used to stop the show for good: the component held no picture, so the
+// transition never started and never completed, and nothing enabled the timer again. Whatever the
+// order, the first tick now shows the one good picture and the show goes on.
+TEST_F(ShowDriverTest, BrokenFirstEntryGivesWayToTheNextInEveryOrder) {
+    const std::string damaged = Entry(folder_.file("damaged.bmp"));
+    ASSERT_TRUE(WriteWholeFile(folder_.file("damaged.bmp"), "BM but not really"));
+    const std::string missing = Entry(folder_.file("missing.bmp"));
+    const std::string good = Picture("good.bmp", 0x00FF00);
+    struct Case {
+        const char* what;
+        std::vector<std::string> list;
+    };
+    const Case cases[] = {
+        {"missing first", {missing, good}},
+        {"damaged first", {damaged, good}},
+        {"two broken before the good one", {missing, damaged, good}},
+    };
+    SaverSetting().ImageInterval = 6;
+    for (uint8_t sequence : {0, 1, 2}) {
+        for (const Case& c : cases) {
+            // Shuffle's first draw depends on the seed; these seeds draw broken entries first too.
+            for (uint32_t seed = 1; seed <= 6; ++seed) {
+                SharedRandom().SetSeed(seed);
+                SaverSetting().ImageSequence = sequence;
+                SaverSetting().PictureList = c.list;
+                TRunVelmorscreen& d = Start();
+                Tick();
+                const std::string where = std::string(c.what) + ", sequence " + std::to_string(sequence) +
+                                          ", seed " + std::to_string(seed);
+                EXPECT_EQ(d.CurrentIndex(), static_cast<int32_t>(c.list.size()) - 1) << where;
+                EXPECT_EQ(FrameColor(), 0x00FF00u) << where;
+                EXPECT_TRUE(Timer().enabled) << where;
+                EXPECT_EQ(Timer().interval, 6000u) << where;
+            }
+        }
+    }
+}
+
+TEST_F(ShowDriverTest, WhenNothingLoadsTheBackgroundStaysAndTheListIsTriedAgainAtTheInterval) {
+    ASSERT_TRUE(WriteWholeFile(folder_.file("damaged.bmp"), "BM but not really"));
+    const std::string later = folder_.file("later.bmp");
+    SaverSetting().ImageInterval = 9;
+    for (uint8_t sequence : {0, 1, 2}) {
+        std::filesystem::remove(std::filesystem::u8path(later));
+        SaverSetting().ImageSequence = sequence;
+        SaverSetting().PictureList = {Entry(later), Entry(folder_.file("damaged.bmp"))};
+        TRunVelmorscreen& d = Start();
+        Tick();
+        EXPECT_TRUE(d.Display().ScreenBitmap().Empty()) << "only the background, sequence " << int(sequence);
+        EXPECT_FALSE(d.Display().Busy());
+        // Not at once again (a busy loop), but after the picture interval.
+        EXPECT_TRUE(Timer().enabled);
+        EXPECT_EQ(Timer().interval, 9000u);
+        Tick();
+        EXPECT_TRUE(Timer().enabled);
+        // A picture that turns up is shown at the next try.
+        PicturePath("later.bmp", 0x0000FF);
+        Tick();
+        EXPECT_EQ(FrameColor(), 0x0000FFu) << "sequence " << int(sequence);
+        EXPECT_EQ(d.CurrentIndex(), 0);
+    }
+}
+
+// Memory that runs out skips the picture that needs it, and the show goes on with the next one;
+// so does a transition that fails to start.
+TEST_F(ShowDriverTest, PictureThatCannotBeBroughtInIsSkipped) {
+    SaverSetting().PictureList = {Picture("small.bmp", 0x0000FF), Entry(PicturePath("large.bmp", 0xFF00FF, 600, 600)),
+                                  Picture("next.bmp", 0x00FF00), Picture("refused.bmp", 0xFF0000),
+                                  Picture("last.bmp", 0x00FFFF)};
+    TRunVelmorscreen& d = Start();
+    Tick();
+    {
+        testing::FailLargeAllocations outOfMemory(1 << 20);  // the large picture needs just over 1 MB
+        Tick();
+    }
+    EXPECT_EQ(d.CurrentIndex(), 2);
+    EXPECT_EQ(FrameColor(), 0x00FF00u);
+    d.Display().OnBeforeNewFrame = [](TCustomVelmorscreen&, const Bitmap24& picture, Bitmap24&) {
+        if (MiddleColor(picture) == 0xFF0000u) throw std::runtime_error("no frame for this picture");
+    };
+    Tick();
+    EXPECT_EQ(d.CurrentIndex(), 4);
+    EXPECT_EQ(FrameColor(), 0x00FFFFu);
     EXPECT_TRUE(Timer().enabled);
 }
 

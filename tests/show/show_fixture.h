@@ -78,8 +78,8 @@ protected:
     static std::string Entry(const std::string& path) { return "(File) " + path; }
     // Writes a solid picture file and returns its list entry.
     std::string Picture(const std::string& name, ColorRef color) { return Entry(PicturePath(name, color)); }
-    std::string PicturePath(const std::string& name, ColorRef color) {
-        Bitmap24 b(40, 30);
+    std::string PicturePath(const std::string& name, ColorRef color, int32_t width = 40, int32_t height = 30) {
+        Bitmap24 b(width, height);
         b.Fill(color);
         const std::string path = folder_.file(name);
         EXPECT_TRUE(SaveBmp(path, b).ok());
@@ -106,8 +106,10 @@ protected:
     // One picture change: the timer fires and the transition runs to its end.
     void Tick() { ASSERT_TRUE(Timer().Fire()); }
     // The colour in the middle of the picture the component now holds; 0xFFFFFFFF when it holds none.
-    ColorRef ShownColor() {
-        const Bitmap24& b = driver_->Display().Picture().Bitmap();
+    ColorRef ShownColor() { return MiddleColor(driver_->Display().Picture().Bitmap()); }
+    // The same for the frame on screen; 0xFFFFFFFF when only the background shows.
+    ColorRef FrameColor() { return MiddleColor(driver_->Display().ScreenBitmap()); }
+    static ColorRef MiddleColor(const Bitmap24& b) {
         if (b.Width() == 0 || b.Height() == 0) return 0xFFFFFFFFu;
         return b.Pixel(b.Width() / 2, b.Height() / 2);
     }

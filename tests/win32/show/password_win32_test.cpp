@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/startup_state.h"
+#include "settings/saver_setting.h"
+#include "show/win32/fullscreen_form.h"
 #include "show/win32/password_win32.h"
 
 namespace velmor::win32 {
@@ -127,6 +129,37 @@ TEST_F(PasswordTest, TheSystemsAnswerDecidesWhenTheValueIsSet) {
     Startup().hostWindow = 0x1234;
     cpl.Answer(true);
     EXPECT_FALSE(VerifySaverPassword(nullptr, true)) << "with a host window the answer is always no";
+}
+
+// The show's close after an accepted password is only posted, so input already queued used to
+// start further exit attempts, each asking for the password again.
+TEST_F(PasswordTest, OnceTheShowMayEndFurtherInputAsksNoMore) {
+    StandInPasswordCpl cpl;
+    if (!cpl.Placed()) GTEST_SKIP() << "cannot place the stand-in PASSWORD.CPL";
+    // Held loaded, so the stand-in's count of checks outlives each check's own load.
+    HMODULE standIn = LoadLibraryW(SystemFile(L"PASSWORD.CPL").c_str());
+    ASSERT_NE(standIn, nullptr);
+    const auto checks = reinterpret_cast<LONG(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(standIn, "TestCalls")));
+    ASSERT_NE(checks, nullptr);
+    value.SetText(L"1");
+    cpl.Answer(true);
+    const TSaverSetting saved = SaverSetting();
+    SaverSetting().PlayMusic = false;
+    SaverSetting().PictureList.clear();
+    {
+        TFullscreenForm form;
+        ASSERT_TRUE(form.Create());
+        const LONG before = checks();
+        const MSG key{form.Handle(), WM_KEYDOWN, 'A', 0, 0, {}};
+        const MSG click{form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
+        form.ApplicationEvents1Message(key);  // accepted: the close is posted
+        form.ApplicationEvents1Message(key);  // both still in the queue before the close
+        form.ApplicationEvents1Message(click);
+        EXPECT_EQ(checks() - before, 1);
+    }
+    SaverSetting() = saved;
+    FreeLibrary(standIn);
 }
 
 TEST_F(PasswordTest, ChangeIsMadeOnlyWhereTheSystemHasTheService) {
