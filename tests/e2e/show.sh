@@ -205,7 +205,10 @@ fi
 
 # ---- 6. A first picture that cannot be loaded does not stop the show: the first entry of a
 # content-less runtime's list is missing, and the second (green) comes up at once, long before the
-# 30-second interval.
+# 30-second interval. A show of an earlier check that failed to end would hold the single-instance
+# lock and the screen: end what is still running first.
+stop_started
+pids=()
 cp "$bin/velmor.scr" "$work/gap.scr"
 convert -size 320x240 xc:'#00ff00' "$work/gap-green.png"
 printf '[Set]\r\nImageInterval=30\r\nEffectSpeed2=1\r\nKeyboardPress=1\r\n[Pictures]\r\n%s=1\r\n%s=1\r\n' \
