@@ -135,7 +135,8 @@ TEST_F(PasswordTest, TheSystemsAnswerDecidesWhenTheValueIsSet) {
 // start further exit attempts, each asking for the password again.
 TEST_F(PasswordTest, OnceTheShowMayEndFurtherInputAsksNoMore) {
     StandInPasswordCpl cpl;
-    if (!cpl.Placed()) GTEST_SKIP() << "cannot place the stand-in PASSWORD.CPL";
+    if (cpl.SystemHasOne()) GTEST_SKIP() << "this system has its own PASSWORD.CPL, which cannot count its checks";
+    ASSERT_TRUE(cpl.Placed()) << "cannot copy the stand-in PASSWORD.CPL into the system folder, error " << cpl.Error();
     // Held loaded, so the stand-in's count of checks outlives each check's own load.
     HMODULE standIn = LoadLibraryW(SystemFile(L"PASSWORD.CPL").c_str());
     ASSERT_NE(standIn, nullptr);
