@@ -13,6 +13,19 @@ BarsCalls One(int32_t ex, int32_t ey, int32_t h, int32_t v, int32_t snap) {
     return c;
 }
 
+// The region of a style's bar calls: one call's bars, or where the two calls' bars cross.
+std::optional<Region> RegionOfCalls(const BarsCalls& calls, int32_t W, int32_t H) {
+    const BarsCall& first = calls.call[0];
+    std::optional<Region> region = BarsRegion(W, H, first.ex, first.ey, first.h, first.v, first.snap);
+    if (calls.count == 2 && region) {
+        const BarsCall& second = calls.call[1];
+        std::optional<Region> other = BarsRegion(W, H, second.ex, second.ey, second.h, second.v, second.snap);
+        if (!other) return std::nullopt;
+        region = Region::Combine(*region, *other, RegionOp::And);
+    }
+    return region;
+}
+
 }  // namespace
 
 BarsCalls BarStyleCalls(TShowStyle style, int32_t X, int32_t Y, int32_t S) {
@@ -60,20 +73,13 @@ BarsCalls BarStyleCalls(TShowStyle style, int32_t X, int32_t Y, int32_t S) {
 std::optional<Region> BarStyleRegion(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t S) {
     const BarsCalls calls = BarStyleCalls(style, X, Y, S);
     if (calls.count == 0) return std::nullopt;
-    const BarsCall& first = calls.call[0];
-    std::optional<Region> region = BarsRegion(W, H, first.ex, first.ey, first.h, first.v, first.snap);
-    if (calls.count == 2 && region) {
-        const BarsCall& second = calls.call[1];
-        std::optional<Region> other = BarsRegion(W, H, second.ex, second.ey, second.h, second.v, second.snap);
-        if (!other) return std::nullopt;
-        region = Region::Combine(*region, *other, RegionOp::And);
-    }
-    return region;
+    return RegionOfCalls(calls, W, H);
 }
 
 bool ComposeBarStyle(TShowStyle style, BuiltinFrame& f) {
-    if (BarStyleCalls(style, f.X, f.Y, f.S).count == 0) return false;
-    f.R = BarStyleRegion(style, f.W, f.H, f.X, f.Y, f.S);
+    const BarsCalls calls = BarStyleCalls(style, f.X, f.Y, f.S);
+    if (calls.count == 0) return false;
+    f.R = RegionOfCalls(calls, f.W, f.H);
     return true;
 }
 

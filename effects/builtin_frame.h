@@ -9,8 +9,9 @@
 //     TEffectProc XxxStyleProc(TShowStyle style);   // null for styles not its own
 // It then adds one line for itself to the list in effects/style_families.cpp. The composer and the
 // table procedures of styles 1..127 both run the case through RunBuiltinCase and finish the frame
-// with FinishBuiltinFrame, so the table and the composer always draw the same thing. A style that no
-// family handles yet leaves the old frame (and shows the new picture at progress 100).
+// with FinishBuiltinFrame, so the table and the composer always draw the same thing. Every style
+// 1..127 belongs to exactly one family, so RunBuiltinCase finds a case for each of them and for no
+// other number.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,7 @@ using BuiltinStyleCase = bool (*)(TShowStyle style, BuiltinFrame& f);
 // A family's table procedure lookup for styles 128..150; null when the style is not the family's.
 using TableStyleLookup = TEffectProc (*)(TShowStyle style);
 
-// Runs the case of the family that owns the style; false when no family handles it (yet).
+// Runs the case of the family that owns the style; false for numbers outside 1..127.
 bool RunBuiltinCase(TShowStyle style, BuiltinFrame& f);
 // The table procedure that a family gives for a style 128..150, or null.
 TEffectProc FamilyTableProc(TShowStyle style);

@@ -94,14 +94,6 @@ Region TrianglesRegion(const std::vector<Triangle>& triangles) {
     return Region::FromRects(rects);
 }
 
-int32_t RoundHalfEven(long double v) {
-    const long double below = std::floor(v);
-    const long double fraction = v - below;  // exact
-    long double r = below;
-    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0)) r = below + 1;
-    return static_cast<int32_t>(r);
-}
-
 std::vector<Point> FanPoints(int32_t cx, int32_t cy, int32_t r, int32_t n, long double endAngle, long double startAngle) {
     std::vector<Point> points;
     points.reserve(static_cast<size_t>(n > 0 ? n + 1 : 1));

@@ -25,9 +25,6 @@ std::vector<Triangle> StyleTriangles(TShowStyle style, int32_t W, int32_t H, int
 // The union of the triangles (empty region for none).
 Region TrianglesRegion(const std::vector<Triangle>& triangles);
 
-// Rounds to the nearest integer, halves to even.
-int32_t RoundHalfEven(long double v);
-
 // The sweep polygon: the centre, then n points on the circle of radius r, the angle starting at
 // startAngle and growing by (endAngle - startAngle) / n after each point.
 std::vector<Point> FanPoints(int32_t cx, int32_t cy, int32_t r, int32_t n, long double endAngle, long double startAngle);

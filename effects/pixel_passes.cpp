@@ -61,22 +61,9 @@ public:
 private:
     uint16_t saved_ = 0;
 };
-
-// Rounds to the nearest integer, ties to even (the x87 store in round-to-nearest mode). Values
-// outside 32 bits give INT32_MIN, which lies outside every picture.
-inline int32_t RoundEven(long double v) {
-    int32_t r;
-    asm("fistpl %0" : "=m"(r) : "t"(v) : "st");
-    return r;
-}
 #else
 class X87ExtendedNearest {};
-inline int32_t RoundEven(long double v) {
-    if (!(v > -2147483648.0L && v < 2147483648.0L)) return INT32_MIN;
-    return static_cast<int32_t>(std::nearbyint(v));
-}
 #endif
-
 
 // The picture pixel of a screen pixel whose stepped position came too close to a half: its
 // extended sums rounded (the x87 unit in extended precision, nearest). Kept out of the pixel loop.
@@ -84,8 +71,8 @@ inline int32_t RoundEven(long double v) {
 __attribute__((noinline))
 #endif
 const uint8_t* ExtendedSource(long double x, long double y, int32_t px, int32_t py, const uint8_t* source, size_t stride) {
-    const uint32_t sx = static_cast<uint32_t>(RoundEven(x)) + static_cast<uint32_t>(px);
-    const uint32_t sy = static_cast<uint32_t>(RoundEven(y)) + static_cast<uint32_t>(py);
+    const uint32_t sx = static_cast<uint32_t>(RoundHalfEven(x)) + static_cast<uint32_t>(px);
+    const uint32_t sy = static_cast<uint32_t>(RoundHalfEven(y)) + static_cast<uint32_t>(py);
     return source + sy * stride + 3 * static_cast<size_t>(sx);
 }
 
@@ -252,8 +239,8 @@ void PivotRotatePerPixel(Bitmap24& screen, const Bitmap24& picture, int32_t px, 
         const long double dy = static_cast<long double>(row) - py;
         for (int32_t col = 0; col < width; ++col) {
             const long double dx = static_cast<long double>(col) - px;
-            const int32_t sx = RoundEven(dx * cosine - dy * sine);
-            const int32_t sy = RoundEven(dx * sine + dy * cosine);
+            const int32_t sx = RoundHalfEven(dx * cosine - dy * sine);
+            const int32_t sy = RoundHalfEven(dx * sine + dy * cosine);
             if (sx == INT32_MIN || sy == INT32_MIN) continue;
             const int64_t x = static_cast<int64_t>(sx) + px, y = static_cast<int64_t>(sy) + py;
             if (x < 0 || x >= W || y < 0 || y >= H) continue;
@@ -319,8 +306,8 @@ void PivotRotate(Bitmap24& screen, const Bitmap24& picture, int32_t px, long dou
         if (static_cast<uint32_t>(static_cast<uint32_t>(x) + margin) < twiceMargin ||
             static_cast<uint32_t>(static_cast<uint32_t>(y) + margin) < twiceMargin) {
             const size_t k = static_cast<size_t>(col);
-            sx = static_cast<uint32_t>(RoundEven(colCos[k] - r.sin)) + static_cast<uint32_t>(px);
-            sy = static_cast<uint32_t>(RoundEven(colSin[k] + r.cos)) + static_cast<uint32_t>(py);
+            sx = static_cast<uint32_t>(RoundHalfEven(colCos[k] - r.sin)) + static_cast<uint32_t>(px);
+            sy = static_cast<uint32_t>(RoundHalfEven(colSin[k] + r.cos)) + static_cast<uint32_t>(py);
         } else {
             sx = static_cast<uint32_t>(x >> 32);
             sy = static_cast<uint32_t>(y >> 32);

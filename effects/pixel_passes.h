@@ -2,11 +2,21 @@
 // copies or regions: the cross-fade of style 118 and the corner pivot of styles 119..122.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "raster/bitmap24.h"
 
 namespace velmor {
+
+// Rounds to the nearest integer, halves to even: the rule of every turned or swept position.
+// Values outside 32 bits (and NaN) give INT32_MIN, which lies outside every picture. llrint rounds
+// in the current mode, which is round-to-nearest throughout the program.
+inline int32_t RoundHalfEven(long double v) {
+    if (!(v > -2147483649.0L && v < 2147483648.0L)) return INT32_MIN;
+    const long long r = std::llrint(v);
+    return r < INT32_MIN || r > INT32_MAX ? INT32_MIN : static_cast<int32_t>(r);
+}
 
 // Every colour byte s of screen (the old frame) becomes s * (100 - p) div 100 + n * p div 100, n the
 // new picture's byte, each product divided separately. p is taken as 0..100. Covers the part common

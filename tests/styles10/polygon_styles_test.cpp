@@ -2,9 +2,12 @@
 // even, and what the frames show.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "effects/diagonal_styles.h"
+#include "effects/pixel_passes.h"
 #include "effects/shared_routines.h"
 #include "style_stage.h"
 
@@ -25,6 +28,13 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
         {2.4999L, 2},  // not a half: nearest
         {-2.6L, -3},   //
         {99.8L, 100},  //
+        // Outside 32 bits the turned position lies outside every picture.
+        {2147483647.4L, 2147483647},           // the largest that fits
+        {2147483647.5L, INT32_MIN},            // a half that rounds to 2^31
+        {-2147483648.5L, INT32_MIN},           // rounds to -2^31, which fits
+        {1e12L, INT32_MIN},                    //
+        {-1e12L, INT32_MIN},                   //
+        {std::numeric_limits<long double>::quiet_NaN(), INT32_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.rounded) << static_cast<double>(c.v);
 }
