@@ -41,7 +41,8 @@ bool ParseDigits(const std::string& text, size_t pos, int base, uint64_t limit, 
 
 bool ParseIniInteger(const std::string& text, int32_t& value) {
     size_t pos = 0;
-    // Leading blanks are skipped as the original number conversion did; trailing ones are not.
+    // Blanks before the number are skipped, since hand-written settings files often put one after
+    // the equals sign; a blank after it makes the value text, so nothing behind the digits is lost.
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "core/startup_state.h"
 #include "core/text.h"
 
 namespace velmor {
@@ -105,12 +106,6 @@ bool SaveUserOverrides(RegistryStore& registry, const std::string& key, const TS
     }
     return ok;
 }
-
-}  // namespace velmor
-
-#include "core/startup_state.h"
-
-namespace velmor {
 
 void ApplyUserOverrides(RegistryStore& registry) {
     const StartupState& st = Startup();

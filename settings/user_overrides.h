@@ -21,10 +21,6 @@ void ApplyUserOverrides(RegistryStore& registry, const std::string& key, uint8_t
 // cannot be created. Returns false when the key could not be created or a value not written.
 bool SaveUserOverrides(RegistryStore& registry, const std::string& key, const TSaverSetting& setting);
 
-}  // namespace velmor
-
-namespace velmor {
-
 // The start-up forms: the program's own key and variant from Startup(); nothing at all (the registry
 // is not touched) when no package is attached.
 void ApplyUserOverrides(RegistryStore& registry);

@@ -46,8 +46,6 @@ int Fail(const std::string& message) {
     return kFailed;
 }
 
-void PrintUtf8(const std::string& text) { std::fputs(text.c_str(), stdout); }
-
 int Build(const std::vector<std::string>& args) {
     BuildOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
