@@ -62,7 +62,9 @@ void Dispatch(const DispatchPlan& plan) {
         }
         case StartAction::SettingsDialog: {
             TDistributeConfigForm form;
-            RunMainWindow(form, form.Create());
+            if (!form.Create()) break;
+            form.SetMainWindow(true);
+            RunFilteredMessageLoop([&form](MSG& msg) { return form.DialogMessage(msg); });
             break;
         }
         case StartAction::Preview: {

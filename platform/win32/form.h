@@ -46,4 +46,16 @@ private:
 // Runs the message loop until the main window is destroyed (WM_QUIT).
 void RunMessageLoop();
 
+// The same loop with a look at every message taken from the queue before it is dispatched; a
+// filter answering true (handled) keeps the message from its window.
+template <typename Filter>
+void RunFilteredMessageLoop(Filter&& filter) {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (filter(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 }  // namespace velmor::win32

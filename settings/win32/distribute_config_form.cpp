@@ -34,9 +34,6 @@ const COLORREF kGrey = RGB(128, 128, 128);
 // The flat controls' border colour.
 const COLORREF kFlatBorderColor = 9408399;
 
-// Only one settings dialog exists per process; the keyboard hook serves it.
-TDistributeConfigForm* g_dialog = nullptr;
-
 HFONT MakeFont(const wchar_t* face, int pixelHeight, bool underline) {
     return CreateFontW(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
@@ -84,8 +81,6 @@ const wchar_t* ReadmeEditClass() {
 TDistributeConfigForm::TDistributeConfigForm() = default;
 
 TDistributeConfigForm::~TDistributeConfigForm() {
-    if (keyboardHook_) UnhookWindowsHookEx(keyboardHook_);
-    if (g_dialog == this) g_dialog = nullptr;
     if (Handle()) DestroyWindow(Handle());
     for (HFONT f : {font_, titleFont_, linkFont_, greyLinkFont_})
         if (f) DeleteObject(f);
@@ -138,11 +133,6 @@ bool TDistributeConfigForm::Create(RegistryStore& registry, ShellOpener shellOpe
                      [this](const std::string& path) { return LoadBanner(path); });
     ShowView();
 
-    g_dialog = this;
-    // The program's message loop knows nothing of dialogs; the hook gives the dialog its keyboard
-    // navigation (Tab, arrows, Alt+O, Alt+C, Enter, Esc) before the keys reach the controls.
-    keyboardHook_ = SetWindowsHookExW(WH_GETMESSAGE, &TDistributeConfigForm::KeyboardHook, nullptr,
-                                      GetCurrentThreadId());
     ShowWindow(Handle(), SW_SHOW);
     SetForegroundWindow(Handle());
     SetFocus(Control(kButton1));  // Cancel is the active control at open
@@ -680,18 +670,11 @@ LRESULT CALLBACK TDistributeConfigForm::PanelProc(HWND hwnd, UINT message, WPARA
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TDistributeConfigForm::KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code >= 0 && wParam == PM_REMOVE && g_dialog && g_dialog->Handle()) {
-        auto* msg = reinterpret_cast<MSG*>(lParam);
-        HWND dialog = g_dialog->Handle();
-        if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
-            (msg->hwnd == dialog || IsChild(dialog, msg->hwnd)) && IsDialogMessageW(dialog, msg)) {
-            msg->message = WM_NULL;  // handled: the loop dispatches nothing
-            msg->wParam = 0;
-            msg->lParam = 0;
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+bool TDistributeConfigForm::DialogMessage(MSG& msg) {
+    HWND dialog = Handle();
+    if (!dialog || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    if (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd)) return false;
+    return IsDialogMessageW(dialog, &msg) != FALSE;
 }
 
 }  // namespace velmor::win32

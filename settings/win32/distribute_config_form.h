@@ -55,6 +55,10 @@ public:
     // The page shown (the model's numbering).
     DialogPage ActivePage() const { return activePage_; }
     HWND Control(int id) const;
+    // The dialog's keyboard navigation (Tab, arrows, Alt+O, Alt+C, Enter, Esc) for a message taken
+    // from the queue, before it is dispatched: true when the dialog has handled it. The message loop
+    // that runs the dialog asks it for every message.
+    bool DialogMessage(MSG& msg);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -82,7 +86,6 @@ private:
     void OpenAddress(const std::string& address);
     void PaintForm();
     static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam);
 
     RegistryStore* registry_ = nullptr;
     ShellOpener shellOpen_;
@@ -93,7 +96,6 @@ private:
     Bitmap24 banner_;
     HWND panels_[3] = {};
     HWND tooltip_ = nullptr;
-    HHOOK keyboardHook_ = nullptr;
     HWND lastFocus_ = nullptr;
     HFONT font_ = nullptr;
     HFONT titleFont_ = nullptr;

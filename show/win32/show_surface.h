@@ -37,16 +37,4 @@ private:
     std::unique_ptr<TRunVelmorscreen> driver_;
 };
 
-// The application's message loop with a look at every message taken from the queue before it is
-// dispatched; a filter answering true (Handled) keeps the message from its window.
-template <typename Filter>
-void RunFilteredMessageLoop(Filter&& filter) {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (filter(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 }  // namespace velmor::win32

@@ -36,9 +36,11 @@ public:
     bool FolderExists(const std::string&) override { return false; }
 };
 
-void Pump() {
+// Serves the queued messages as the program's loop does: the dialog sees each one first.
+void Pump(Form* dialog) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (dialog && dialog->DialogMessage(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -134,6 +136,7 @@ protected:
         ASSERT_TRUE(form_->Create(registry_, [this](const std::string& a) { opened_.push_back(a); }));
         Pump();
     }
+    void Pump() { velmor::win32::Pump(form_.get()); }
     HWND C(int id) const { return form_->Control(id); }
     void Click(int id) {
         SendMessageW(C(id), BM_CLICK, 0, 0);
