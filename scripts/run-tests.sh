@@ -21,6 +21,8 @@ run_ctest() {  # run_ctest PRESET
   record "ctest $1" $rc
 }
 
+echo "== third-party notices"; bash scripts/check-notices.sh; record "notices" $?
+
 echo "== native unit tests"; run_ctest native
 
 echo "== unit tests under ASan and UBSan"
