@@ -1,7 +1,7 @@
 // Fade and the corner pivots through the component: the blended bytes and the turned pixels.
 #include <gtest/gtest.h>
 
-#include "style_stage.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor::styles10 {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "style_stage.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor::styles10 {
 namespace {

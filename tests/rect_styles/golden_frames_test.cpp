@@ -2,7 +2,7 @@
 // picture, kept as hashes. They catch a change in any piece or in the stretch copy under them, and
 // they hold on every target (this test also runs in the Windows build). When a change is intended,
 // regenerate with
-//   test_effects --gtest_also_run_disabled_tests --gtest_filter='*PrintRectGolden*'
+//   test_rect_styles --gtest_also_run_disabled_tests --gtest_filter='*PrintRectGolden*'
 // and review which styles moved before replacing the table.
 #include <gtest/gtest.h>
 

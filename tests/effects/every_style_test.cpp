@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "style_stage.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor::styles10 {
 namespace {

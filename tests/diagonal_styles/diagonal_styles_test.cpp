@@ -9,7 +9,7 @@
 #include "effects/diagonal_styles.h"
 #include "effects/pixel_passes.h"
 #include "effects/shared_routines.h"
-#include "style_stage.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor::styles10 {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "effects/push_blind_styles.h"
 #include "raster/stretch.h"
-#include "style_stage.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor::styles10 {
 namespace {

@@ -13,7 +13,7 @@
 #include "effects/push_blind_styles.h"
 #include "platform/win32/unique_handle.h"
 #include "tests/support/win32/gdi_dib.h"
-#include "tests/styles10/style_stage.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor::styles10 {
 namespace {
