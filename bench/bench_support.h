@@ -1,4 +1,4 @@
-// What the frame benchmarks share: the 1920 x 1080 test pictures, the clocks they time with, and
+// What the frame benchmarks share: the 1920 x 1080 test pictures, the clock they time with, and
 // the frame copy every "copies" counter is a multiple of. Header-only: each bench/*.cpp is a
 // program of its own.
 #pragma once
@@ -8,7 +8,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -39,24 +38,18 @@ inline double ThreadMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Wall-clock time in milliseconds.
-inline double WallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The median time of one frame copy by the given clock, measured once per run: a counter in copies
-// must be timed by the same clock as the copy it is divided by.
-template <double (*NowMs)()>
-double CopyMs() {
+// The median thread time of one frame copy, measured once per run: every counter in copies is
+// divided by it.
+inline double CopyMs() {
     static const double ms = [] {
         const Bitmap24 a = Picture(1);
         Bitmap24 b(kW, kH);
         std::vector<double> t;
         for (int i = 0; i < 300; ++i) {
-            const double start = NowMs();
+            const double start = ThreadMs();
             std::memcpy(b.Data(), a.Data(), a.ByteSize());
             benchmark::DoNotOptimize(b.Data());
-            t.push_back(NowMs() - start);
+            t.push_back(ThreadMs() - start);
         }
         std::sort(t.begin(), t.end());
         return t[t.size() / 2];
@@ -66,7 +59,7 @@ double CopyMs() {
 
 // Sets the "copies" counter from the thread time of all iterations: their mean over one frame copy.
 inline void ReportCopies(benchmark::State& state, double totalMs) {
-    state.counters["copies"] = totalMs / static_cast<double>(state.iterations()) / CopyMs<ThreadMs>();
+    state.counters["copies"] = totalMs / static_cast<double>(state.iterations()) / CopyMs();
 }
 
 // The frame copy itself as a benchmark timed by thread time: near 1 copy when the figures are steady.

@@ -1,27 +1,16 @@
-// Per-frame cost of the unroll, build-up, quarter, curved, bar and criss-cross styles at 1920 x 1080,
-// as multiples of one frame copy (memcpy of the same 24-bit frame) measured in the same run: the
-// "copies" counter. Times are the thread's CPU time, so other work on a shared machine does not
-// count against a style. A frame is the whole composed frame through the component (old picture drawn,
-// region built, new picture drawn), cycling through the steps of a Step 4 transition. Goals: the
-// stretching styles (rolls, build-ups, quarters) <= 10 copies; the rounded-rectangle, bar and
-// criss-cross styles <= 8, region building included.
+// Per-frame cost of the styles at 1920 x 1080, family by family, as multiples of one frame copy
+// (memcpy of the same 24-bit frame) measured in the same run: the "copies" counter. A frame is the
+// whole composed frame through the component (old picture drawn, region built, new picture drawn),
+// cycling through the steps of a Step 4 transition. Times are the thread's processor time, so other
+// programs on a busy machine do not count against a style. Goals: reveal styles <= 4 copies; expand,
+// slide and the other stretching styles (rolls, build-ups, quarters) <= 10; the region styles
+// (curved, bars, shreds, speckles, squares, triangles, sweeps, turning shapes, blinds, grids) <= 8,
+// region building included; push <= 6; fade <= 8; pivot <= 25.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include "bench/bench_support.h"
-#include "display/main_thread_queue.h"
-#include "display/velmor_screen.h"
-#include "effects/bar_styles.h"
-#include "effects/curved_styles.h"
 
 namespace {
-
-using namespace velmor;
 
 using namespace velmor::bench;
 
@@ -29,36 +18,48 @@ void BM_FrameCopy(benchmark::State& state) { TimeFrameCopies(state); }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
 // One composed frame of a style through the component, p = 4, 8, ..., 96 in turn.
-void BM_ComposeStyle(benchmark::State& state) { TimeStyleFrames(state, /*paintOld=*/false); }
+void BM_ComposeStyle(benchmark::State& state) { TimeStyleFrames(state, /*paintOld=*/true); }
 
-void StretchingStyles(benchmark::internal::Benchmark* b) {
-    for (int s : {14, 15, 16, 17, 31, 32, 33, 34, 55, 56, 57}) b->Arg(s);
+void Styles(benchmark::internal::Benchmark* b, std::initializer_list<int> styles) {
+    for (int s : styles) b->Arg(s);
 }
-void RegionStyles(benchmark::internal::Benchmark* b) {
-    for (int s : {58, 59, 69, 70, 80, 81, 82, 83, 84, 85}) b->Arg(s);
-    for (int s : {60, 61, 62, 63, 64, 71, 72, 73, 74, 75}) b->Arg(s);
+
+void Rectangles(benchmark::internal::Benchmark* b) {
+    // Reveal from left and out from centre; expand from right, slide in from right, expand in to
+    // middle, expand from top left, appear and contract to middle.
+    Styles(b, {5, 53, 1, 3, 9, 37, 51});
+}
+void UnrollAndQuarters(benchmark::internal::Benchmark* b) { Styles(b, {14, 15, 16, 17, 31, 32, 33, 34, 55, 56, 57}); }
+void Curved(benchmark::internal::Benchmark* b) { Styles(b, {58, 59, 69, 70, 80, 81, 82, 83, 84, 85}); }
+void Bars(benchmark::internal::Benchmark* b) {
+    Styles(b, {60, 61, 62, 63, 64, 71, 72, 73, 74, 75});
     for (int s = 86; s <= 99; ++s) b->Arg(s);
 }
-BENCHMARK(BM_ComposeStyle)->Name("Stretching")->ArgName("style")->Apply(StretchingStyles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeStyle)->Name("Region")->ArgName("style")->Apply(RegionStyles)->Unit(benchmark::kMillisecond);
-
-// Region building alone, the costliest cases: the rounded rectangle with the largest corner
-// ellipse (style 83), its exclusive-or with the screen (85), and the criss-cross intersection (99).
-void BM_BuildRegion(benchmark::State& state) {
-    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
-    const TEffectMetrics m = EffectMetrics(Rect{0, 0, kW, kH}, 4, 60);
-    double total = 0;
-    for (auto _ : state) {
-        const double start = ThreadMs();
-        if (style == 99)
-            benchmark::DoNotOptimize(BarStyleRegion(style, m.W, m.H, m.X, m.Y, m.S));
-        else
-            benchmark::DoNotOptimize(CurvedStyleRegion(style, m.W, m.H, m.X, m.Y));
-        total += ThreadMs() - start;
-    }
-    ReportCopies(state, total);
+void ShredsAndSpeckles(benchmark::internal::Benchmark* b) {
+    // Shred from right, out from middle, from bottom and right (rows and columns), from and to the
+    // centre; speckle from right (thousands of cells) and from bottom; random squares (up to 4,800).
+    Styles(b, {65, 67, 100, 108, 109, 123, 125, 127});
 }
-BENCHMARK(BM_BuildRegion)->ArgName("style")->Arg(83)->Arg(85)->Arg(99)->Unit(benchmark::kMillisecond);
+void DiagonalAndTurning(benchmark::internal::Benchmark* b) {
+    // Diagonal reveal, diagonal sweep (two triangles), starburst (four), triangle grid (a hundred),
+    // sweep clockwise, rotational rectangle and star.
+    Styles(b, {110, 114, 116, 117, 143, 149, 150});
+}
+void FadeAndPivot(benchmark::internal::Benchmark* b) { Styles(b, {118, 119, 122}); }
+void PushAndBlinds(benchmark::internal::Benchmark* b) {
+    // Push right, push and squeeze right, push down, push and squeeze down; blinds vertically and
+    // horizontally, uneven blind from left, rectangular shred, rectangle bands and blinds.
+    Styles(b, {128, 130, 132, 134, 136, 137, 138, 142, 145, 147});
+}
+
+BENCHMARK(BM_ComposeStyle)->Name("Rectangles")->ArgName("style")->Apply(Rectangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeStyle)->Name("UnrollAndQuarters")->ArgName("style")->Apply(UnrollAndQuarters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeStyle)->Name("Curved")->ArgName("style")->Apply(Curved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeStyle)->Name("Bars")->ArgName("style")->Apply(Bars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeStyle)->Name("ShredsAndSpeckles")->ArgName("style")->Apply(ShredsAndSpeckles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeStyle)->Name("DiagonalAndTurning")->ArgName("style")->Apply(DiagonalAndTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeStyle)->Name("FadeAndPivot")->ArgName("style")->Apply(FadeAndPivot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeStyle)->Name("PushAndBlinds")->ArgName("style")->Apply(PushAndBlinds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

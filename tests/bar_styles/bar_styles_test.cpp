@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/bar_styles.h"
+#include "effects/shared_routines.h"
 
 namespace velmor {
 namespace {
@@ -23,6 +24,7 @@ std::string Describe(const std::vector<Rect>& rects) {
 
 ::testing::AssertionResult SameRegion(const std::optional<Region>& got, const std::vector<Rect>& strips) {
     if (!got) return ::testing::AssertionFailure() << "no region";
+    if (!got->IsValid()) return ::testing::AssertionFailure() << "not a valid region:" << Describe(got->Rects());
     const Region want = Region::FromRects(strips);
     if (*got == want) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got" << Describe(got->Rects()) << "\nwant" << Describe(want.Rects());
@@ -130,6 +132,22 @@ TEST(BarStyles, SecondHalfComesFromTheOtherSide) {
     EXPECT_TRUE(rightThenLeft.Contains(0, 5));
     EXPECT_FALSE(rightThenLeft.Contains(639, 5));
 }
+
+// The comb builder itself: where the snap applies, columns as turned rows, and no comb at all.
+TEST(BarsRegion, SnapZeroReachesTheEdgeOnlyAtTheFullExtent) {
+    // 64 x 48 at progress 50: the rows reach the edge exactly; the last lies wholly below the picture.
+    EXPECT_TRUE(SameRegion(BarsRegion(64, 48, 64, 0, 1, 0, 3), Rows(0, 64, 0, 53)));
+    EXPECT_EQ(BarsRegion(64, 48, 62, 0, 1, 0, 0)->Bounds().left, 2);  // no snap: 62 stays 62
+    EXPECT_EQ(BarsRegion(64, 48, 62, 0, 1, 0, 3)->Bounds().left, 0);  // within 3 of the width: snapped
+}
+
+TEST(BarsRegion, ColumnsAreTheRowsTurned) {
+    std::vector<Rect> expected;
+    for (int32_t j = 0; j < 48 + 5; j += 10) expected.push_back({j, 0, j + 5, 40});
+    EXPECT_TRUE(SameRegion(BarsRegion(48, 64, 0, 40, 0, 2, 0), expected));
+}
+
+TEST(BarsRegion, NoKindMakesNoRegion) { EXPECT_FALSE(BarsRegion(64, 48, 10, 10, 0, 0, 0).has_value()); }
 
 TEST(BarStyles, FamilyCoversExactlyItsStyles) {
     for (int style = 0; style <= 150; ++style) {

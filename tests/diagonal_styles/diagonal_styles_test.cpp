@@ -1,43 +1,17 @@
-// Triangles, sweeps and turning shapes: the worked corners and polygons, the rounding of halves to
-// even, and what the frames show.
+// Triangles, sweeps and turning shapes: the worked corners and polygons, the regions they fill, and
+// what the frames show.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "effects/diagonal_styles.h"
-#include "effects/pixel_passes.h"
 #include "effects/shared_routines.h"
 #include "tests/support/style_stage.h"
 
-namespace velmor::styles10 {
+namespace velmor {
 namespace {
 
-TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-    struct Case {
-        long double v;
-        int32_t rounded;
-    };
-    const Case cases[] = {
-        {0.5L, 0},     // half below an even: down
-        {1.5L, 2},     // half below an odd: up
-        {2.5L, 2},     //
-        {-0.5L, 0},    // negative halves alike
-        {-1.5L, -2},   //
-        {2.4999L, 2},  // not a half: nearest
-        {-2.6L, -3},   //
-        {99.8L, 100},  //
-        // Outside 32 bits the turned position lies outside every picture.
-        {2147483647.4L, 2147483647},           // the largest that fits
-        {2147483647.5L, INT32_MIN},            // a half that rounds to 2^31
-        {-2147483648.5L, INT32_MIN},           // rounds to -2^31, which fits
-        {1e12L, INT32_MIN},                    //
-        {-1e12L, INT32_MIN},                   //
-        {std::numeric_limits<long double>::quiet_NaN(), INT32_MIN},
-    };
-    for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.rounded) << static_cast<double>(c.v);
-}
+using namespace velmor::testing;
 
 TEST(PolygonStyles, WorkedPolygonsAt160x120) {
     struct Case {
@@ -96,6 +70,8 @@ TEST(PolygonStyles, WorkedTriangles) {
 TEST(PolygonStyles, DiagonalRevealCoversHalfThePictureAtFifty) {
     const std::optional<Region> r = CaseRegion(110, 160, 120, 50);
     ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->IsValid());
+    EXPECT_EQ(*r, TriangleRegion(0, 0, 160, 0, 0, 120));
     EXPECT_NEAR(static_cast<double>(r->Area()), 160.0 * 120 / 2, 160.0);
     EXPECT_TRUE(r->Contains(0, 0));
     EXPECT_FALSE(r->Contains(159, 119));
@@ -142,4 +118,4 @@ TEST(PolygonStyles, SweepOpensClockwiseFromTwelveOClock) {
 }
 
 }  // namespace
-}  // namespace velmor::styles10
+}  // namespace velmor

@@ -3,8 +3,10 @@
 
 #include "tests/support/style_stage.h"
 
-namespace velmor::styles10 {
+namespace velmor {
 namespace {
+
+using namespace velmor::testing;
 
 TEST(FadeStyle, BlendsTheOldFrameAndTheNewPictureAfresh) {
     struct Case {
@@ -66,4 +68,4 @@ TEST(PivotStyles, EarlyFramesKeepMostOfTheOldPicture) {
 }
 
 }  // namespace
-}  // namespace velmor::styles10
+}  // namespace velmor

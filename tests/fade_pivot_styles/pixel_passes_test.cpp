@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "effects/pixel_passes.h"
 
@@ -53,6 +54,32 @@ TEST(FadeBlend, MatchesTheFormulaForEveryByteAndProgress) {
             }
         }
     }
+}
+
+// The rounding of every turned pixel and every turned or swept shape's corner.
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+    struct Case {
+        long double v;
+        int32_t rounded;
+    };
+    const Case cases[] = {
+        {0.5L, 0},     // half below an even: down
+        {1.5L, 2},     // half below an odd: up
+        {2.5L, 2},     //
+        {-0.5L, 0},    // negative halves alike
+        {-1.5L, -2},   //
+        {2.4999L, 2},  // not a half: nearest
+        {-2.6L, -3},   //
+        {99.8L, 100},  //
+        // Outside 32 bits the turned position lies outside every picture.
+        {2147483647.4L, 2147483647},           // the largest that fits
+        {2147483647.5L, INT32_MIN},            // a half that rounds to 2^31
+        {-2147483648.5L, INT32_MIN},           // rounds to -2^31, which fits
+        {1e12L, INT32_MIN},                    //
+        {-1e12L, INT32_MIN},                   //
+        {std::numeric_limits<long double>::quiet_NaN(), INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.rounded) << static_cast<double>(c.v);
 }
 
 TEST(PivotRotate, WorkedPixelAtAnEighthTurn) {

@@ -8,8 +8,10 @@
 #include "raster/stretch.h"
 #include "tests/support/style_stage.h"
 
-namespace velmor::styles10 {
+namespace velmor {
 namespace {
+
+using namespace velmor::testing;
 
 TEffectMetrics Metrics(int32_t w, int32_t h, int32_t p, uint16_t step = 4) {
     return EffectMetrics({0, 0, w, h}, step, p);
@@ -141,4 +143,4 @@ TEST(PushStyles, SqueezeKeepsTheWholeOldFrameInTheRemainder) {
 }
 
 }  // namespace
-}  // namespace velmor::styles10
+}  // namespace velmor

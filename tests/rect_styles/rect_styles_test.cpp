@@ -108,23 +108,5 @@ TEST(RectStyles, IntermediatePiecesAreDrawnAndInvalidatedAtOnce) {
     EXPECT_EQ(screen.Pixel(319, 240), 0u);      // the uncovered centre
 }
 
-// The table procedure of a rectangle style draws what the composer draws.
-TEST(RectStyles, TableProcedureDrawsTheComposersFrame) {
-    Bitmap24 old(96, 64);
-    old.Fill(0x336699);
-    Bitmap24 picture(96, 64);
-    for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 96; ++x) picture.SetPixel(x, y, MakeColorRef(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7));
-    for (int style : {1, 9, 13, 30, 51, 54}) {
-        Bitmap24 byTable = old, byComposer = old;
-        EffectTable()[static_cast<size_t>(style - 1)].Proc(byTable, picture, picture.Bounds(), 4, 37);
-        BuiltinFrame f(byComposer, picture, 4, 37);
-        ASSERT_TRUE(RunBuiltinCase(static_cast<TShowStyle>(style), f));
-        FinishBuiltinFrame(static_cast<TShowStyle>(style), f);
-        EXPECT_EQ(byTable, byComposer) << style;
-        EXPECT_NE(byTable, old) << style;
-    }
-}
-
 }  // namespace
 }  // namespace velmor

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "core/random.h"
+#include "effects/shared_routines.h"
 #include "tests/support/style_stage.h"
 
-namespace velmor::styles10 {
+namespace velmor {
 namespace {
+
+using namespace velmor::testing;
 
 constexpr uint32_t kSeed = 977;
 
@@ -83,6 +86,16 @@ TEST_F(RandomStyles, UnevenHeightGivesStripsSixRowsHighEveryFiveRows) {
         EXPECT_TRUE(piece.top % 5 == 0 || piece.top % 5 == 1) << piece.top;
         EXPECT_TRUE(piece.bottom % 5 == 0 || piece.bottom % 5 == 1) << piece.bottom;
     }
+    // At the full extent there is no jitter: the strips join into one rectangle, still two draws each.
+    SharedRandom().SetSeed(kSeed);
+    EXPECT_EQ(*ShredRegion(100, 211, 100, 0, 2, 0), Region::FromRect({0, 0, 100, 216}));
+    EXPECT_EQ(DrawsSinceSeed(), 43 * 2);
+}
+
+// The kinds that grow from the centre move both ends of a strip: four draws per strip.
+TEST_F(RandomStyles, CentreShredsDrawFourPerStrip) {
+    ShredRegion(640, 480, 0, 240, 0, 3);
+    EXPECT_EQ(DrawsSinceSeed(), 128 * 4);
 }
 
 TEST_F(RandomStyles, SpeckleZoneIsATenthDeepWithThreePixelCells) {
@@ -120,6 +133,13 @@ TEST_F(RandomStyles, RandomSquaresLieOnTheProgressGrid) {
     }
     EXPECT_EQ(r->Bounds().left, -14);
     EXPECT_EQ(r->Bounds().top, -14);
+    // At progress 0 no square is chosen (old picture only) after one draw per point of the d = 9
+    // grid; at 100 every square is, and together they cover the picture.
+    SharedRandom().SetSeed(kSeed);
+    EXPECT_FALSE(RandomSquaresRegion(640, 480, 0).has_value());
+    EXPECT_EQ(DrawsSinceSeed(), 72 * 54);
+    const Region all = *RandomSquaresRegion(640, 480, 100);
+    EXPECT_EQ(Region::Combine(all, Region::FromRect({0, 0, 640, 480}), RegionOp::And), Region::FromRect({0, 0, 640, 480}));
 }
 
 TEST_F(RandomStyles, SameSeedSameRegionAndEveryFrameANewOne) {
@@ -153,4 +173,4 @@ TEST_F(RandomStyles, NoRandomSquareChosenLeavesTheOldPicture) {
 }
 
 }  // namespace
-}  // namespace velmor::styles10
+}  // namespace velmor

@@ -10,7 +10,7 @@
 #include "display/velmor_screen.h"
 #include "effects/builtin_frame.h"
 
-namespace velmor::styles10 {
+namespace velmor::testing {
 
 // Red and green hold the low bytes of x and y, blue their high bits; the new picture has the top
 // bit of blue set, so no pixel of the new picture equals the old one at any position.
@@ -65,4 +65,4 @@ inline std::optional<Region> CaseRegion(TShowStyle style, int32_t w, int32_t h, 
     return f.R;
 }
 
-}  // namespace velmor::styles10
+}  // namespace velmor::testing

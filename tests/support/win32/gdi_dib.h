@@ -1,5 +1,5 @@
-// What the GDI oracle tests share: a 24-bit DIB section GDI draws into, a test picture, and the
-// pixel comparison that names the first difference. Header-only and Windows-only, so the support
+// What the GDI oracle tests share: a 24-bit DIB section GDI draws into, a frame drawn by GDI, a
+// test picture, and the pixel comparison that names the first difference. Header-only and Windows-only, so the support
 // library every test program links (native ones too) stays free of it.
 #pragma once
 
@@ -80,6 +80,53 @@ private:
     UniqueBitmap bitmap_;
     uint8_t* bits_ = nullptr;
     HGDIOBJ previous_ = nullptr;
+};
+
+// One frame drawn with GDI: the screen DIB holds the old picture, the new picture is read from its
+// own DIB section; stretch copies use COLORONCOLOR, as the show's drawing does.
+class GdiFrame {
+public:
+    GdiFrame(const Bitmap24& old, const Bitmap24& picture)
+        : W(picture.Width()), H(picture.Height()), screen_(W, H), picture_(W, H) {
+        screen_.Load(old);
+        picture_.Load(picture);
+        SetStretchBltMode(screen_.Dc(), COLORONCOLOR);
+    }
+    bool Ok() const { return screen_.Ok() && picture_.Ok(); }
+
+    // D <- S: the canvas's rectangle copy from the new picture.
+    void Copy(RECT d, RECT s) { Stretch(d, picture_.Dc(), s); }
+    void Same(RECT d) { Copy(d, d); }
+    // D <- S from the screen itself, as a push copies the old frame aside.
+    void CopyOnScreen(RECT d, RECT s) { Stretch(d, screen_.Dc(), s); }
+    // The mirrored copy: the source is clipped to the picture; a mirrored destination has its left
+    // edge at its right edge + 1 and its right edge at its left edge - 1 (likewise top and bottom).
+    void Mirrored(RECT d, RECT s, bool leftRight, bool topBottom) {
+        const RECT bounds{0, 0, W, H};
+        RECT clipped{};
+        IntersectRect(&clipped, &s, &bounds);
+        if (leftRight) d = RECT{d.right + 1, d.top, d.left - 1, d.bottom};
+        if (topBottom) d = RECT{d.left, d.bottom + 1, d.right, d.top - 1};
+        Copy(d, clipped);
+    }
+    // Clip-and-draw: the whole new picture through the region.
+    void Through(HRGN region) {
+        SelectClipRgn(screen_.Dc(), region);
+        BitBlt(screen_.Dc(), 0, 0, W, H, picture_.Dc(), 0, 0, SRCCOPY);
+        SelectClipRgn(screen_.Dc(), nullptr);
+    }
+    Bitmap24 Read() const { return screen_.Read(); }
+
+    const int32_t W, H;
+
+private:
+    void Stretch(RECT d, HDC from, RECT s) {
+        StretchBlt(screen_.Dc(), d.left, d.top, d.right - d.left, d.bottom - d.top, from, s.left, s.top,
+                   s.right - s.left, s.bottom - s.top, SRCCOPY);
+    }
+
+    Dib screen_;
+    Dib picture_;
 };
 
 // Every pixel a different colour, so a pixel taken from the wrong place shows.

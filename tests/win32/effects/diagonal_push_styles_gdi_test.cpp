@@ -1,6 +1,7 @@
-// Frames of the polygon and push styles against the real GDI: the same frame is drawn once through
-// GDI on 24-bit DIB sections (CreatePolygonRgn with WINDING as the clip, StretchBlt of the screen
-// DIB onto itself) and once by the component, and every pixel is compared. GDI's frame is the rule.
+// Frames of the diagonal and turning styles and of the pushes against the real GDI: the same frame
+// is drawn once through GDI on 24-bit DIB sections (CreatePolygonRgn with WINDING as the clip,
+// StretchBlt of the screen DIB onto itself) and once by the component, and every pixel is compared.
+// GDI's frame is the rule.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,8 +16,10 @@
 #include "tests/support/win32/gdi_dib.h"
 #include "tests/support/style_stage.h"
 
-namespace velmor::styles10 {
+namespace velmor {
 namespace {
+
+using namespace velmor::testing;
 
 using namespace testing_gdi;
 
@@ -38,18 +41,18 @@ std::vector<std::vector<Point>> StylePolygons(TShowStyle style, int32_t w, int32
 
 // The picture drawn through the union of the polygons onto the old frame, by GDI.
 Bitmap24 GdiPolygonFrame(const Bitmap24& old, const Bitmap24& next, const std::vector<std::vector<Point>>& polygons) {
-    Dib screen(old), picture(next);
-    EXPECT_TRUE(screen.Ok() && picture.Ok());
+    GdiFrame frame(old, next);
+    EXPECT_TRUE(frame.Ok());
     UniqueRegion clip(CreateRectRgn(0, 0, 0, 0));
     for (const std::vector<Point>& polygon : polygons) {
         UniqueRegion piece = PolygonRgn(polygon);
         CombineRgn(clip.get(), clip.get(), piece.get(), RGN_OR);
     }
-    SelectClipRgn(screen.Dc(), clip.get());
-    EXPECT_TRUE(BitBlt(screen.Dc(), 0, 0, old.Width(), old.Height(), picture.Dc(), 0, 0, SRCCOPY));
-    SelectClipRgn(screen.Dc(), nullptr);
-    return screen.Read();
+    frame.Through(clip.get());
+    return frame.Read();
 }
+
+RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 struct FrameCase {
     int32_t w, h;
@@ -83,17 +86,10 @@ TEST(GdiStyles, PushStylesCopyTheScreenOntoItselfLikeStretchBlt) {
         for (TShowStyle style = 128; style <= 135; ++style) {
             for (int32_t p : kProgresses) {
                 const PushCopies c = PushStyleCopies(style, EffectMetrics({0, 0, size.w, size.h}, 4, p));
-                Dib screen(old), picture(next);
-                ASSERT_TRUE(screen.Ok() && picture.Ok());
-                SetStretchBltMode(screen.Dc(), COLORONCOLOR);
-                const Rect& d1 = c.fromScreen.dst;
-                const Rect& s1 = c.fromScreen.src;
-                StretchBlt(screen.Dc(), d1.left, d1.top, d1.Width(), d1.Height(), screen.Dc(), s1.left, s1.top,
-                           s1.Width(), s1.Height(), SRCCOPY);
-                const Rect& d2 = c.fromPicture.dst;
-                const Rect& s2 = c.fromPicture.src;
-                StretchBlt(screen.Dc(), d2.left, d2.top, d2.Width(), d2.Height(), picture.Dc(), s2.left, s2.top,
-                           s2.Width(), s2.Height(), SRCCOPY);
+                GdiFrame screen(old, next);
+                ASSERT_TRUE(screen.Ok());
+                screen.CopyOnScreen(ToRect(c.fromScreen.dst), ToRect(c.fromScreen.src));
+                screen.Copy(ToRect(c.fromPicture.dst), ToRect(c.fromPicture.src));
                 EXPECT_TRUE(SamePixels(screen.Read(), stage.Compose(style, p)))
                     << "style " << int{style} << " on " << size.w << "x" << size.h << " at " << p;
             }
@@ -102,4 +98,4 @@ TEST(GdiStyles, PushStylesCopyTheScreenOntoItselfLikeStretchBlt) {
 }
 
 }  // namespace
-}  // namespace velmor::styles10
+}  // namespace velmor

@@ -1,4 +1,4 @@
-// Frames of the unroll, curved and bar styles drawn twice: by the composer through raster/, and
+// Frames of the unroll and quarter, curved and bar styles drawn twice: by the composer through raster/, and
 // through real GDI calls made the way the show's own drawing rules state them (StretchBlt with
 // COLORONCOLOR and negative extents for the rolls, CreateRoundRectRgn, CombineRgn with RGN_OR,
 // RGN_XOR and RGN_AND, SelectClipRgn, MulDiv for the covered distances). Every pixel is compared.
@@ -19,49 +19,6 @@ namespace velmor {
 namespace {
 
 using namespace testing_gdi;
-
-// One frame drawn with GDI: the screen holds the old picture, the new picture is read from its own
-// DIB section.
-class GdiFrame {
-public:
-    GdiFrame(const Bitmap24& old, const Bitmap24& picture)
-        : W(picture.Width()), H(picture.Height()), screen_(W, H), picture_(W, H) {
-        screen_.Load(old);
-        picture_.Load(picture);
-        SetStretchBltMode(screen_.Dc(), COLORONCOLOR);
-    }
-    bool Ok() const { return screen_.Ok() && picture_.Ok(); }
-
-    // D <- S: the canvas's rectangle copy.
-    void Copy(RECT d, RECT s) {
-        StretchBlt(screen_.Dc(), d.left, d.top, d.right - d.left, d.bottom - d.top, picture_.Dc(), s.left, s.top,
-                   s.right - s.left, s.bottom - s.top, SRCCOPY);
-    }
-    void Same(RECT d) { Copy(d, d); }
-    // The mirrored copy: the source is clipped to the picture; a mirrored destination has its left
-    // edge at its right edge + 1 and its right edge at its left edge - 1 (likewise top and bottom).
-    void Mirrored(RECT d, RECT s, bool leftRight, bool topBottom) {
-        const RECT bounds{0, 0, W, H};
-        RECT clipped{};
-        IntersectRect(&clipped, &s, &bounds);
-        if (leftRight) d = RECT{d.right + 1, d.top, d.left - 1, d.bottom};
-        if (topBottom) d = RECT{d.left, d.bottom + 1, d.right, d.top - 1};
-        Copy(d, clipped);
-    }
-    // Clip-and-draw: the whole new picture through the region.
-    void Through(HRGN region) {
-        SelectClipRgn(screen_.Dc(), region);
-        BitBlt(screen_.Dc(), 0, 0, W, H, picture_.Dc(), 0, 0, SRCCOPY);
-        SelectClipRgn(screen_.Dc(), nullptr);
-    }
-    Bitmap24 Read() const { return screen_.Read(); }
-
-    const int32_t W, H;
-
-private:
-    Dib screen_;
-    Dib picture_;
-};
 
 UniqueRegion Combined(HRGN a, HRGN b, int mode) {
     UniqueRegion r(CreateRectRgn(0, 0, 0, 0));
