@@ -7,9 +7,12 @@
 
 #include "effects/bar_styles.h"
 #include "effects/shared_routines.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor {
 namespace {
+
+using namespace velmor::testing;
 
 std::optional<Region> RegionAt(int style, int32_t w, int32_t h, int32_t p, uint16_t step = 4) {
     const TEffectMetrics m = EffectMetrics(Rect{0, 0, w, h}, step, p);
@@ -32,14 +35,7 @@ std::string Describe(const std::vector<Rect>& rects) {
 
 // Row strips (left, i, right, i + 5) for i = first, first + 10, ... while i < end.
 std::vector<Rect> Rows(int32_t left, int32_t right, int32_t first, int32_t end) {
-    std::vector<Rect> r;
-    for (int32_t i = first; i < end; i += 10) r.push_back({left, i, right, i + 5});
-    return r;
-}
-
-std::vector<Rect> Join(std::vector<Rect> a, const std::vector<Rect>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+    return Every({left, first, right, first + 5}, 0, 10, (end - first + 9) / 10);
 }
 
 // Style 60 at 640 x 480 with Step 4 (S = 28): the first set of rows grows from the right during the
@@ -142,9 +138,8 @@ TEST(BarsRegion, SnapZeroReachesTheEdgeOnlyAtTheFullExtent) {
 }
 
 TEST(BarsRegion, ColumnsAreTheRowsTurned) {
-    std::vector<Rect> expected;
-    for (int32_t j = 0; j < 48 + 5; j += 10) expected.push_back({j, 0, j + 5, 40});
-    EXPECT_TRUE(SameRegion(BarsRegion(48, 64, 0, 40, 0, 2, 0), expected));
+    // Columns (j, 0, j + 5, 40) for j = 0, 10, ..., 50: the last one lies wholly right of the picture.
+    EXPECT_TRUE(SameRegion(BarsRegion(48, 64, 0, 40, 0, 2, 0), Every({0, 0, 5, 40}, 10, 0, 6)));
 }
 
 TEST(BarsRegion, NoKindMakesNoRegion) { EXPECT_FALSE(BarsRegion(64, 48, 10, 10, 0, 0, 0).has_value()); }

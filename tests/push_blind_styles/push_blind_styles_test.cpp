@@ -17,17 +17,6 @@ TEffectMetrics Metrics(int32_t w, int32_t h, int32_t p, uint16_t step = 4) {
     return EffectMetrics({0, 0, w, h}, step, p);
 }
 
-std::vector<Rect> Every(Rect first, int32_t dx, int32_t dy, int count) {
-    std::vector<Rect> out;
-    for (int i = 0; i < count; ++i) out.push_back(first.Offset(dx * i, dy * i));
-    return out;
-}
-
-std::vector<Rect> Join(std::vector<Rect> a, const std::vector<Rect>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST(GridStyles, WorkedRectangles) {
     struct Case {
         TShowStyle style;

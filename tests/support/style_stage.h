@@ -1,10 +1,11 @@
 // Helpers of the style tests: pictures whose every pixel names its own position (so a frame shows
 // where each of its pixels came from), a component that composes any style at any progress, and the
-// region a composer case builds.
+// region a composer case builds; and the rectangle lists the worked cases are written with.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "display/main_thread_queue.h"
 #include "display/velmor_screen.h"
@@ -63,6 +64,19 @@ inline std::optional<Region> CaseRegion(TShowStyle style, int32_t w, int32_t h, 
     BuiltinFrame f(screen, picture, step, p);
     if (!RunBuiltinCase(style, f)) return std::nullopt;
     return f.R;
+}
+
+// count copies of first, each moved by (dx, dy) from the one before.
+inline std::vector<Rect> Every(Rect first, int32_t dx, int32_t dy, int count) {
+    std::vector<Rect> out;
+    for (int i = 0; i < count; ++i) out.push_back(first.Offset(dx * i, dy * i));
+    return out;
+}
+
+// The rectangles of a, then those of b.
+inline std::vector<Rect> Join(std::vector<Rect> a, const std::vector<Rect>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 }  // namespace velmor::testing
