@@ -16,12 +16,12 @@ if [ $# -gt 2 ]; then ninjas=("${@:3}"); else ninjas=("$root"/build/win64/build.
 headings=$(grep '^## ' "$notices")
 missing=()
 need() {  # need NAME WHERE: the notices must have a heading naming NAME
-  grep -qF -- "\`$1\`" <<<"$headings" || missing+=("$1 (linked by $2)")
+  grep -qF -- "\`$1\`" <<<"$headings" || missing+=("$1 ($2)")
 }
 
 targets=$(sed -n 's/^[[:space:]]*velmor_imported([[:space:]]*\([A-Za-z0-9_]*\).*/\1/p' "$deps")
 [ -n "$targets" ] || { echo "check-notices: no imported targets found in $deps"; exit 1; }
-for t in $targets; do need "velmor::$t" "${deps#"$root"/}"; done
+for t in $targets; do need "velmor::$t" "imported in ${deps#"$root"/}"; done
 
 for ninja in "${ninjas[@]}"; do
   [ -f "$ninja" ] || continue
@@ -29,7 +29,7 @@ for ninja in "${ninjas[@]}"; do
   # static archives of its link line that the build does not make itself (absolute paths).
   while read -r program rest; do
     for item in $rest; do
-      if [ "$item" = static ]; then need libwinpthread.a "$program"; else need "${item##*/}" "$program"; fi
+      if [ "$item" = static ]; then need libwinpthread.a "linked into $program"; else need "${item##*/}" "linked into $program"; fi
     done
   done < <(awk '
     function flush() { if (out != "") print out, libs; out = ""; libs = "" }
