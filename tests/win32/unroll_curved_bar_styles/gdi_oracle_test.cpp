@@ -1,7 +1,13 @@
-// Frames of the unroll and quarter, curved and bar styles drawn twice: by the composer through raster/, and
-// through real GDI calls made the way the show's own drawing rules state them (StretchBlt with
-// COLORONCOLOR and negative extents for the rolls, CreateRoundRectRgn, CombineRgn with RGN_OR,
-// RGN_XOR and RGN_AND, SelectClipRgn, MulDiv for the covered distances). Every pixel is compared.
+// Frames of the unroll and quarter, curved and bar styles drawn twice: by the composer through
+// raster/, and through real GDI calls made the way the show's own drawing rules state them
+// (StretchBlt with COLORONCOLOR and negative extents for the rolls, CreateRoundRectRgn, CombineRgn
+// with RGN_OR, RGN_XOR and RGN_AND, SelectClipRgn, MulDiv for the covered distances). Every pixel is
+// compared.
+//
+// A program of its own, apart from the diagonal and push styles' oracle: under Wine 8, once a process
+// has made a polygon region (CreatePolygonRgn of the triangle (0, 0), (4, 0), (0, 4) is enough), GDI
+// draws some later frames through a rounded rectangle wrongly (style 85 on 211 x 333 at progress 99
+// keeps 4 pixels of the old picture at the left edge), so the two oracles must not share a process.
 #include <windows.h>
 
 #include <gtest/gtest.h>
