@@ -151,5 +151,9 @@ TEST(BarStyles, FamilyCoversExactlyItsStyles) {
     }
 }
 
+TEST(BarStyles, EveryStepFromTheOldPictureToTheNew) {
+    ExpectEveryStepFromOldToNew(StyleRanges({{60, 64}, {71, 75}, {86, 99}}));
+}
+
 }  // namespace
 }  // namespace velmor

@@ -3,9 +3,12 @@
 #include <optional>
 
 #include "effects/curved_styles.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor {
 namespace {
+
+using namespace velmor::testing;
 
 std::optional<RoundRectShape> Shape(int style, int32_t w, int32_t h, int32_t p) {
     const TEffectMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
@@ -121,6 +124,10 @@ TEST(CurvedStyles, ToCentreUncoversFromTheCorners) {
         EXPECT_TRUE(Region::Combine(r, inside, RegionOp::And).Empty()) << "p" << c.p;
         EXPECT_EQ(r.Area() + OnScreen(inside, 640, 480).Area(), 640 * 480) << "p" << c.p;
     }
+}
+
+TEST(CurvedStyles, EveryStepFromTheOldPictureToTheNew) {
+    ExpectEveryStepFromOldToNew(StyleRanges({{58, 59}, {69, 70}, {80, 85}}));
 }
 
 }  // namespace

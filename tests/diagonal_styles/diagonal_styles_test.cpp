@@ -117,5 +117,9 @@ TEST(PolygonStyles, SweepOpensClockwiseFromTwelveOClock) {
     EXPECT_NE(anticlockwise.Pixel(150, 10), next.Pixel(150, 10));
 }
 
+TEST(DiagonalStyles, EveryStepFromTheOldPictureToTheNew) {
+    ExpectEveryStepFromOldToNew(StyleRanges({{110, 117}, {143, 144}, {149, 150}}));
+}
+
 }  // namespace
 }  // namespace velmor

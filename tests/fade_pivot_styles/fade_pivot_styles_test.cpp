@@ -67,5 +67,9 @@ TEST(PivotStyles, EarlyFramesKeepMostOfTheOldPicture) {
     }
 }
 
+TEST(FadePivotStyles, EveryStepFromTheOldPictureToTheNew) {
+    ExpectEveryStepFromOldToNew(StyleRanges({{118, 122}}));
+}
+
 }  // namespace
 }  // namespace velmor

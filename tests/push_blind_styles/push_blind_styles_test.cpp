@@ -131,5 +131,9 @@ TEST(PushStyles, SqueezeKeepsTheWholeOldFrameInTheRemainder) {
     EXPECT_EQ(shown, 80);
 }
 
+TEST(PushBlindStyles, EveryStepFromTheOldPictureToTheNew) {
+    ExpectEveryStepFromOldToNew(StyleRanges({{128, 142}, {145, 148}}));
+}
+
 }  // namespace
 }  // namespace velmor

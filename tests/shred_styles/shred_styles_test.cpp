@@ -172,5 +172,9 @@ TEST_F(RandomStyles, NoRandomSquareChosenLeavesTheOldPicture) {
     EXPECT_EQ(SharedRandom().Seed(), oneDraw.Seed());
 }
 
+TEST(ShredStyles, EveryStepFromTheOldPictureToTheNew) {
+    ExpectEveryStepFromOldToNew(StyleRanges({{65, 68}, {76, 79}, {100, 109}, {123, 127}}));
+}
+
 }  // namespace
 }  // namespace velmor

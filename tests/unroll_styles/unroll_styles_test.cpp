@@ -6,9 +6,12 @@
 
 #include "effects/builtin_frame.h"
 #include "effects/unroll_styles.h"
+#include "tests/support/style_stage.h"
 
 namespace velmor {
 namespace {
+
+using namespace velmor::testing;
 
 std::string Describe(const Rect& r) {
     std::ostringstream s;
@@ -213,6 +216,10 @@ TEST_F(UnrollFrame, BuildUpSlicePastTheEdgeLeavesNoOldPicture) {
                 EXPECT_LE(from, c.hi) << "style " << int{c.style} << " at " << x;
             }
     }
+}
+
+TEST(UnrollStyles, EveryStepFromTheOldPictureToTheNew) {
+    ExpectEveryStepFromOldToNew(StyleRanges({{14, 17}, {31, 34}, {55, 57}}));
 }
 
 }  // namespace
