@@ -55,6 +55,10 @@ bool Utf8ToWindows1252(const std::string& text, std::string& bytes) {
     return true;
 }
 
+std::string DecodeOutsideText(const std::string& bytes, const AnsiCodePage& codePage) {
+    return IsValidUtf8(bytes) ? bytes : codePage.ToUtf8(bytes);
+}
+
 DecodedText DecodeTextFile(const std::string& bytes, const AnsiCodePage& codePage) {
     DecodedText d;
     d.byteOrderMark = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;

@@ -25,6 +25,11 @@ const AnsiCodePage& Windows1252CodePage();
 std::string Windows1252ToUtf8(const std::string& bytes);
 bool Utf8ToWindows1252(const std::string& text, std::string& bytes);
 
+// A name or text that another program wrote, as UTF-8: kept when it is well-formed UTF-8, else read in
+// the code page. Settings files, the names in them and archive entry names all take this one reading,
+// so a name written by one tool finds the same name written by another.
+std::string DecodeOutsideText(const std::string& bytes, const AnsiCodePage& codePage);
+
 // A text file's content as UTF-8: read as UTF-8 when it is well-formed UTF-8 (after a byte-order mark,
 // if any), else in the code page. The two flags say how to write it back the way it was.
 struct DecodedText {

@@ -331,7 +331,7 @@ Result<PackageDescription> DescribePackage(const std::string& path) {
     if (!tail) return Error("no package in " + path);
     int64_t windowStart = d.fileSize - static_cast<int64_t>(window->size());
     d.markerOffset = windowStart + static_cast<int64_t>(tail->markerOffset);
-    d.settingsName = AnsiToUtf8(tail->settingsName);
+    d.settingsName = DecodeOutsideText(tail->settingsName, Windows1252CodePage());
     d.tailArchive = {windowStart + static_cast<int64_t>(tail->archiveOffset), d.fileSize};
     if (d.tailArchive.start >= d.fileSize) return Error("the package tail holds no archive");
     Result<std::vector<ZipEntryInfo>> entries = ListZip(path, d.tailArchive);

@@ -18,6 +18,12 @@ UniqueFile& ProgramFile() {
     return file;
 }
 
+// The code page of the package's names that are not UTF-8.
+const AnsiCodePage*& NameCodePage() {
+    static const AnsiCodePage* codePage = &Windows1252CodePage();
+    return codePage;
+}
+
 }  // namespace
 
 const std::string& PackageMarker() {
@@ -52,9 +58,10 @@ std::optional<PackageTail> FindPackageTail(const std::string& window) {
 
 void ClosePackage() { ProgramFile().reset(); }
 
-void LocatePackage() {
+void LocatePackage(const AnsiCodePage& codePage) {
     StartupState& st = Startup();
     ClosePackage();
+    NameCodePage() = &codePage;
     st.packageFound = false;
     st.exeCase = false;
 
@@ -74,7 +81,7 @@ void LocatePackage() {
 
     // The settings name joins WorkFolder: one that is not a bare file name (a path, "..") is
     // treated like an empty one, so nothing of the tail is written outside the working folder.
-    std::string name = AnsiToUtf8(tail->settingsName);
+    std::string name = DecodeOutsideText(tail->settingsName, codePage);
     if (!IsBareFileName(name)) name.clear();
 
     if (tail->archiveOffset < window.size()) {
@@ -85,7 +92,7 @@ void LocatePackage() {
             bool written = std::fwrite(window.data() + tail->archiveOffset, 1, n, out.get()) == n;
             written = std::fclose(out.release()) == 0 && written;
             // A damaged archive unpacks what it can; the settings then count as missing.
-            if (written) UnzipToFolder(archivePath, st.workFolder);
+            if (written) UnzipToFolder(archivePath, st.workFolder, {}, codePage);
         }
     }
     st.settingsPath = st.workFolder + name;
@@ -108,7 +115,7 @@ void ExtractItem(const std::string& itemKey, const std::string& destination, con
     if (ini.ReadBool("notzip", itemKey, false)) {
         if (!CopyWholeFile(copy, destination)) DeleteFileQuiet(destination);
     } else {
-        UnzipToFolder(copy, unzipFolder.empty() ? Startup().workFolder : unzipFolder);
+        UnzipToFolder(copy, unzipFolder.empty() ? Startup().workFolder : unzipFolder, {}, *NameCodePage());
     }
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "core/code_page.h"
+
 namespace velmor {
 
 // The marker has to begin within this many bytes from the end of the program file.
@@ -31,8 +33,10 @@ struct PackageTail {
 std::optional<PackageTail> FindPackageTail(const std::string& window);
 
 // Called once at start: sets Startup().packageFound, exeCase and settingsPath from the program
-// file Startup().programPath, and unpacks the tail archive into Startup().workFolder.
-void LocatePackage();
+// file Startup().programPath, and unpacks the tail archive into Startup().workFolder. Names in the
+// package that are not UTF-8 (the settings name, archive entry names) are read in codePage, the one
+// the settings file is read in, also for the items extracted later; it must outlive the package.
+void LocatePackage(const AnsiCodePage& codePage = Windows1252CodePage());
 // Closes the program file (process end; tests between cases). Forgets the package.
 void ClosePackage();
 

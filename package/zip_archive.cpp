@@ -95,8 +95,7 @@ struct UnzipCloser {
 };
 using UniqueUnzip = std::unique_ptr<void, UnzipCloser>;
 
-// The entry names of archives made by Windows tools are in the ANSI code page unless the UTF-8 flag
-// (general purpose bit 11) says otherwise.
+// The UTF-8 flag (general purpose bit 11) marks names in UTF-8; names without it are outside text.
 constexpr uLong kUtf8NameFlag = 0x800;
 constexpr uLong kEncryptedFlag = 0x1;
 
@@ -130,12 +129,12 @@ struct CurrentEntry {
     bool folder = false;
 };
 
-bool ReadCurrent(void* uf, CurrentEntry& e) {
+bool ReadCurrent(void* uf, const AnsiCodePage& names, CurrentEntry& e) {
     unz_file_info64 fi{};
     char name[1024];
     if (unzGetCurrentFileInfo64(uf, &fi, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
     std::string raw(name, fi.size_filename < sizeof name ? fi.size_filename : sizeof name - 1);
-    e.info.name = (fi.flag & kUtf8NameFlag) ? raw : AnsiToUtf8(raw);
+    e.info.name = (fi.flag & kUtf8NameFlag) ? raw : DecodeOutsideText(raw, names);
     e.info.size = fi.uncompressed_size;
     e.info.compressedSize = fi.compressed_size;
     e.info.dosAttributes = static_cast<uint32_t>(fi.external_fa & 0xFF);
@@ -168,37 +167,9 @@ bool IsAscii(const std::string& text) {
     return true;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
-std::string AnsiToUtf8(const std::string& text) {
-    if (IsAscii(text)) return text;
-    // Code page 1252 differs from Latin-1 only in 0x80..0x9F; its five unused cells map to themselves.
-    static const uint16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        AppendUtf8(out, (u >= 0x80 && u < 0xA0) ? k80[u - 0x80] : u);
-    }
-    return out;
-}
-
-Result<std::vector<ZipEntryInfo>> ListZip(const std::string& archivePath, ZipRange range) {
+Result<std::vector<ZipEntryInfo>> ListZip(const std::string& archivePath, ZipRange range, const AnsiCodePage& names) {
     Result<OpenArchive> a = OpenForReading(archivePath, range);
     if (!a) return Error(a.error());
     std::vector<ZipEntryInfo> entries;
@@ -206,7 +177,7 @@ Result<std::vector<ZipEntryInfo>> ListZip(const std::string& archivePath, ZipRan
     int rc = unzGoToFirstFile(uf);
     while (rc == UNZ_OK) {
         CurrentEntry e;
-        if (!ReadCurrent(uf, e)) return Error("damaged ZIP directory: " + archivePath);
+        if (!ReadCurrent(uf, names, e)) return Error("damaged ZIP directory: " + archivePath);
         entries.push_back(e.info);
         rc = unzGoToNextFile(uf);
     }
@@ -215,13 +186,13 @@ Result<std::vector<ZipEntryInfo>> ListZip(const std::string& archivePath, ZipRan
 }
 
 Result<std::string> ReadZipEntry(const std::string& archivePath, const std::string& entryName,
-                                 uint64_t maxBytes, ZipRange range) {
+                                 uint64_t maxBytes, ZipRange range, const AnsiCodePage& names) {
     Result<OpenArchive> a = OpenForReading(archivePath, range);
     if (!a) return Error(a.error());
     void* uf = a->handle.get();
     for (int rc = unzGoToFirstFile(uf); rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
         CurrentEntry e;
-        if (!ReadCurrent(uf, e)) break;
+        if (!ReadCurrent(uf, names, e)) break;
         if (e.folder || !SameText(FileNamePart(e.info.name), entryName)) continue;
         if (e.flags & kEncryptedFlag) return Error(entryName + " is encrypted");
         if (unzOpenCurrentFile(uf) != UNZ_OK) return Error(entryName + " is unreadable");
@@ -246,7 +217,8 @@ Result<std::string> ReadZipEntry(const std::string& archivePath, const std::stri
     return Error("no entry " + entryName + " in " + archivePath);
 }
 
-Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::string& destFolder, ZipRange range) {
+Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::string& destFolder, ZipRange range,
+                                  const AnsiCodePage& names) {
     Result<OpenArchive> a = OpenForReading(archivePath, range);
     if (!a) return Error(a.error());
     UnzipReport report;
@@ -255,7 +227,7 @@ Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::str
     int rc = unzGoToFirstFile(uf);
     while (rc == UNZ_OK) {
         CurrentEntry e;
-        if (!ReadCurrent(uf, e)) break;
+        if (!ReadCurrent(uf, names, e)) break;
         std::string bare = FileNamePart(e.info.name);
         if (e.folder) {
             // Stored folders are not recreated; their files land in destFolder itself.

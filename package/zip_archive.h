@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_page.h"
 #include "core/result.h"
 
 namespace velmor {
@@ -29,10 +30,15 @@ struct ZipRange {
     int64_t end = -1;  // just past the archive's last byte; -1: the end of the file
 };
 
-Result<std::vector<ZipEntryInfo>> ListZip(const std::string& archivePath, ZipRange range = {});
+// Entry names without the UTF-8 flag are read as the settings file is: as UTF-8 when they are
+// well-formed UTF-8 (tools that set no flag), else in the ANSI code page `names` (the code page of the
+// machine the package is shown on; Windows-1252 in the native tools).
+Result<std::vector<ZipEntryInfo>> ListZip(const std::string& archivePath, ZipRange range = {},
+                                          const AnsiCodePage& names = Windows1252CodePage());
 // The content of the entry whose bare name is entryName (ASCII case ignored), at most maxBytes.
 Result<std::string> ReadZipEntry(const std::string& archivePath, const std::string& entryName,
-                                 uint64_t maxBytes, ZipRange range = {});
+                                 uint64_t maxBytes, ZipRange range = {},
+                                 const AnsiCodePage& names = Windows1252CodePage());
 
 struct UnzipReport {
     std::vector<std::string> extracted;  // bare names written into the folder
@@ -43,7 +49,7 @@ struct UnzipReport {
 // files of the same name. Damaged entries are skipped (and a partly written file removed); an archive
 // that cannot be opened at all is an Error.
 Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::string& destFolder,
-                                  ZipRange range = {});
+                                  ZipRange range = {}, const AnsiCodePage& names = Windows1252CodePage());
 
 struct ZipStream;
 
@@ -70,8 +76,5 @@ private:
     std::unique_ptr<ZipStream> stream_;
     void* handle_ = nullptr;
 };
-
-// Text in the Windows ANSI code page (Western, 1252) as UTF-8; plain ASCII stays as it is.
-std::string AnsiToUtf8(const std::string& text);
 
 }  // namespace velmor

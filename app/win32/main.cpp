@@ -12,6 +12,7 @@
 #include "package/media_lists.h"
 #include "package/package_locator.h"
 #include "package/work_folder.h"
+#include "platform/win32/ansi_code_page.h"
 #include "platform/win32/form.h"
 #include "platform/win32/package_startup.h"
 #include "platform/win32/registry.h"
@@ -105,7 +106,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     SetInstanceMutexOwner(true);
 
     ReadStartupCommandLine();
-    LocatePackage();
+    // The package's names and its settings file are read in the system's ANSI code page alike.
+    LocatePackage(SystemAnsiCodePage());
     Win32RegistryStore registry;
     Win32SettingsHost shell;
     LoadSettings(registry, shell);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/code_page.h"
+#include "core/text.h"
 #include "package/media_lists.h"
 #include "package_fixture.h"
 
@@ -161,6 +163,90 @@ TEST_F(MediaListTest, ResolvesEntriesFromThePackage) {
         }
         EXPECT_EQ(Read(Work() + "sea=side.jpg"), "SS");
         EXPECT_EQ(Read(Work() + "sea.jpg"), "S");
+    }
+}
+
+// An accented name is found whichever way the package was written: settings file and archive entry
+// names in the ANSI code page (older Windows tools), in UTF-8 with or without the archive's UTF-8
+// flag, or mixed; in the tail archive or as a stored item extracted on demand; and in a code page
+// other than 1252 when the system's is another.
+TEST_F(MediaListTest, AccentedNamesAreFoundWhicheverWayThePackageWasWritten) {
+    // Windows-1251 for the letters of its upper half (C0..FF are U+0410..U+044F), 1252 elsewhere.
+    struct Cyrillic : AnsiCodePage {
+        std::string ToUtf8(const std::string& bytes) const override {
+            std::string out;
+            for (char c : bytes) {
+                const auto u = static_cast<unsigned char>(c);
+                const uint32_t cp = u >= 0xC0 ? 0x410 + (u - 0xC0) : u;
+                out += cp < 0x80 ? std::string(1, c) : Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(cp)));
+            }
+            return out;
+        }
+        bool FromUtf8(const std::string&, std::string&) const override { return false; }
+    } cyrillic;
+    const std::string cafe1252 = "caf\xE9.jpg", cafe = "caf\xC3\xA9.jpg", short1251 = "\xEA\xEE\xF2.jpg";
+    const std::string kot = "\xD0\xBA\xD0\xBE\xD1\x82.jpg";  // "кот.jpg", whose 1251 bytes are short1251
+    struct Case {
+        const char* why;
+        std::string settingsName;  // the list entry's bytes in the settings file
+        std::string entryName;     // the archive entry's bytes
+        bool utf8Flag;
+        bool storedItem;           // a stored block of its own rather than the tail archive
+        const AnsiCodePage* codePage;
+        std::string found;         // the file name in the working folder
+    };
+    const Case cases[] = {
+        {"1252 settings, 1252 names", cafe1252, cafe1252, false, false, &Windows1252CodePage(), cafe},
+        {"UTF-8 settings, 1252 names", cafe, cafe1252, false, false, &Windows1252CodePage(), cafe},
+        {"1252 settings, flagged UTF-8 names", cafe1252, cafe, true, false, &Windows1252CodePage(), cafe},
+        {"UTF-8 settings, UTF-8 names without the flag", cafe, cafe, false, false, &Windows1252CodePage(), cafe},
+        {"1252 stored item", cafe1252, cafe1252, false, true, &Windows1252CodePage(), cafe},
+        {"UTF-8 settings, 1252 stored item", cafe, cafe1252, false, true, &Windows1252CodePage(), cafe},
+        {"1251 system: settings and names", short1251, short1251, false, false, &cyrillic, kot},
+        {"1251 system: stored item", short1251, short1251, false, true, &cyrillic, kot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ClosePackage();
+        EmptyWorkFolder();
+        const std::string prefix = Bytes(3000, 7);
+        std::string program = prefix, settings = "[Pictures]\r\n" + c.settingsName + "=1\r\n";
+        if (c.storedItem) {
+            const std::string block = RawZipBytes({{c.entryName, "picture", c.utf8Flag}});
+            program += block;
+            settings += "[zippos]\r\n" + c.settingsName + "_1=" + std::to_string(prefix.size()) + "\r\n" +
+                        c.settingsName + "_2=" + std::to_string(prefix.size() + block.size()) + "\r\n";
+            program += PackageMarker() + "saver.ini**" + RawZipBytes({{"saver.ini", settings}});
+        } else {
+            program += PackageMarker() + "saver.ini**" +
+                       RawZipBytes({{"saver.ini", settings}, {c.entryName, "picture", c.utf8Flag}});
+        }
+        Write(root + "program/saver.scr", program);
+        Start("saver.scr", *c.codePage);
+        std::vector<std::string> list;
+        LoadMediaList("Pictures", list);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_TRUE(ResolveEntry(list[0]));
+        EXPECT_EQ(list[0], Work() + c.found);
+        EXPECT_EQ(Read(Work() + c.found), "picture");
+    }
+}
+
+// velmor-pack writes the settings file as the author wrote it and the names in UTF-8.
+TEST_F(MediaListTest, AccentedNamesAreFoundInAPackageFromTheBuilder) {
+    const std::string cafe = "caf\xC3\xA9.jpg";
+    for (const std::string& settings : {"[Pictures]\n" + cafe + "=1\n", std::string("[Pictures]\ncaf\xE9.jpg=1\n")}) {
+        for (bool store : {false, true}) {
+            SCOPED_TRACE(std::string(IsValidUtf8(settings) ? "UTF-8" : "1252") + (store ? " stored raw" : " zipped"));
+            ClosePackage();
+            EmptyWorkFolder();
+            Result<BuildReport> r = BuildWith(settings, {{cafe, "C"}}, store);
+            ASSERT_TRUE(r.ok()) << r.error();
+            Start("saver.scr");
+            std::string entry = cafe;
+            EXPECT_TRUE(ResolveEntry(entry));
+            EXPECT_EQ(Read(entry), "C");
+        }
     }
 }
 

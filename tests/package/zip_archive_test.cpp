@@ -46,10 +46,27 @@ TEST_F(ZipArchiveTest, ListsAndReadsEntriesInsideALargerFile) {
     EXPECT_FALSE(ListZip(root + "host.bin", {4, 1 << 20}).ok());            // range past the end
 }
 
-TEST(AnsiToUtf8, ReadsCodePage1252) {
-    EXPECT_EQ(AnsiToUtf8("plain.ini"), "plain.ini");
-    EXPECT_EQ(AnsiToUtf8("caf\xE9.jpg"), "caf\xC3\xA9.jpg");   // Latin-1 range
-    EXPECT_EQ(AnsiToUtf8("\x80"), "\xE2\x82\xAC");              // the euro sign of 1252
+// Entry names take the settings file's reading: the UTF-8 flag, else UTF-8 when the bytes are
+// well-formed UTF-8, else the ANSI code page.
+TEST_F(ZipArchiveTest, EntryNamesAreReadAsTheSettingsFileIs) {
+    const std::string cafe = "caf\xC3\xA9.jpg";  // "café.jpg" in UTF-8
+    Write(root + "names.zip", RawZipBytes({
+                                  {"caf\xE9.jpg", "ansi"},             // Windows-1252, no flag
+                                  {"\x80 euro.txt", "euro"},            // a 1252 cell outside Latin-1
+                                  {"na\xC3\xAFve.txt", "utf8-flag", true},
+                                  {"\xC3\xBC" "ber.txt", "utf8-no-flag"},  // UTF-8 from a tool that sets no flag
+                                  {"plain.txt", "ascii"},
+                              }));
+    Result<std::vector<ZipEntryInfo>> list = ListZip(root + "names.zip");
+    ASSERT_TRUE(list.ok()) << list.error();
+    std::vector<std::string> names;
+    for (const ZipEntryInfo& e : *list) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{cafe, "\xE2\x82\xAC euro.txt", "na\xC3\xAFve.txt",
+                                               "\xC3\xBC" "ber.txt", "plain.txt"}));
+    Result<UnzipReport> r = UnzipToFolder(root + "names.zip", Work());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(Read(Work() + cafe), "ansi");
+    EXPECT_EQ(Read(Work() + "\xC3\xBC" "ber.txt"), "utf8-no-flag");
 }
 
 }  // namespace
