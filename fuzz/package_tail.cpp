@@ -2,8 +2,6 @@
 // media lists the unpacked settings name (which copies stored blocks out on demand). Checks the
 // safety rules: nothing is written outside the working folder, and no stored block that ends
 // before it starts or past the end of the file produces an item.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,25 +15,19 @@
 #include "package/package_files.h"
 #include "package/package_locator.h"
 #include "package/work_folder.h"
+#include "scratch.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmor;
-    static const std::string root = (fs::temp_directory_path() / ("velmor-fuzz-tail-" + std::to_string(getpid()))).string();
-    static bool prepared = [] {
-        fs::remove_all(root);
-        fs::create_directories(root + "/program");
-        return true;
-    }();
+    static const std::string root = fuzz::ScratchRoot("tail");
+    static const bool prepared = fs::create_directories(root + "/program");
     (void)prepared;
     Startup() = StartupState{};
     PrepareWorkFolder(root, root + "/system");
     Startup().programPath = root + "/program/saver.scr";
-    {
-        UniqueFile f = OpenFileUtf8(Startup().programPath, "wb");
-        if (size > 0 && std::fwrite(data, 1, size, f.get()) != size) std::abort();
-    }
+    fuzz::WriteBytes(Startup().programPath, data, size);
     SettingsFile().LoadFromText("");
     LocatePackage();
     if (Startup().packageFound) {

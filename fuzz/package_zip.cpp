@@ -1,8 +1,6 @@
 // Feeds arbitrary bytes to the ZIP extraction as an archive: listing, reading one entry and
 // unpacking into a folder. Checks that every file lands directly in the destination folder under a
 // bare name, and that no folder is created.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,23 +9,17 @@
 
 #include "package/package_files.h"
 #include "package/zip_archive.h"
+#include "scratch.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmor;
-    static const std::string root = (fs::temp_directory_path() / ("velmor-fuzz-zip-" + std::to_string(getpid()))).string();
-    static bool prepared = [] {
-        fs::remove_all(root);
-        fs::create_directories(root + "/dest");
-        return true;
-    }();
+    static const std::string root = fuzz::ScratchRoot("zip");
+    static const bool prepared = fs::create_directories(root + "/dest");
     (void)prepared;
     const std::string archive = root + "/a.zip";
-    {
-        UniqueFile f = OpenFileUtf8(archive, "wb");
-        if (size > 0 && std::fwrite(data, 1, size, f.get()) != size) std::abort();
-    }
+    fuzz::WriteBytes(archive, data, size);
     (void)ListZip(archive);
     (void)ReadZipEntry(archive, "settings.ini", 1 << 20);
     if (size > 8) (void)ListZip(archive, {4, static_cast<int64_t>(size) - 4});

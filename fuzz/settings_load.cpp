@@ -1,0 +1,42 @@
+// Outside bytes as the author's settings file, through the settings record load: every key's
+// conversion (numbers, colours, flags, bytes cut to their low 8 bits, texts, the style list) from a
+// file in any encoding. Whatever the file holds, the record must be one the show can use, and what
+// the settings dialog writes back must load to the same record: the file written by the write-back
+// reads back to a record whose own write-back leaves that file's text unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/ini_store.h"
+#include "core/startup_state.h"
+#include "picture/picture_caption.h"
+#include "scratch.h"
+#include "settings/saver_setting.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmor;
+    static const std::string path = fuzz::ScratchRoot("settings") + "/saver.002";
+    fuzz::WriteBytes(path, data, size);
+    Startup() = StartupState{};
+    Startup().builderFolder = "C:\\Builder\\";
+    Startup().settingsPath = path;
+
+    SettingsFile() = IniStore{};
+    SettingsFile().Open(path);
+    TSaverSetting& loaded = SaverSetting();
+    loaded = TSaverSetting{};
+    ReadSettingsFromFile(loaded);
+    if (loaded.Position > 5 || loaded.CaptionSource > kCaptionSourceLast) std::abort();
+
+    // The dialog's OK with the record unchanged.
+    if (!WriteBackSettings()) std::abort();
+    const std::string written = fuzz::ReadBytes(path);
+    SettingsFile() = IniStore{};
+    SettingsFile().Open(path);
+    loaded = TSaverSetting{};
+    ReadSettingsFromFile(loaded);
+    if (!WriteBackSettings()) std::abort();
+    if (fuzz::ReadBytes(path) != written) std::abort();
+    return 0;
+}
