@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESETS := native asan win64 win32
 DEPS_FILE := build/mingw-deps.path
 
-.PHONY: all deps build demo test run bench clean $(addprefix build-,$(PRESETS))
+.PHONY: all deps build demo test run bench fuzz clean $(addprefix build-,$(PRESETS))
 
 all: build
 
@@ -45,6 +45,13 @@ run: deps
 bench: deps
 	$(MAKE) build-native
 	bash scripts/run-bench.sh
+
+# Every fuzz target for FUZZ_SECONDS each (default 600), its corpus kept in ~/.cache/velmor between runs.
+fuzz:
+	@bash scripts/install-deps.sh
+	@cmake --preset asan >/dev/null
+	cmake --build build/asan --target fuzz_all
+	bash scripts/run-fuzz.sh
 
 clean:
 	rm -rf build

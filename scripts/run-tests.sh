@@ -12,6 +12,25 @@ record() {  # record NAME EXIT-CODE
   if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$1"); fi
 }
 
+# Every input a fuzz run once failed on (fuzz/regressions/<target>/, saved by make fuzz) goes
+# through its target again: a fixed finding must stay fixed.
+replay_fuzz_regressions() {
+  local dir name target log rc
+  for dir in fuzz/regressions/*/; do
+    [ -d "$dir" ] || continue
+    name=$(basename "$dir"); target="build/asan/bin/fuzz_$name"; log="build/asan/fuzz-regressions-$name.log"
+    if [ -x "$target" ]; then
+      "$target" -timeout=10 -rss_limit_mb=2048 "$dir"* > "$log" 2>&1
+      rc=$?
+    else
+      echo "no fuzz target $target" > "$log"; rc=1
+    fi
+    echo "[fuzz regressions] $name: $([ $rc -eq 0 ] && echo ok || echo FAILED) ($(ls "$dir" | wc -l) inputs)"
+    [ $rc -eq 0 ] || tail -n 40 "$log"
+    record "fuzz regressions $name" $rc
+  done
+}
+
 run_ctest() {  # run_ctest PRESET
   local log="build/$1/ctest.log"
   ctest --test-dir "build/$1" --output-on-failure --timeout 900 -j 2 > "$log" 2>&1
@@ -42,6 +61,8 @@ for f in build/asan/bin/fuzz_*; do
   [ $rc -eq 0 ] || tail -n 40 "build/asan/fuzz-$name.log"
   record "fuzz $name" $rc
 done
+
+replay_fuzz_regressions
 
 echo "== Windows tests under Wine"
 velmor_start_display
