@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESETS := native asan win64 win32
 DEPS_FILE := build/mingw-deps.path
 
-.PHONY: all deps build demo test run bench fuzz clean $(addprefix build-,$(PRESETS))
+.PHONY: all deps build build-tsan demo test run bench fuzz clean $(addprefix build-,$(PRESETS))
 
 all: build
 
@@ -30,11 +30,17 @@ build-win64 build-win32: $(DEPS_FILE)
 	@cmake --preset $(@:build-%=%) -DVELMOR_MINGW_DEPS=$$(cat $(DEPS_FILE)) >/dev/null
 	cmake --build build/$(@:build-%=%)
 
+# ThreadSanitizer: only the test programs whose transitions run on a worker thread.
+TSAN_TESTS := test_display
+build-tsan:
+	@cmake --preset tsan >/dev/null
+	cmake --build build/tsan --target $(TSAN_TESTS)
+
 $(DEPS_FILE):
 	$(MAKE) deps
 
 test: deps
-	$(MAKE) build
+	$(MAKE) build build-tsan
 	bash scripts/run-tests.sh
 
 run: deps

@@ -31,6 +31,20 @@ replay_fuzz_regressions() {
   done
 }
 
+# The programs the tsan preset builds (make build-tsan), under ThreadSanitizer: a transition's steps
+# run on a worker thread, and any report (a data race, a lock taken in two orders) fails the run.
+run_tsan_tests() {
+  local log="build/tsan/ctest.log" names rc
+  names=$(cd build/tsan/bin 2>/dev/null && ls test_* 2>/dev/null | paste -sd '|')
+  if [ -z "$names" ]; then echo "[tsan] no test program built"; record "ctest tsan" 1; return; fi
+  TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
+    ctest --test-dir build/tsan --output-on-failure --timeout 900 -R "^($names)\$" > "$log" 2>&1
+  rc=$?
+  grep -E 'tests passed|tests failed' "$log" | sed "s/^/[tsan] /"
+  [ $rc -eq 0 ] || tail -n 80 "$log"
+  record "ctest tsan" $rc
+}
+
 run_ctest() {  # run_ctest PRESET
   local log="build/$1/ctest.log"
   ctest --test-dir "build/$1" --output-on-failure --timeout 900 -j 2 > "$log" 2>&1
@@ -47,6 +61,8 @@ echo "== native unit tests"; run_ctest native
 echo "== unit tests under ASan and UBSan"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_ctest asan
+
+echo "== display tests under ThreadSanitizer"; run_tsan_tests
 
 echo "== fuzz targets (short runs)"
 for f in build/asan/bin/fuzz_*; do

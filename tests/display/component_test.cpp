@@ -195,6 +195,7 @@ TEST_F(ScreenTest, RepaintBetweenTransitionsShowsTheLastFrameOnTheBackground) {
 // to its caller (the show driver then skips the picture), and a paint at a size the buffer cannot
 // have is skipped rather than drawn into a buffer that only claims that size.
 TEST_F(ScreenTest, OutOfMemoryLeavesTheFrameAndThePaintBufferAsTheyWere) {
+    if (!testing::kAllocationsCanFail) GTEST_SKIP() << "no allocation can be made to fail in this build";
     screen.SetAutoSize(false);
     screen.SetBounds(0, 0, 80, 60);
     screen.SetColor(0x0000FF);

@@ -13,6 +13,7 @@ namespace velmor {
 namespace {
 
 TEST(Bitmap24Test, AFailedResizeLeavesTheBitmapAsItWas) {
+    if (!testing::kAllocationsCanFail) GTEST_SKIP() << "no allocation can be made to fail in this build";
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     struct Case {
         int32_t width, height;

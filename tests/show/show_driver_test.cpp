@@ -390,6 +390,7 @@ TEST_F(ShowDriverTest, WhenNothingLoadsTheBackgroundStaysAndTheListIsTriedAgainA
 // Memory that runs out skips the picture that needs it, and the show goes on with the next one;
 // so does a transition that fails to start.
 TEST_F(ShowDriverTest, PictureThatCannotBeBroughtInIsSkipped) {
+    if (!testing::kAllocationsCanFail) GTEST_SKIP() << "no allocation can be made to fail in this build";
     SaverSetting().PictureList = {Picture("small.bmp", 0x0000FF), Entry(PicturePath("large.bmp", 0xFF00FF, 600, 600)),
                                   Picture("next.bmp", 0x00FF00), Picture("refused.bmp", 0xFF0000),
                                   Picture("last.bmp", 0x00FFFF)};

@@ -10,7 +10,21 @@
 #include <cstdlib>
 #include <new>
 
+// ThreadSanitizer's runtime brings its own global operator new, which a program cannot replace: under
+// it no allocation can be made to fail, and the tests that need one skip themselves.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMOR_NO_FAILING_ALLOCATION 1
+#endif
+#endif
+
 namespace velmor::testing {
+
+#ifdef VELMOR_NO_FAILING_ALLOCATION
+constexpr bool kAllocationsCanFail = false;
+#else
+constexpr bool kAllocationsCanFail = true;
+#endif
 
 // The smallest allocation that fails; 0 while none does.
 inline std::atomic<std::size_t>& FailingAllocationSize() {
@@ -28,6 +42,7 @@ public:
 
 }  // namespace velmor::testing
 
+#ifndef VELMOR_NO_FAILING_ALLOCATION
 void* operator new(std::size_t size) {
     const std::size_t failing = velmor::testing::FailingAllocationSize().load(std::memory_order_relaxed);
     if (failing != 0 && size >= failing) throw std::bad_alloc();
@@ -43,3 +58,4 @@ void* operator new(std::size_t size) {
 // which cannot know that this operator new takes its memory from malloc.
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
