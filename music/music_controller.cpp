@@ -38,6 +38,26 @@ std::string FileExtension(const std::string& path) {
 
 }  // namespace
 
+TMusicPlayerKind MusicPlayerKindOf(const std::string& entry, bool mediaPlayerMp3) {
+    if (entry.find("://") != std::string::npos)
+        return TMusicController::IsRealMediaName(entry) ? TMusicPlayerKind::RealAudio : TMusicPlayerKind::WindowsMedia;
+    if (entry.empty()) return TMusicPlayerKind::None;
+    if (Upper(FileExtension(entry)) == ".MP3" && !mediaPlayerMp3) return TMusicPlayerKind::Mpeg;
+    return TMusicPlayerKind::Mci;
+}
+
+bool MciPlaysExtension(const std::string& extension) {
+    // The "MCI Extensions" a Windows installation registers: wave audio, MIDI sequencer, and the
+    // DirectShow device for the MPEG, Windows Media, AIFF, AU and video files.
+    static const char* const kTypes[] = {".WAV", ".MID", ".MIDI", ".RMI", ".MP3", ".MP2", ".MPA", ".M1V", ".MPE",
+                                         ".MPEG", ".MPG", ".MPV2", ".WMA", ".WMV", ".WM", ".ASF", ".ASX", ".WAX",
+                                         ".WVX", ".AIF", ".AIFC", ".AIFF", ".AU", ".SND", ".AVI", ".CDA", ".M3U"};
+    const std::string upper = Upper(extension);
+    for (const char* t : kTypes)
+        if (upper == t) return true;
+    return false;
+}
+
 TMusicController::TMusicController(TMusicPlatform& platform, TMusicEnvironment& environment)
     : platform_(platform), environment_(environment) {
     Mp3EndHandler = [this] { PlayMusicEntry(); };
@@ -146,18 +166,16 @@ void TMusicController::PlayMusicEntry(const std::string& entry) {
             NextMusicEntry();
         }
         const std::string current = set_.Current;
-        if (current.find("://") != std::string::npos) {
-            if (IsRealMediaName(current)) {
-                PlayRealAudio(current);
-            } else {
-                PlayWindowsMedia(current);
-            }
-        } else if (!current.empty() && platform_.FileExists(current)) {
-            if (Upper(FileExtension(current)) == ".MP3" && !environment_.Settings().MediaPlayerMp3) {
-                PlayMp3(current);
-            } else {
-                PlayMci(current);
-            }
+        switch (MusicPlayerKindOf(current, environment_.Settings().MediaPlayerMp3)) {
+            case TMusicPlayerKind::RealAudio: PlayRealAudio(current); break;
+            case TMusicPlayerKind::WindowsMedia: PlayWindowsMedia(current); break;
+            case TMusicPlayerKind::Mpeg:
+                if (platform_.FileExists(current)) PlayMp3(current);
+                break;
+            case TMusicPlayerKind::Mci:
+                if (platform_.FileExists(current)) PlayMci(current);
+                break;
+            case TMusicPlayerKind::None: break;
         }
     } catch (...) {
     }

@@ -28,6 +28,17 @@ struct TMyMusicSet {
     int32_t Played = -1;   // random picks made so far; -1 at start
 };
 
+// The player an entry goes to, decided by its kind alone (whether the player exists is its own
+// business): addresses with "://" go to the RealAudio control (RealMedia names and "rtsp:") or to
+// Windows Media Player; ".MP3" files to the MPEG player unless the setting MediaPlayerMp3 asks for
+// the media control interface, which plays every other file. An empty entry has no player.
+enum class TMusicPlayerKind { None, Mpeg, Mci, WindowsMedia, RealAudio };
+TMusicPlayerKind MusicPlayerKindOf(const std::string& entry, bool mediaPlayerMp3);
+
+// Whether the media control interface of a stock Windows opens files of this extension (".WAV",
+// any case): its registered file types, for checking an author's music before it ships.
+bool MciPlaysExtension(const std::string& extension);
+
 class TMusicController {
 public:
     static constexpr uint32_t kPollInterval = 800;

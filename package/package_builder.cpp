@@ -8,6 +8,7 @@
 
 #include "core/ini_store.h"
 #include "core/text.h"
+#include "package/executable_machine.h"
 #include "package/media_lists.h"
 #include "package/package_files.h"
 #include "package/package_locator.h"
@@ -76,46 +77,16 @@ std::string FindMedia(const std::string& folder, const std::string& name) {
     return std::string();
 }
 
-// The machine field of a Windows program or library (its PE header), or 0 when the file is not one.
-uint16_t PeMachine(const std::string& path) {
-    UniqueFile f = OpenFileUtf8(path, "rb");
-    if (!f) return 0;
-    const int64_t size = FileSizeOf(f.get());
-    unsigned char dos[64];
-    if (size < static_cast<int64_t>(sizeof dos) || !SeekFile(f.get(), 0) ||
-        std::fread(dos, 1, sizeof dos, f.get()) != sizeof dos || dos[0] != 'M' || dos[1] != 'Z')
-        return 0;
-    const uint32_t peAt = dos[0x3C] | (dos[0x3D] << 8) | (dos[0x3E] << 16) | (static_cast<uint32_t>(dos[0x3F]) << 24);
-    unsigned char pe[6];
-    if (static_cast<int64_t>(peAt) + static_cast<int64_t>(sizeof pe) > size || !SeekFile(f.get(), peAt) ||
-        std::fread(pe, 1, sizeof pe, f.get()) != sizeof pe || pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0)
-        return 0;
-    return static_cast<uint16_t>(pe[4] | (pe[5] << 8));
-}
-
-std::string MachineName(uint16_t machine) {
-    switch (machine) {
-        case 0x014C: return "32-bit x86";
-        case 0x8664: return "64-bit x86-64";
-        case 0xAA64: return "64-bit ARM64";
-        default: {
-            char text[32];
-            std::snprintf(text, sizeof text, "machine 0x%04X", machine);
-            return text;
-        }
-    }
-}
-
 // The runtime loads the decoder library into its own process, which takes only a library built for
 // the same machine: one of the other architecture would leave every MP3 silent.
 Status CheckDecoderMachine(const std::string& runtimePath, const std::string& decoderPath) {
-    const uint16_t runtime = PeMachine(runtimePath);
-    const uint16_t decoder = PeMachine(decoderPath);
-    if (runtime == 0) return Error("the runtime " + runtimePath + " is no Windows program, so no decoder library can go with it");
-    if (decoder == 0) return Error("the decoder library " + decoderPath + " is no Windows library");
-    if (runtime != decoder)
-        return Error("the decoder library " + decoderPath + " is built for " + MachineName(decoder) +
-                     ", the runtime " + runtimePath + " for " + MachineName(runtime) +
+    const Result<uint16_t> runtime = ReadExecutableMachine(runtimePath);
+    const Result<uint16_t> decoder = ReadExecutableMachine(decoderPath);
+    if (!runtime) return Error("the runtime " + runtimePath + " is no Windows program, so no decoder library can go with it");
+    if (!decoder) return Error("the decoder library " + decoderPath + " is no Windows library");
+    if (*runtime != *decoder)
+        return Error("the decoder library " + decoderPath + " is built for " + MachineName(*decoder) +
+                     ", the runtime " + runtimePath + " for " + MachineName(*runtime) +
                      ": take the decoder library built with this runtime");
     return Status();
 }
@@ -155,7 +126,7 @@ Status PlanItems(const BuildOptions& o, const IniStore& ini, std::vector<Planned
         if (!IsBareFileName(n.fileName)) return Error(n.what + " has no file name");
         std::string source = FindMedia(o.mediaFolder, n.fileName);
         if (source.empty()) {
-            if (n.required) return Error("missing media file: " + n.fileName + " (" + n.what + ")");
+            if (n.required && !o.leaveOutMissingMedia) return Error("missing media file: " + n.fileName + " (" + n.what + ")");
             continue;
         }
         keys.insert(UpperText(n.key));

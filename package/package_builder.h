@@ -23,6 +23,9 @@ struct BuildOptions {
     bool store = false;               // items raw and marked in "notzip" instead of zipped
     std::vector<std::string> extras;  // files for the tail archive (readme, banner)
     std::string decoderPath;          // optional MPEG decoder library, stored as "MPEGDLL.DLL"
+    // List entries whose media file is missing are left out instead of failing the build; the
+    // package check then names each of them.
+    bool leaveOutMissingMedia = false;
     // Called after each stored item with the bytes written so far and the total of all items.
     std::function<void(uint64_t done, uint64_t total, const std::string& item)> progress;
 };

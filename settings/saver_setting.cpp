@@ -178,15 +178,35 @@ int32_t& MouseMoveAllowance() {
     return allowance;
 }
 
-TEffectSet ParseEffectList(const std::string& text) {
-    TEffectSet set;
+std::vector<EffectListToken> SplitEffectList(const std::string& text) {
+    std::vector<EffectListToken> tokens;
     size_t start = 0;
-    for (size_t comma = text.find(',', start); comma != std::string::npos; comma = text.find(',', start)) {
-        int32_t n = 0;
-        if (ParseIniInteger(text.substr(start, comma - start), n) && n >= 0 && n <= 151) set.set(static_cast<size_t>(n));
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        EffectListToken t;
+        t.text = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        t.counted = comma != std::string::npos;
+        t.number = ParseIniInteger(t.text, t.value);
+        if (t.counted || !t.text.empty()) tokens.push_back(t);
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    return tokens;
+}
+
+TEffectSet ParseEffectList(const std::string& text) {
+    TEffectSet set;
+    for (const EffectListToken& t : SplitEffectList(text))
+        if (t.counted && t.number && t.value >= 0 && t.value <= 151) set.set(static_cast<size_t>(t.value));
     return set;
+}
+
+std::vector<NumericSettingKey> NumericSettingKeys() {
+    std::vector<NumericSettingKey> keys;
+    for (const auto& def : kFields)
+        if (!std::holds_alternative<std::string TSaverSetting::*>(def.field))
+            keys.push_back({def.section, def.key, def.intDefault});
+    return keys;
 }
 
 void ReadSettingsFromFile(TSaverSetting& setting) {

@@ -146,6 +146,24 @@ extern const char* const kDefaultUseEffects;
 // Numbers each followed by a comma; tokens that are not numbers 0..151 are skipped, and whatever
 // follows the last comma does not count ("5,6" gives {5}).
 TEffectSet ParseEffectList(const std::string& text);
+// One token of an effect-number list as ParseEffectList sees it.
+struct EffectListToken {
+    std::string text;
+    bool counted = false;  // a comma follows it; the text after the last comma never counts
+    bool number = false;   // it converts to an integer
+    int32_t value = 0;
+};
+// The tokens of the list in order, the text after the last comma included (when not empty).
+std::vector<EffectListToken> SplitEffectList(const std::string& text);
+
+// A key of the record read as a number (integers, colours, bytes and booleans), with its default.
+struct NumericSettingKey {
+    const char* section;
+    const char* key;
+    int32_t defaultValue;
+};
+// Every numeric key of the record, in the record's order.
+std::vector<NumericSettingKey> NumericSettingKeys();
 
 // Reads every key of the record from SettingsFile() with its default (load step 10).
 void ReadSettingsFromFile(TSaverSetting& setting);

@@ -33,14 +33,24 @@ expect 2 "$pack" build --runtime runtime.scr --settings saver.ini --out x.scr --
 pass "usage errors exit with 2"
 
 expect 1 "$pack" build --runtime runtime.scr --settings saver.ini --media nowhere --out missing.scr
-grep -q "missing media file" err.txt || fail "no message for a missing media file"
+grep -q "^entry: \[Pictures\] two.png: resolves to nothing" out.txt || fail "no line for a missing media file: $(cat out.txt)"
+# The media here are bytes, not pictures: the check refuses them, one line each.
+expect 1 "$pack" build --runtime runtime.scr --settings saver.ini --media media --out skips.scr
+grep -q "^picture: \[Pictures\] two.png: no decoder reads it" out.txt || fail "no line for a picture nothing decodes"
+grep -q "not written" err.txt || fail "a refused build does not say so"
 head -c 200000 /dev/urandom > big.bin
 expect 1 "$pack" build --runtime runtime.scr --settings saver.ini --media media --out big.scr --extra big.bin
 grep -q "150000" err.txt || fail "no message for a tail past the window"
-[ ! -e missing.scr ] && [ ! -e big.scr ] && [ -z "$(ls ./*.part 2>/dev/null)" ] || fail "a refused build left a file"
+[ ! -e missing.scr ] && [ ! -e big.scr ] && [ ! -e skips.scr ] && [ -z "$(ls ./*.part ./*.unchecked 2>/dev/null)" ] \
+  || fail "a refused build left a file"
 pass "refused builds exit with 1 and leave no file"
 
-expect 0 "$pack" build --runtime runtime.scr --settings saver.ini --media media --out my.scr --extra readme.txt
+expect 0 "$pack" build --runtime runtime.scr --settings saver.ini --media media --out my.scr --extra readme.txt --allow-skips
+expect 1 "$pack" check my.scr
+grep -q "problems;" out.txt || fail "check gives no summary line: $(cat out.txt)"
+expect 1 "$pack" check my.scr --json
+python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["findings"] and all(f["where"] for f in d["findings"])' out.txt \
+  || fail "check --json is not the report: $(cat out.txt)"
 cmp -n 300000 runtime.scr my.scr || fail "the package does not begin with the runtime"
 expect 0 "$pack" list my.scr
 grep -q '^settings: saver.ini$' out.txt || fail "list shows no settings name"
@@ -51,10 +61,10 @@ for f in "sea=side.jpg" two.png banner.jpg; do cmp "media/$f" "unpacked/$f" || f
 cmp readme.txt unpacked/readme.txt || fail "extract changed readme.txt"
 pass "build, list and extract round trip"
 
-expect 0 "$pack" build --runtime runtime.scr --settings saver.ini --media media --out stored.scr --store
+expect 0 "$pack" build --runtime runtime.scr --settings saver.ini --media media --out stored.scr --store --allow-skips
 expect 0 "$pack" list stored.scr
 grep -q 'sea\*\*side.jpg .* 70000 bytes raw' out.txt || fail "--store did not keep the item raw: $(cat out.txt)"
-expect 1 "$pack" build --runtime my.scr --settings saver.ini --media media --out again.scr
+expect 1 "$pack" build --runtime my.scr --settings saver.ini --media media --out again.scr --allow-skips
 grep -q "already carries a package" err.txt || fail "a packaged runtime was not refused"
 pass "--store keeps items raw; a packaged runtime is refused"
 

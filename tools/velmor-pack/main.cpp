@@ -1,5 +1,6 @@
 // velmor-pack: the authors' builder. Makes a packaged screensaver from a runtime, a settings file and
-// media, and lists or unpacks one. Exit codes: 0 done, 1 failed (nothing written), 2 usage.
+// media, checks one (or its sources) for everything the runtime would skip, and lists or unpacks one.
+// Exit codes: 0 done, 1 failed or something would be skipped (nothing written), 2 usage.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 #include "core/text.h"
 #include "package/package_builder.h"
+#include "package/package_files.h"
+#include "package_check.h"
 
 namespace {
 
@@ -26,12 +29,18 @@ constexpr uint64_t kProgressBytes = 8u << 20;
 const char kUsageText[] =
     "usage:\n"
     "  velmor-pack build --runtime velmor.scr --settings saver.ini --media DIR --out my.scr\n"
-    "                    [--store] [--extra FILE]... [--decoder mpegdll.dll]\n"
+    "                    [--store] [--extra FILE]... [--decoder mpegdll.dll] [--allow-skips]\n"
+    "  velmor-pack check my.scr [--json]\n"
+    "  velmor-pack check --settings saver.ini [--media DIR] [--decoder mpegdll.dll] [--runtime velmor.scr] [--json]\n"
     "  velmor-pack list my.scr\n"
     "  velmor-pack extract my.scr DIR\n"
     "\n"
     "build   writes the runtime with every media item the settings' lists name as a stored block\n"
-    "        (zipped; --store keeps them raw), then the settings file and the extra files in the tail\n"
+    "        (zipped; --store keeps them raw), then the settings file and the extra files in the tail;\n"
+    "        refuses a package the check finds anything in, unless --allow-skips\n"
+    "check   reports, one line each, everything the runtime would skip or get wrong in a package or\n"
+    "        in a settings file and media folder before building; exit 1 when anything would be\n"
+    "        skipped, 0 when nothing would\n"
     "list    shows the settings name, the tail archive's entries and every stored item\n"
     "extract unpacks the tail archive and every stored item into DIR\n";
 
@@ -46,8 +55,20 @@ int Fail(const std::string& message) {
     return kFailed;
 }
 
-int Build(const std::vector<std::string>& args) {
-    BuildOptions o;
+void PrintUtf8(const std::string& text) { std::fputs(text.c_str(), stdout); }
+
+void PrintReport(const pack::CheckReport& report, bool json) {
+    if (json) {
+        PrintUtf8(pack::ReportJson(report));
+        return;
+    }
+    PrintUtf8(pack::FindingLines(report));
+    PrintUtf8(pack::SummaryLine(report) + "\n");
+}
+
+// Reads the options build and check share; false with a usage message in problem.
+bool ReadBuildOptions(const std::vector<std::string>& args, BuildOptions& o, bool& allowSkips, bool& json,
+                      std::string& problem) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& target) {
@@ -62,16 +83,37 @@ int Build(const std::vector<std::string>& args) {
         else if (a == "--out") ok = value(o.outPath);
         else if (a == "--decoder") ok = value(o.decoderPath);
         else if (a == "--store") o.store = true;
+        else if (a == "--allow-skips") allowSkips = true;
+        else if (a == "--json") json = true;
         else if (a == "--extra") {
             std::string extra;
             ok = value(extra);
             o.extras.push_back(extra);
-        } else return Usage("unknown option " + a);
-        if (!ok) return Usage(a + " needs a value");
+        } else {
+            problem = "unknown option " + a;
+            return false;
+        }
+        if (!ok) {
+            problem = a + " needs a value";
+            return false;
+        }
     }
+    if (o.mediaFolder.empty()) o.mediaFolder = ExtractFilePath(o.settingsPath).empty() ? "." : ExtractFilePath(o.settingsPath);
+    return true;
+}
+
+int Build(const std::vector<std::string>& args) {
+    BuildOptions o;
+    bool allowSkips = false, json = false;
+    std::string problem;
+    if (!ReadBuildOptions(args, o, allowSkips, json, problem)) return Usage(problem);
+    if (json) return Usage("--json belongs to check");
     if (o.runtimePath.empty() || o.settingsPath.empty() || o.outPath.empty())
         return Usage("build needs --runtime, --settings and --out");
-    if (o.mediaFolder.empty()) o.mediaFolder = ExtractFilePath(o.settingsPath).empty() ? "." : ExtractFilePath(o.settingsPath);
+    // The package is written under a temporary name, checked, and only then given its name.
+    const std::string finalPath = o.outPath;
+    o.outPath = finalPath + ".unchecked";
+    o.leaveOutMissingMedia = true;
 
     bool progressShown = false;
     o.progress = [&](uint64_t done, uint64_t total, const std::string& item) {
@@ -84,10 +126,56 @@ int Build(const std::vector<std::string>& args) {
     Result<BuildReport> r = BuildPackage(o);
     if (progressShown) std::fputc('\n', stderr);
     if (!r) return Fail(r.error());
-    std::printf("%s: %llu bytes, %zu stored items, tail %llu bytes\n", o.outPath.c_str(),
+    pack::CheckOptions checkOptions;
+    checkOptions.authorNames = ListFiles(o.mediaFolder);
+    Result<pack::CheckReport> checked = pack::CheckPackage(o.outPath, checkOptions);
+    if (!checked) {
+        DeleteFileQuiet(o.outPath);
+        return Fail(checked.error());
+    }
+    checked->subject = finalPath;
+    if (!checked->findings.empty()) {
+        PrintReport(*checked, false);
+        if (!allowSkips) {
+            DeleteFileQuiet(o.outPath);
+            return Fail("not written: the runtime would skip what is listed above (--allow-skips writes it anyway)");
+        }
+    }
+    if (!ReplaceFileWith(o.outPath, finalPath)) {
+        DeleteFileQuiet(o.outPath);
+        return Fail("cannot write " + finalPath);
+    }
+    std::printf("%s: %llu bytes, %zu stored items, tail %llu bytes\n", finalPath.c_str(),
                 static_cast<unsigned long long>(r->totalBytes), r->items.size(),
                 static_cast<unsigned long long>(r->tailBytes));
     return kOk;
+}
+
+int Check(const std::vector<std::string>& args) {
+    BuildOptions o;
+    bool allowSkips = false, json = false;
+    std::string package, problem;
+    std::vector<std::string> options;
+    for (const std::string& a : args) {
+        if (package.empty() && options.empty() && !a.empty() && a[0] != '-') package = a;
+        else options.push_back(a);
+    }
+    if (!ReadBuildOptions(options, o, allowSkips, json, problem)) return Usage(problem);
+    if (allowSkips || !o.outPath.empty() || o.store || !o.extras.empty())
+        return Usage("check takes a package, or --settings with --media, --decoder and --runtime");
+    Result<pack::CheckReport> report = Error("");
+    if (!package.empty()) {
+        if (!o.settingsPath.empty() || !o.decoderPath.empty() || !o.runtimePath.empty())
+            return Usage("check takes either a package or --settings, not both");
+        report = pack::CheckPackage(package);
+    } else if (!o.settingsPath.empty()) {
+        report = pack::CheckSources(o);
+    } else {
+        return Usage("check needs a package or --settings");
+    }
+    if (!report) return Fail(report.error());
+    PrintReport(*report, json);
+    return report->findings.empty() ? kOk : kFailed;
 }
 
 int List(const std::vector<std::string>& args) {
@@ -124,6 +212,7 @@ int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage("");
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "build") return Build(rest);
+    if (args[0] == "check") return Check(rest);
     if (args[0] == "list") return List(rest);
     if (args[0] == "extract") return Extract(rest);
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -1,0 +1,237 @@
+// velmor-pack check: each thing the runtime would skip or get wrong is found once, with the entry
+// it is about named; a clean package reports nothing. Every row starts from the clean package and
+// breaks one thing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/file_io.h"
+#include "package/executable_machine.h"
+#include "package/package_builder.h"
+#include "package/package_locator.h"
+#include "package/zip_archive.h"
+#include "package_check.h"
+#include "picture/codecs.h"
+#include "tests/support/temp_folder.h"
+
+namespace velmor {
+namespace {
+
+using pack::CheckReport;
+using pack::Finding;
+
+// A file that reads as a Windows program or library for the given machine.
+std::string PeFile(uint16_t machine) {
+    std::string bytes(512, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = static_cast<char>(0x80);
+    bytes.replace(0x80, 4, std::string("PE\0\0", 4));
+    bytes[0x84] = static_cast<char>(machine & 0xFF);
+    bytes[0x85] = static_cast<char>(machine >> 8);
+    return bytes;
+}
+
+// A BMP header that claims 20000 x 20000 pixels: refused before anything is allocated.
+std::string OversizedBmp() {
+    std::string b(54, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 20000);
+    put32(22, 20000);
+    b[26] = 1;
+    b[28] = 24;
+    return b;
+}
+
+std::string ReadData(const std::string& name) {
+    const char* root = std::getenv("VELMOR_TEST_DATA");
+    std::string data;
+    EXPECT_TRUE(root && ReadWholeFile(std::string(root) + "/" + name, data)) << name;
+    return data;
+}
+
+// Section "Set" last, so that rows can add their keys to it; the sections the rows add again join
+// the ones here.
+const char kCleanSettings[] =
+    "[Pictures]\n"
+    "good.png=1\n"
+    "good.jpg=1\n"
+    "[Music]\n"
+    "song.mp3=1\n"
+    "[captions]\n"
+    "good.png=Hello\n"
+    "[intervals]\n"
+    "good.png=4\n"
+    "[Set]\n"
+    "ImageInterval=5\n";
+
+class PackCheck : public ::testing::Test {
+public:
+    void SetUp() override {
+        Bitmap24 picture(8, 6);
+        picture.Fill(0x336699);
+        ASSERT_TRUE(SavePng(folder.file("good.png"), picture));
+        Put("good.jpg", ReadData("pictures/baseline.jpg"));
+        Put("song.mp3", ReadData("music/tone-mono.mp3"));
+        Put("velmor.scr", PeFile(kMachineX64));
+        Put("mpegdll.dll", PeFile(kMachineX64));
+    }
+
+    void Put(const std::string& name, const std::string& data) { ASSERT_TRUE(WriteWholeFile(folder.file(name), data)); }
+    std::string Read(const std::string& name) {
+        std::string data;
+        EXPECT_TRUE(ReadWholeFile(folder.file(name), data));
+        return data;
+    }
+
+    BuildOptions Options(const std::string& settings) {
+        Put("saver.ini", settings);
+        BuildOptions o;
+        o.runtimePath = folder.file("velmor.scr");
+        o.settingsPath = folder.file("saver.ini");
+        o.mediaFolder = folder.folder();
+        o.decoderPath = folder.file("mpegdll.dll");
+        o.outPath = folder.file("my.scr");
+        o.leaveOutMissingMedia = true;
+        return o;
+    }
+
+    CheckReport CheckBuilt(const BuildOptions& o) {
+        Result<BuildReport> built = BuildPackage(o);
+        EXPECT_TRUE(built) << (built ? "" : built.error());
+        Result<CheckReport> r = pack::CheckPackage(o.outPath);
+        EXPECT_TRUE(r) << (r ? "" : r.error());
+        return r ? *r : CheckReport{};
+    }
+
+    testing::TempFolder folder{"velmor-pack-check"};
+};
+
+std::string Describe(const CheckReport& r) {
+    std::string text;
+    for (const Finding& f : r.findings) text += "\n  " + f.kind + ": " + f.where + ": " + f.message;
+    return text;
+}
+
+TEST_F(PackCheck, CleanPackageReportsNothing) {
+    CheckReport r = CheckBuilt(Options(kCleanSettings));
+    EXPECT_TRUE(r.findings.empty()) << Describe(r);
+    EXPECT_EQ(r.pictures, 2);
+    EXPECT_EQ(r.music, 1);
+    // Before building, the same sources report nothing either.
+    BuildOptions o = Options(kCleanSettings);
+    Result<CheckReport> before = pack::CheckSources(o);
+    ASSERT_TRUE(before) << before.error();
+    EXPECT_TRUE(before->findings.empty()) << Describe(*before);
+}
+
+TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
+    struct Case {
+        const char* story;
+        std::string extraSettings;            // lines appended to the clean settings (sections may repeat)
+        std::function<void(PackCheck&, BuildOptions&)> change;  // further changes to the sources
+        const char* kind;
+        const char* where;                    // part of the finding's place
+    };
+    const std::vector<Case> cases = {
+        {"a picture whose file is missing", "[Pictures]\ngone.png=1\n", nullptr, "entry", "[Pictures] gone.png"},
+        {"a picture nothing decodes", "[Pictures]\nbroken.jpg=1\n",
+         [](PackCheck& t, BuildOptions&) { t.Put("broken.jpg", "this is no JPEG"); }, "picture", "broken.jpg"},
+        {"a picture over the pixel limit", "[Pictures]\nhuge.bmp=1\n",
+         [](PackCheck& t, BuildOptions&) { t.Put("huge.bmp", OversizedBmp()); }, "picture", "huge.bmp"},
+        {"a picture of a kind no decoder knows", "[Pictures]\nnotes.xyz=1\n",
+         [](PackCheck& t, BuildOptions&) { t.Put("notes.xyz", "text"); }, "picture", "notes.xyz"},
+        {"a splash picture that is missing", "ShowSplash=1\nSplashImage=splash.png\n", nullptr, "entry",
+         "SplashImage=splash.png"},
+        {"MP3 music that is no MPEG audio", "[Music]\nfake.mp3=1\n",
+         [](PackCheck& t, BuildOptions&) { t.Put("fake.mp3", std::string(4096, 'x')); }, "music", "fake.mp3"},
+        {"music no player of its kind opens", "[Music]\ntune.ogg=1\n",
+         [](PackCheck& t, BuildOptions&) { t.Put("tune.ogg", "OggS"); }, "music", "tune.ogg"},
+        {"MP3 music without a decoder library", "", [](PackCheck&, BuildOptions& o) { o.decoderPath.clear(); },
+         "decoder", "MPEGDLL.DLL"},
+        {"a decoder library of the other architecture", "",
+         [](PackCheck& t, BuildOptions&) { t.Put("mpegdll.dll", PeFile(kMachineX86)); }, "decoder", "MPEGDLL.DLL"},
+        {"a style number past 150 in the effect list", "useeffects=5,151,\n", nullptr, "effects",
+         "useeffects"},
+        {"the last number without its comma", "useeffects=5,6\n", nullptr, "effects", "useeffects"},
+        {"a style 0 in section effects", "[effects]\ngood.png=0,\n", nullptr, "effects", "[effects] good.png"},
+        {"an effects key for a picture not in the list", "[effects]\nother.png=5,\n", nullptr, "section",
+         "[effects] other.png"},
+        {"a caption for a picture not in the list", "[captions]\nother.jpg=Hi\n", nullptr, "section",
+         "[captions] other.jpg"},
+        {"an interval for a picture not in the list", "[intervals]\nother.png=5\n", nullptr, "section",
+         "[intervals] other.png"},
+        {"an interval that never fires", "[Pictures]\nsecond.png=1\n[intervals]\nsecond.png=0\n", [](PackCheck& t, BuildOptions&) { t.Put("second.png", t.Read("good.png")); }, "setting", "[intervals] second.png"},
+        {"a speed outside 1..5", "EffectSpeed2=9\n", nullptr, "setting", "EffectSpeed2"},
+        {"a caption position that is no number", "[Caption]\nPosition=seven\n", nullptr, "setting", "Position"},
+        {"a stored block whose records point outside the file",
+         "[Pictures]\nextra.png=1\n[zippos]\nextra.png_1=100\nextra.png_2=999999999\n", nullptr, "block",
+         "extra.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        SetUp();
+        BuildOptions o = Options(kCleanSettings + c.extraSettings);
+        if (c.change) c.change(*this, o);
+        CheckReport r = CheckBuilt(o);
+        ASSERT_EQ(r.findings.size(), 1u) << Describe(r);
+        EXPECT_EQ(r.findings[0].kind, c.kind) << Describe(r);
+        EXPECT_NE(r.findings[0].where.find(c.where), std::string::npos) << Describe(r);
+    }
+}
+
+#ifndef _WIN32
+// A file saved under its old ANSI name (byte E9 for "é") is not the entry's "café.png": the check
+// names the file that was meant. (Windows cannot hold such a name.)
+TEST_F(PackCheck, NamesTheFileThatWasMeant) {
+    Put("caf\xE9.png", std::string());
+    BuildOptions o = Options(std::string(kCleanSettings) + "[Pictures]\ncaf\xC3\xA9.png=1\n");
+    Result<CheckReport> r = pack::CheckSources(o);
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ(r->findings.size(), 1u) << Describe(*r);
+    EXPECT_EQ(r->findings[0].kind, "entry");
+    EXPECT_EQ(r->findings[0].meant, "caf\xE9.png");
+    // The report stays UTF-8: the old name is shown converted, the entry as it is.
+    EXPECT_NE(pack::ReportJson(*r).find("\\\"caf\xC3\xA9.png\\\" (an ANSI name)"), std::string::npos)
+        << pack::ReportJson(*r);
+}
+#endif
+
+// A tail that begins further from the end than the runtime looks: the package is there, but the
+// runtime would never find it.
+TEST_F(PackCheck, TailBeyondTheSearchWindow) {
+    const std::string path = folder.file("far.scr");
+    {
+        UniqueFile out = OpenFileUtf8(path, "wb");
+        ASSERT_TRUE(out);
+        const std::string head = PeFile(kMachineX64) + PackageMarker() + "saver.ini**";
+        ASSERT_EQ(std::fwrite(head.data(), 1, head.size(), out.get()), head.size());
+        ZipWriter zip(out.get());
+        ASSERT_TRUE(zip.ok());
+        std::mt19937 random(7);
+        std::string noise(kPackageWindowBytes, '\0');
+        for (char& ch : noise) ch = static_cast<char>(random());
+        ASSERT_TRUE(zip.AddBytes("saver.ini", kCleanSettings, false));
+        ASSERT_TRUE(zip.AddBytes("readme.bin", noise, true));
+        ASSERT_TRUE(zip.Close());
+    }
+    Result<CheckReport> r = pack::CheckPackage(path);
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ(r->findings.size(), 1u) << Describe(*r);
+    EXPECT_EQ(r->findings[0].kind, "tail");
+    EXPECT_NE(r->findings[0].message.find("bytes before the end"), std::string::npos) << Describe(*r);
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,519 @@
+#include "package_check.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "core/file_io.h"
+#include "core/ini_store.h"
+#include "core/startup_state.h"
+#include "core/text.h"
+#include "mpegdll/mpeg_decoder.h"
+#include "music/music_controller.h"
+#include "package/executable_machine.h"
+#include "package/media_lists.h"
+#include "package/package_files.h"
+#include "package/package_locator.h"
+#include "package/work_folder.h"
+#include "package/zip_archive.h"
+#include "picture/codecs.h"
+#include "settings/saver_setting.h"
+#include "settings/setting_ranges.h"
+#include "settings/settings_load.h"
+#include "show/show_functions.h"
+
+namespace velmor::pack {
+namespace {
+
+constexpr int32_t kFirstStyle = 1;
+constexpr int32_t kLastStyle = 150;
+const char kDecoderItem[] = "MPEGDLL.DLL";
+
+// ---- A private folder for the runtime's working folder and the temporary package
+
+std::string Utf8Path(const std::filesystem::path& p) {
+#ifdef _WIN32
+    return Utf16ToUtf8(p.u16string());
+#else
+    return p.string();
+#endif
+}
+
+// The runtime's paths are written the Windows way; the decoders open them as the system names them.
+std::string SystemPath(const std::string& path) { return Utf8Path(ToFsPath(path)); }
+
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<unsigned> counter{0};
+        std::error_code ec;
+        const auto base = std::filesystem::temp_directory_path(ec);
+        for (unsigned attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            auto p = base / ("velmor-check-" + std::to_string(std::random_device{}()) + "-" +
+                             std::to_string(counter++));
+            if (std::filesystem::create_directory(p, ec)) path_ = p;
+        }
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    bool ok() const { return !path_.empty(); }
+    // The folder with a trailing separator, as the start-up paths are written.
+    std::string Folder() const { return Utf8Path(path_) + static_cast<char>(std::filesystem::path::preferred_separator); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// ---- The runtime's start-up on the package, in the private folder
+
+class NoRegistry : public RegistryStore {
+public:
+    bool KeyExists(const std::string&) override { return false; }
+    RegistryRead ReadDword(const std::string&, const std::string&, uint32_t&) override { return RegistryRead::Missing; }
+    RegistryRead ReadText(const std::string&, const std::string&, std::string&) override { return RegistryRead::Missing; }
+    bool CreateKey(const std::string&) override { return false; }
+    bool WriteDword(const std::string&, const std::string&, uint32_t) override { return false; }
+};
+
+class PlainHost : public SettingsHost {
+public:
+    std::string ShellDisplayName(const std::string& path) override { return path; }
+    bool FolderExists(const std::string& folder) override { return PathIsFolder(folder); }
+};
+
+// The start of a packaged screensaver up to its media lists: the locator unpacks the tail, the
+// settings load reads the author's file (no user's registry values: the author's own choices) and
+// fills the lists. Everything is put back when the check ends.
+class RuntimeStart {
+public:
+    RuntimeStart(const std::string& packagePath, const std::string& folder) {
+        Startup() = StartupState{};
+        Startup().programPath = packagePath;
+        PrepareWorkFolder(folder, folder);
+        LocatePackage();
+        SettingsFile().Open(Startup().settingsPath);
+        NoRegistry registry;
+        PlainHost host;
+        LoadSettings(registry, host);
+    }
+    ~RuntimeStart() {
+        ClosePackage();
+        EmptyWorkFolder();
+        SettingsFile().LoadFromText(std::string());
+        SaverSetting() = TSaverSetting{};
+        Startup() = StartupState{};
+    }
+    RuntimeStart(const RuntimeStart&) = delete;
+    RuntimeStart& operator=(const RuntimeStart&) = delete;
+};
+
+// ---- Names that were meant
+
+bool IsUtf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 99;
+        if (more == 99 || i + more >= text.size()) return false;
+        for (size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// A name as Windows compares file names: the text in UTF-8 (names that are not are read in the
+// ANSI code page the old builders wrote), its letters compared as the runtime compares them.
+std::string NameFold(const std::string& name) { return UpperText(IsUtf8(name) ? name : AnsiToUtf8(name)); }
+
+// ---- The MPEG decoder library's own stream reader over a file
+
+class FileSource : public mpegdll::ByteSource {
+public:
+    explicit FileSource(UniqueFile f) : f_(std::move(f)) {}
+    bool Read(void* buffer, size_t size, size_t& got) override {
+        got = std::fread(buffer, 1, size, f_.get());
+        return !std::ferror(f_.get());
+    }
+    int64_t Seek(int64_t offset, int whence) override {
+        int64_t base = whence == 0 ? 0 : whence == 1 ? TellFile(f_.get()) : FileSizeOf(f_.get());
+        if (base < 0 || base + offset < 0 || !SeekFile(f_.get(), static_cast<uint64_t>(base + offset))) return -1;
+        return base + offset;
+    }
+    bool Seekable() const override { return true; }
+    bool Rewind() override { return SeekFile(f_.get(), 0); }
+
+private:
+    UniqueFile f_;
+};
+
+bool MpegDecoderOpens(const std::string& path) {
+    UniqueFile f = OpenFileUtf8(path, "rb");
+    if (!f) return false;
+    mpegdll::MpegDecoder decoder;
+    return decoder.Open(std::make_unique<FileSource>(std::move(f))) == mpegdll::kOk;
+}
+
+// ---- The check
+
+class Checker {
+public:
+    Checker(const std::string& packagePath, const CheckOptions& options, CheckReport& report)
+        : path_(packagePath), options_(options), report_(report) {}
+
+    Status Run() {
+        UniqueFile f = OpenFileUtf8(path_, "rb");
+        if (!f) return Error("cannot open " + path_);
+        fileSize_ = FileSizeOf(f.get());
+        if (fileSize_ <= 0) return Error("empty file: " + path_);
+        f.reset();
+        Result<PackageDescription> d = DescribePackage(path_);
+        if (!d) {
+            FindTailBeyondWindow(d.error());
+            return Status();
+        }
+        description_ = *d;
+        CheckBlocks();
+        TempFolder folder;
+        if (!folder.ok()) return Error("cannot create a temporary folder");
+        RuntimeStart start(path_, folder.Folder());
+        const IniStore& ini = SettingsFile();
+        for (const StoredItem& item : description_.items) authorNames_.push_back(item.fileName);
+        for (const ZipEntryInfo& e : description_.tailEntries) authorNames_.push_back(FileNamePart(e.name));
+        for (const std::string& n : options_.authorNames) authorNames_.push_back(n);
+
+        CheckPictures();
+        CheckPictureSettings();
+        CheckMusic();
+        CheckDecoder();
+        CheckEffectList("[set] useeffects", ini.KeyExists("set", "useeffects"), ini.ReadString("set", "useeffects", ""));
+        for (const std::string& key : ini.Keys("effects"))
+            CheckEffectList("[effects] " + key, true, ini.ReadString("effects", key, ""));
+        CheckPictureSections(ini);
+        for (const SettingValueProblem& p : CheckSettingValues(ini))
+            Add("setting", "[" + p.section + "] " + p.key + "=" + p.value, p.message);
+        return Status();
+    }
+
+private:
+    void Add(const std::string& kind, const std::string& where, const std::string& message,
+             const std::string& meant = std::string()) {
+        report_.findings.push_back({kind, where, message, meant});
+    }
+
+    // A file without a package in the runtime's window: either none at all or one that begins too
+    // far from the end.
+    void FindTailBeyondWindow(const std::string& why) {
+        UniqueFile f = OpenFileUtf8(path_, "rb");
+        const std::string& marker = PackageMarker();
+        std::string buffer(kCopyChunkBytes + marker.size(), '\0');
+        int64_t at = -1;
+        size_t carried = 0;
+        for (int64_t offset = 0; f && at < 0;) {
+            const size_t got = std::fread(&buffer[carried], 1, kCopyChunkBytes, f.get());
+            if (got == 0) break;
+            const std::string chunk = buffer.substr(0, carried + got);
+            const size_t hit = chunk.find(marker);
+            if (hit != std::string::npos) at = offset - static_cast<int64_t>(carried) + static_cast<int64_t>(hit);
+            carried = std::min(chunk.size(), marker.size() - 1);
+            std::copy(chunk.end() - static_cast<std::ptrdiff_t>(carried), chunk.end(), buffer.begin());
+            offset += static_cast<int64_t>(got);
+        }
+        if (at >= 0 && fileSize_ - at > kPackageWindowBytes) {
+            Add("tail", "package tail",
+                "begins " + std::to_string(fileSize_ - at) + " bytes before the end of the file; the runtime looks only at the last " +
+                    std::to_string(kPackageWindowBytes) + " bytes and runs without the author's content");
+        } else {
+            Add("tail", "package tail", why + "; the runtime runs without the author's content");
+        }
+    }
+
+    // Stored blocks the runtime would not extract, or would extract as something else.
+    void CheckBlocks() {
+        for (const StoredItem& item : description_.items) {
+            const std::string where = "[zippos] " + item.key;
+            std::string message;
+            if (item.start == 0 || item.end == 0)
+                message = "a record is 0 or missing: the item is never extracted";
+            else if (item.end <= item.start)
+                message = "ends at " + std::to_string(item.end) + ", not after its start " + std::to_string(item.start);
+            else if (item.start < 0 || item.end > fileSize_)
+                message = "points outside the file (" + std::to_string(item.start) + ".." + std::to_string(item.end) +
+                          " in " + std::to_string(fileSize_) + " bytes)";
+            else if (item.end > description_.markerOffset)
+                message = "runs into the package tail at " + std::to_string(description_.markerOffset);
+            if (message.empty()) continue;
+            Add("block", where, message);
+            badBlocks_.WriteString("b", item.key, "1");
+        }
+    }
+
+    std::string Meant(const std::string& entry) const {
+        const std::string name = EntryFileName(entry);
+        const std::string folded = NameFold(name);
+        for (const std::string& candidate : authorNames_)
+            if (candidate != name && NameFold(candidate) == folded) return candidate;
+        return std::string();
+    }
+
+    // Resolves an entry through the runtime's resolver; false (reported) when it resolves to nothing.
+    // A stored block already reported is not reported again through its entry.
+    bool Resolve(const std::string& where, const std::string& entry, std::string& resolved) {
+        resolved = entry;
+        if (ResolveEntry(resolved)) return true;
+        if (badBlocks_.KeyExists("b", ItemKey(entry))) return false;
+        const std::string meant = Meant(entry);
+        std::string message = "resolves to nothing: the package holds no item \"" + EntryFileName(entry) + "\"";
+        if (!meant.empty()) {
+            const std::string shown = IsUtf8(meant) ? "\"" + meant + "\"" : "\"" + AnsiToUtf8(meant) + "\" (an ANSI name)";
+            message += "; " + shown + " differs only in case or encoding";
+        }
+        Add("entry", where, message, meant);
+        return false;
+    }
+
+    void CheckPicture(const std::string& where, const std::string& entry) {
+        ++report_.pictures;
+        std::string path;
+        if (!Resolve(where, entry, path)) return;
+        if (path.find("://") != std::string::npos) {
+            Add("picture", where, "a web address: the show loads pictures from files only");
+            return;
+        }
+        if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
+            Add("picture", where, "a folder: the show cannot show it as a picture");
+            return;
+        }
+        const TSaverSetting& s = SaverSetting();
+        Result<Bitmap24> picture = DecodePictureFile(SystemPath(path), static_cast<ColorRef>(s.BackgroundColor));
+        if (!picture) Add("picture", where, "no decoder reads it: " + picture.error());
+    }
+
+    void CheckPictures() {
+        const TSaverSetting& s = SaverSetting();
+        for (const std::string& entry : s.PictureList) {
+            CheckPicture("[Pictures] " + entry, entry);
+            std::string resolved = entry;
+            ResolveEntry(resolved);
+            pictureNames_.WriteString("captions", ExtractFileName(resolved), "1");
+            pictureNames_.WriteString("keys", PictureKey(resolved), "1");
+        }
+    }
+
+    // The settings that name a picture, where the setting that uses them is on.
+    void CheckPictureSettings() {
+        const TSaverSetting& s = SaverSetting();
+        const struct {
+            bool used;
+            const char* key;
+            const std::string& entry;
+        } settings[] = {
+            {s.ShowSplash, "SplashImage", s.SplashImage},
+            {!s.Back_Mode_UseColor, "Back_Image_Filename", s.Back_Image_Filename},
+            {s.Build_UseBanner, "Build_BannerImage", s.Build_BannerImage},
+            {s.Build_UseStaticPreview, "Build_StaticImage", s.Build_StaticImage},
+        };
+        for (const auto& setting : settings)
+            if (setting.used && !setting.entry.empty())
+                CheckPicture(std::string("[Set] ") + setting.key + "=" + setting.entry, setting.entry);
+    }
+
+    void CheckMusic() {
+        const TSaverSetting& s = SaverSetting();
+        if (!s.PlayMusic) return;
+        for (const std::string& entry : s.MusicList) {
+            ++report_.music;
+            const std::string where = "[Music] " + entry;
+            std::string path;
+            if (!Resolve(where, entry, path)) continue;
+            switch (MusicPlayerKindOf(path, s.MediaPlayerMp3)) {
+                case TMusicPlayerKind::Mpeg:
+                    mp3Listed_ = true;
+                    if (!MpegDecoderOpens(SystemPath(path))) Add("music", where, "the MPEG decoder cannot open it: no MPEG audio found");
+                    break;
+                case TMusicPlayerKind::Mci:
+                    if (!MciPlaysExtension(ExtractFileExt(path)))
+                        Add("music", where,
+                            "the media control interface has no player for \"" + ExtractFileExt(path) + "\" files");
+                    break;
+                case TMusicPlayerKind::RealAudio:
+                    Add("music", where, "needs the RealAudio control, which current Windows systems do not have");
+                    break;
+                case TMusicPlayerKind::WindowsMedia:
+                case TMusicPlayerKind::None:
+                    break;
+            }
+        }
+    }
+
+    // The decoder library step the music controller runs before its first entry.
+    void CheckDecoder() {
+        const std::string library = PrepareDecoderLibrary();
+        const std::string where = std::string("[zippos] ") + kDecoderItem;
+        if (library.empty()) {
+            if (mp3Listed_ && !badBlocks_.KeyExists("b", kDecoderItem))
+                Add("decoder", where,
+                    "MP3 music is listed but the package carries no decoder library: the music stays silent "
+                    "(build with --decoder mpegdll.dll)");
+            return;
+        }
+        Result<uint16_t> machine = ReadExecutableMachine(SystemPath(library));
+        if (!machine) {
+            Add("decoder", where, "not a Windows library: the MPEG player cannot load it");
+            return;
+        }
+        if (!options_.runtimeKnown) return;
+        Result<uint16_t> runtime = ReadExecutableMachine(path_);
+        if (runtime && *runtime != *machine)
+            Add("decoder", where,
+                "built for " + MachineName(*machine) + ", the runtime for " + MachineName(*runtime) +
+                    ": the runtime cannot load it and MP3 music stays silent");
+    }
+
+    void CheckEffectList(const std::string& where, bool present, const std::string& list) {
+        if (!present) return;
+        bool anyStyle = false;
+        const size_t before = report_.findings.size();
+        for (const EffectListToken& t : SplitEffectList(list)) {
+            if (!t.counted) {
+                Add("effects", where, "\"" + t.text + "\" after the last comma does not count: end the list with a comma");
+            } else if (!t.number) {
+                Add("effects", where, "\"" + t.text + "\" is not a style number");
+            } else if (t.value < kFirstStyle || t.value > kLastStyle) {
+                Add("effects", where, std::to_string(t.value) + " is no style: the styles are 1..150");
+            } else {
+                anyStyle = true;
+            }
+        }
+        if (!anyStyle && report_.findings.size() == before)
+            Add("effects", where, "no style 1..150: the pictures change without a transition");
+    }
+
+    // Keys of "captions", "effects" and "intervals" name a picture of the list the way the show
+    // looks them up: the resolved file name for captions, without "[" and "]" for the others.
+    void CheckPictureSections(const IniStore& ini) {
+        const struct {
+            const char* section;
+            const char* names;
+        } sections[] = {{"captions", "captions"}, {"effects", "keys"}, {"intervals", "keys"}};
+        for (const auto& sec : sections) {
+            for (const std::string& key : ini.Keys(sec.section)) {
+                const std::string where = std::string("[") + sec.section + "] " + key;
+                if (!pictureNames_.KeyExists(sec.names, key)) Add("section", where, "names no listed picture");
+            }
+        }
+        for (const std::string& key : ini.Keys("intervals")) {
+            const std::string value = ini.ReadString("intervals", key, "");
+            int32_t seconds = 0;
+            const std::string where = "[intervals] " + key + "=" + value;
+            if (!ParseIniInteger(value, seconds))
+                Add("setting", where, "not a number; the picture stays ImageInterval seconds");
+            else if (seconds < 1)
+                Add("setting", where, "0 or less: the picture timer never fires and the show stops at this picture");
+        }
+    }
+
+    const std::string path_;
+    const CheckOptions& options_;
+    CheckReport& report_;
+    int64_t fileSize_ = 0;
+    PackageDescription description_;
+    std::vector<std::string> authorNames_;
+    // Sets of names held as keys, so they match as the settings file matches its keys.
+    IniStore badBlocks_;
+    IniStore pictureNames_;
+    bool mp3Listed_ = false;
+};
+
+std::string JsonString(const std::string& text) {
+    const std::string utf8 = IsUtf8(text) ? text : AnsiToUtf8(text);
+    std::string out = "\"";
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", u);
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Plural(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOptions& options) {
+    CheckReport report;
+    report.subject = packagePath;
+    Checker checker(packagePath, options, report);
+    Status s = checker.Run();
+    if (!s) return Error(s.error());
+    return report;
+}
+
+Result<CheckReport> CheckSources(BuildOptions options) {
+    TempFolder folder;
+    if (!folder.ok()) return Error("cannot create a temporary folder");
+    const bool runtimeKnown = !options.runtimePath.empty();
+    if (!runtimeKnown) {
+        // Any bytes do as the runtime: the package that follows them is what is checked.
+        options.runtimePath = folder.Folder() + "stand-in.scr";
+        if (!WriteWholeFile(options.runtimePath, std::string(64, '\0'))) return Error("cannot write " + options.runtimePath);
+    }
+    options.outPath = folder.Folder() + "checked.scr";
+    options.leaveOutMissingMedia = true;
+    options.progress = nullptr;
+    Result<BuildReport> built = BuildPackage(options);
+    if (!built) return Error(built.error());
+    CheckOptions check;
+    check.runtimeKnown = runtimeKnown;
+    check.authorNames = ListFiles(options.mediaFolder);
+    Result<CheckReport> report = CheckPackage(options.outPath, check);
+    if (report) report->subject = options.settingsPath;
+    return report;
+}
+
+std::string SummaryLine(const CheckReport& report) {
+    const std::string checked = Plural(static_cast<size_t>(report.pictures), "picture", "pictures") + " and " +
+                                Plural(static_cast<size_t>(report.music), "music entry", "music entries") + " checked";
+    if (report.findings.empty()) return "velmor-pack check: " + report.subject + ": nothing would be skipped; " + checked;
+    return "velmor-pack check: " + report.subject + ": " + Plural(report.findings.size(), "problem", "problems") + "; " +
+           checked;
+}
+
+std::string FindingLines(const CheckReport& report) {
+    std::string out;
+    for (const Finding& f : report.findings) out += f.kind + ": " + f.where + ": " + f.message + "\n";
+    return out;
+}
+
+std::string ReportJson(const CheckReport& report) {
+    std::string out = "{\"subject\": " + JsonString(report.subject) + ", \"findings\": [";
+    for (size_t i = 0; i < report.findings.size(); ++i) {
+        const Finding& f = report.findings[i];
+        out += i ? ",\n  " : "\n  ";
+        out += "{\"kind\": " + JsonString(f.kind) + ", \"where\": " + JsonString(f.where) +
+               ", \"message\": " + JsonString(f.message) + ", \"meant\": " + JsonString(f.meant) + "}";
+    }
+    out += report.findings.empty() ? "]" : "\n]";
+    out += ", \"pictures\": " + std::to_string(report.pictures) + ", \"music\": " + std::to_string(report.music) +
+           ", \"summary\": " + JsonString(SummaryLine(report)) + "}\n";
+    return out;
+}
+
+}  // namespace velmor::pack

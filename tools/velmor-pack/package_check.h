@@ -1,0 +1,54 @@
+// The authors' check: everything a packaged screensaver would skip or get wrong, found by running
+// the runtime's own start-up on it (package locator, settings load, media lists, ResolveEntry, the
+// picture decoders, the music controller's choice of player, the decoder library step) in a
+// private working folder, plus what only the file's layout shows (stored blocks outside the file,
+// a tail beyond the runtime's search window). The check changes nothing of the package; it uses the
+// process-wide start-up state and settings record while it runs and leaves them empty afterwards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "package/package_builder.h"
+
+namespace velmor::pack {
+
+// One thing the runtime would skip or get wrong.
+struct Finding {
+    std::string kind;     // "entry", "picture", "music", "decoder", "effects", "section", "setting", "block", "tail"
+    std::string where;    // the list entry, key or item it is about, as "[Section] name"
+    std::string message;  // what the runtime does with it
+    std::string meant;    // a name of the author's that differs only in case or encoding, when one does
+};
+
+struct CheckReport {
+    std::string subject;  // the package, or the settings file checked before building
+    std::vector<Finding> findings;
+    int pictures = 0;     // picture entries and picture settings checked
+    int music = 0;        // music entries checked
+};
+
+struct CheckOptions {
+    // Further names the author has (the media folder's files), offered as the name that was meant.
+    std::vector<std::string> authorNames;
+    // False when the package was made on a stand-in runtime, whose architecture says nothing.
+    bool runtimeKnown = true;
+};
+
+// Checks a packaged screensaver. An Error only when the file cannot be read at all.
+Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOptions& options = {});
+
+// Checks a settings file and media folder before building: packs them as `velmor-pack build` would
+// (on options.runtimePath, or a stand-in runtime when it is empty) into a temporary package, which
+// is checked and removed. Media the lists name but the folder lacks are left out and reported.
+Result<CheckReport> CheckSources(BuildOptions options);
+
+// "velmor-pack check: ..." with the number of problems and of entries checked.
+std::string SummaryLine(const CheckReport& report);
+// One line per finding.
+std::string FindingLines(const CheckReport& report);
+// The report as one JSON object: subject, findings (kind, where, message, meant), counts, summary.
+std::string ReportJson(const CheckReport& report);
+
+}  // namespace velmor::pack
