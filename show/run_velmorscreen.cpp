@@ -15,16 +15,12 @@
 
 namespace velmor {
 
-namespace {
-
-struct SpeedRow {
-    uint16_t step;
-    uint16_t delay;
-};
-// EffectSpeed2 1 (fastest) to 5 (slowest); any other value keeps the component's own defaults.
-constexpr SpeedRow kSpeedTable[] = {{10, 1}, {6, 20}, {4, 30}, {2, 30}, {1, 30}};
-
-}  // namespace
+bool PaceOfSpeed(int32_t effectSpeed2, TransitionPace& pace) {
+    static constexpr TransitionPace kSpeedTable[] = {{10, 1}, {6, 20}, {4, 30}, {2, 30}, {1, 30}};
+    if (effectSpeed2 < 1 || effectSpeed2 > 5) return false;
+    pace = kSpeedTable[effectSpeed2 - 1];
+    return true;
+}
 
 TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview) : host_(owner.host) {
     display_ = std::make_unique<TVelmorscreen>(owner.host, *owner.dispatcher);
@@ -66,10 +62,10 @@ void TRunVelmorscreen::ApplySettings() {
     TVelmorscreen& d = *display_;
     d.SizeMode = s.ImageSize;
     d.SetColor(static_cast<ColorRef>(s.BackgroundColor));
-    if (s.EffectSpeed2 >= 1 && s.EffectSpeed2 <= 5) {
-        const SpeedRow& row = kSpeedTable[s.EffectSpeed2 - 1];
-        d.SetStep(row.step);
-        d.SetDelay(row.delay);
+    TransitionPace pace{};
+    if (PaceOfSpeed(s.EffectSpeed2, pace)) {
+        d.SetStep(pace.step);
+        d.SetDelay(pace.delay);
     }
     d.CaptionPosition = s.Position;
     d.CaptionX = s.X;

@@ -19,6 +19,15 @@
 
 namespace velmor {
 
+// The component's Step (percent per frame) and Delay (least milliseconds per frame) for a transition
+// speed EffectSpeed2, 1 fastest to 5 slowest; false for any other value, where the component keeps
+// its own defaults.
+struct TransitionPace {
+    uint16_t step;
+    uint16_t delay;
+};
+bool PaceOfSpeed(int32_t effectSpeed2, TransitionPace& pace);
+
 // What the owner window lends its driver: where the component paints, the hand-off service of the
 // user-interface thread, the timers, and the owner's client area (the component fills it).
 struct TShowOwner {

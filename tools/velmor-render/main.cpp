@@ -4,6 +4,7 @@
 //   velmor-render frame --style N --progress P [--step S] (--old A --new B | --size WxH) --out F
 //   velmor-render sheet --out F [--size WxH]
 //   velmor-render bench [--size WxH] [--style N]
+//   velmor-render clip --style N|all [--speed 1..5 | --step S --delay D] (--old A --new B | --size WxH) --out F
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -17,8 +18,10 @@
 #include "core/text.h"
 #endif
 
+#include "clip.h"
 #include "effects/effect_table.h"
 #include "frame_renderer.h"
+#include "show/run_velmorscreen.h"
 #include "picture_command.h"
 
 namespace {
@@ -34,6 +37,9 @@ void Usage() {
                  "  velmor-render frame --style N --progress P [--step S] (--old A --new B | --size WxH) --out F\n"
                  "  velmor-render sheet --out F [--size WxH]\n"
                  "  velmor-render bench [--size WxH] [--style N]\n"
+                 "  velmor-render clip --style N [--speed 1..5 | --step S --delay D] (--old A --new B | --size WxH)\n"
+                 "                     --out F.webp|F.gif\n"
+                 "  velmor-render clip --style all [pace and pictures as above] --out FOLDER [--format webp|gif]\n"
                  "  velmor-render picture --in FILE --screen WxH [options] --out OUT (see velmor-render picture)\n"
                  "pictures: .bmp or .png in; .bmp (24-bit) or .png out, by the extension\n");
 }
@@ -76,6 +82,72 @@ bool ParseOptions(int argc, char** argv, std::map<std::string, std::string>& opt
     return true;
 }
 
+// The two pictures of a transition: --old and --new, or test pictures of --size (640x480 when
+// neither is given). An empty text on success, else the message.
+std::string ReadPictures(const std::map<std::string, std::string>& options, int32_t defaultWidth,
+                         int32_t defaultHeight, Bitmap24& oldPicture, Bitmap24& newPicture) {
+    auto has = [&](const char* n) { return options.count(n) != 0; };
+    if (has("old") || has("new")) {
+        if (!has("old") || !has("new")) return "give both --old and --new";
+        if (has("size")) return "give either --old and --new or --size";
+        Result<Bitmap24> a = ReadPicture(options.at("old"));
+        if (!a) return a.error();
+        Result<Bitmap24> b = ReadPicture(options.at("new"));
+        if (!b) return b.error();
+        if (a->Width() != b->Width() || a->Height() != b->Height())
+            return "the pictures differ in size: " + std::to_string(a->Width()) + "x" + std::to_string(a->Height()) +
+                   " and " + std::to_string(b->Width()) + "x" + std::to_string(b->Height());
+        if (a->Empty()) return "the pictures are empty";
+        oldPicture = std::move(a.value());
+        newPicture = std::move(b.value());
+        return std::string();
+    }
+    int32_t w = defaultWidth, h = defaultHeight;
+    if (has("size") && !ParseSize(options.at("size"), w, h)) return "--size needs WxH, e.g. 640x480";
+    oldPicture = TestPicture(w, h, false);
+    newPicture = TestPicture(w, h, true);
+    return std::string();
+}
+
+int RunClip(const std::map<std::string, std::string>& options) {
+    auto has = [&](const char* n) { return options.count(n) != 0; };
+    const bool all = has("style") && options.at("style") == "all";
+    int32_t style = 0;
+    if (!has("style") || (!all && !ParseInt(options.at("style"), 0, kStyleCount, style)))
+        return Fail("--style needs a number 0 to 150, or all");
+    TransitionPace pace{4, 30};  // the show's default speed, 3
+    if (has("speed")) {
+        int32_t speed = 0;
+        if (has("step") || has("delay")) return Fail("give either --speed or --step and --delay");
+        if (!ParseInt(options.at("speed"), 1, 5, speed) || !PaceOfSpeed(speed, pace))
+            return Fail("--speed needs a number 1 (fastest) to 5");
+    } else if (has("step") || has("delay")) {
+        int32_t step = 0, delay = 0;
+        if (!has("step") || !has("delay")) return Fail("give both --step and --delay");
+        if (!ParseInt(options.at("step"), 1, 100, step)) return Fail("--step needs a number 1 to 100");
+        if (!ParseInt(options.at("delay"), 0, 10000, delay)) return Fail("--delay needs milliseconds 0 to 10000");
+        pace = {static_cast<uint16_t>(step), static_cast<uint16_t>(delay)};
+    }
+    if (!has("out")) return Fail("clip needs --out");
+    const std::string out = options.at("out");
+    if (all != has("format") && has("format")) return Fail("--format belongs to --style all");
+    Bitmap24 oldPicture, newPicture;
+    const std::string problem = ReadPictures(options, all ? 160 : 640, all ? 120 : 480, oldPicture, newPicture);
+    if (!problem.empty()) return Fail(problem);
+    if (all) {
+        const std::string format = has("format") ? options.at("format") : (KnowsClipExtension("x.webp") ? "webp" : "gif");
+        if (!KnowsClipExtension("x." + format)) return Fail("--format is webp or gif, not " + format);
+        Status written = WriteStyleClips(out, "." + format, oldPicture, newPicture, pace.step, pace.delay);
+        if (!written) return Fail(written.error());
+        std::printf("%s/index.html\n", out.c_str());
+        return 0;
+    }
+    if (!KnowsClipExtension(out)) return Fail("--out needs a .webp or .gif file name");
+    Status written = WriteClip(out, TransitionClip(oldPicture, newPicture, style, pace.step, pace.delay));
+    if (!written) return Fail(written.error());
+    return 0;
+}
+
 int RunFrame(const std::map<std::string, std::string>& options) {
     auto has = [&](const char* n) { return options.count(n) != 0; };
     int32_t style = 0, progress = 0, step = 4;
@@ -85,25 +157,8 @@ int RunFrame(const std::map<std::string, std::string>& options) {
     if (has("step") && !ParseInt(options.at("step"), 1, 100, step)) return Fail("--step needs a number 1 to 100");
     if (!has("out")) return Fail("frame needs --out");
     Bitmap24 oldPicture, newPicture;
-    if (has("old") || has("new")) {
-        if (!has("old") || !has("new")) return Fail("frame needs both --old and --new");
-        if (has("size")) return Fail("give either --old and --new or --size");
-        Result<Bitmap24> a = ReadPicture(options.at("old"));
-        if (!a) return Fail(a.error());
-        Result<Bitmap24> b = ReadPicture(options.at("new"));
-        if (!b) return Fail(b.error());
-        if (a->Width() != b->Width() || a->Height() != b->Height())
-            return Fail("the pictures differ in size: " + std::to_string(a->Width()) + "x" + std::to_string(a->Height()) +
-                        " and " + std::to_string(b->Width()) + "x" + std::to_string(b->Height()));
-        if (a->Empty()) return Fail("the pictures are empty");
-        oldPicture = std::move(a.value());
-        newPicture = std::move(b.value());
-    } else {
-        int32_t w = 640, h = 480;
-        if (has("size") && !ParseSize(options.at("size"), w, h)) return Fail("--size needs WxH, e.g. 640x480");
-        oldPicture = TestPicture(w, h, false);
-        newPicture = TestPicture(w, h, true);
-    }
+    const std::string problem = ReadPictures(options, 640, 480, oldPicture, newPicture);
+    if (!problem.empty()) return Fail(problem);
     FrameRenderer renderer(oldPicture, newPicture);
     Status written = WritePicture(options.at("out"), renderer.Compose(style, progress, step));
     if (!written) return Fail(written.error());
@@ -163,7 +218,7 @@ int main(int argc, char** argv) {
         Usage();
         return Fail(error);
     }
-    const char* known[] = {"style", "progress", "step", "old", "new", "out", "size"};
+    const char* known[] = {"style", "progress", "step", "old", "new", "out", "size", "speed", "delay", "format"};
     for (const auto& [name, value] : options) {
         bool ok = false;
         for (const char* k : known) ok = ok || name == k;
@@ -173,6 +228,7 @@ int main(int argc, char** argv) {
         if (command == "frame") return RunFrame(options);
         if (command == "sheet") return RunSheet(options);
         if (command == "bench") return RunBench(options);
+        if (command == "clip") return RunClip(options);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
