@@ -236,7 +236,7 @@ Result<std::string> EncodeGif(const std::vector<ClipFrame>& frames) {
 // ---- WebP: libwebp's animation encoder, lossless, so every frame is exactly what was composed
 
 #ifdef VELMOR_HAVE_WEBP
-Result<std::string> EncodeWebp(const std::vector<ClipFrame>& frames) {
+Result<std::string> EncodeWebp(const std::vector<ClipFrame>& frames, bool exact) {
     if (frames.empty()) return Error("a clip needs frames");
     const int32_t w = frames[0].picture.Width(), h = frames[0].picture.Height();
     WebPAnimEncoderOptions options;
@@ -247,8 +247,8 @@ Result<std::string> EncodeWebp(const std::vector<ClipFrame>& frames) {
     if (!encoder) return Error("WebP: cannot start the animation");
     WebPConfig config;
     if (!WebPConfigInit(&config)) return Error("WebP: the library does not match its headers");
-    config.lossless = 1;
-    config.quality = 50;  // effort of the lossless search
+    config.lossless = exact ? 1 : 0;
+    config.quality = exact ? 50 : 80;  // effort of the lossless search, or the lossy quality
     int timestamp = 0;
     for (const ClipFrame& frame : frames) {
         if (frame.picture.Width() != w || frame.picture.Height() != h) return Error("WebP: the frames differ in size");
@@ -333,13 +333,17 @@ bool KnowsClipExtension(const std::string& path) {
     return IsGif(path);
 }
 
-Status WriteClip(const std::string& path, const std::vector<ClipFrame>& frames) {
+Status WriteClip(const std::string& path, const std::vector<ClipFrame>& frames, bool exact) {
     Result<std::string> bytes = Error("clips are .gif" + std::string(KnowsClipExtension("x.webp") ? " or .webp" : "") +
                                       ", not " + path);
-    if (IsGif(path)) bytes = EncodeGif(frames);
+    if (IsGif(path)) {
+        bytes = EncodeGif(frames);
+    } else if (IsWebp(path)) {
 #ifdef VELMOR_HAVE_WEBP
-    if (IsWebp(path)) bytes = EncodeWebp(frames);
+        bytes = EncodeWebp(frames, exact);
 #endif
+    }
+    (void)exact;
     if (!bytes) return Error(bytes.error());
     if (!WriteWholeFile(path, *bytes)) return Error("cannot write " + path);
     return Status();

@@ -33,8 +33,9 @@ std::vector<ClipFrame> TransitionClip(const Bitmap24& oldPicture, const Bitmap24
 
 // Whether clips can be written with this extension (".gif", ".webp"; any case).
 bool KnowsClipExtension(const std::string& path);
-// Writes the frames as an endlessly repeating animation, GIF or WebP by the extension of path.
-Status WriteClip(const std::string& path, const std::vector<ClipFrame>& frames);
+// Writes the frames as an endlessly repeating animation, GIF or WebP by the extension of path. WebP
+// is lossless when exact, else lossy (recordings of photographs, where size matters more).
+Status WriteClip(const std::string& path, const std::vector<ClipFrame>& frames, bool exact = true);
 
 // One clip per style 1..150 into folder (created when missing), named style-NNN plus extension
 // (".gif" or ".webp"), and index.html there showing them in a grid with their numbers and names.

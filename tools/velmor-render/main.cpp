@@ -5,6 +5,7 @@
 //   velmor-render sheet --out F [--size WxH]
 //   velmor-render bench [--size WxH] [--style N]
 //   velmor-render clip --style N|all [--speed 1..5 | --step S --delay D] (--old A --new B | --size WxH) --out F
+//   velmor-render animate --frames LIST --out F.webp|F.gif   (LIST: lines "picture.png milliseconds")
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,6 +20,7 @@
 #endif
 
 #include "clip.h"
+#include "core/file_io.h"
 #include "effects/effect_table.h"
 #include "frame_renderer.h"
 #include "show/run_velmorscreen.h"
@@ -40,6 +42,7 @@ void Usage() {
                  "  velmor-render clip --style N [--speed 1..5 | --step S --delay D] (--old A --new B | --size WxH)\n"
                  "                     --out F.webp|F.gif\n"
                  "  velmor-render clip --style all [pace and pictures as above] --out FOLDER [--format webp|gif]\n"
+                 "  velmor-render animate --frames LIST --out F.webp|F.gif   (LIST: lines \"picture.png milliseconds\")\n"
                  "  velmor-render picture --in FILE --screen WxH [options] --out OUT (see velmor-render picture)\n"
                  "pictures: .bmp or .png in; .bmp (24-bit) or .png out, by the extension\n");
 }
@@ -148,6 +151,37 @@ int RunClip(const std::map<std::string, std::string>& options) {
     return 0;
 }
 
+// Pictures taken one after another (a recorded show) as one animation, each for its own time.
+int RunAnimate(const std::map<std::string, std::string>& options) {
+    if (!options.count("frames") || !options.count("out")) return Fail("animate needs --frames and --out");
+    const std::string out = options.at("out");
+    if (!KnowsClipExtension(out)) return Fail("--out needs a .webp or .gif file name");
+    std::string list;
+    if (!ReadWholeFile(options.at("frames"), list)) return Fail("cannot read " + options.at("frames"));
+    std::vector<ClipFrame> frames;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string line = list.substr(start, end - start);
+        start = end + 1;
+        const size_t blank = line.rfind(' ');
+        int32_t ms = 0;
+        if (line.empty()) continue;
+        if (blank == std::string::npos || !ParseInt(line.substr(blank + 1), 0, 600000, ms))
+            return Fail("a frame line is \"picture.png milliseconds\", not \"" + line + "\"");
+        Result<Bitmap24> picture = ReadPicture(line.substr(0, blank));
+        if (!picture) return Fail(picture.error());
+        if (!frames.empty() && (picture->Width() != frames[0].picture.Width() || picture->Height() != frames[0].picture.Height()))
+            return Fail("the frames differ in size: " + line.substr(0, blank));
+        frames.push_back({std::move(picture.value()), ms});
+    }
+    if (frames.empty()) return Fail("no frames in " + options.at("frames"));
+    Status written = WriteClip(out, frames, false);
+    if (!written) return Fail(written.error());
+    return 0;
+}
+
 int RunFrame(const std::map<std::string, std::string>& options) {
     auto has = [&](const char* n) { return options.count(n) != 0; };
     int32_t style = 0, progress = 0, step = 4;
@@ -218,7 +252,7 @@ int main(int argc, char** argv) {
         Usage();
         return Fail(error);
     }
-    const char* known[] = {"style", "progress", "step", "old", "new", "out", "size", "speed", "delay", "format"};
+    const char* known[] = {"style", "progress", "step", "old", "new", "out", "size", "speed", "delay", "format", "frames"};
     for (const auto& [name, value] : options) {
         bool ok = false;
         for (const char* k : known) ok = ok || name == k;
@@ -229,6 +263,7 @@ int main(int argc, char** argv) {
         if (command == "sheet") return RunSheet(options);
         if (command == "bench") return RunBench(options);
         if (command == "clip") return RunClip(options);
+        if (command == "animate") return RunAnimate(options);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
