@@ -18,6 +18,10 @@
 #include "picture/codecs.h"
 #include "tests/support/temp_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace velmor {
 namespace {
 
@@ -35,6 +39,25 @@ std::string PeFile(uint16_t machine) {
     bytes[0x85] = static_cast<char>(machine >> 8);
     return bytes;
 }
+
+#ifdef _WIN32
+// On Windows the check opens MP3s with the packaged decoder library itself, so the package carries
+// the real one built beside this program, and the runtime says this process's machine.
+constexpr uint16_t kRuntimeMachine = sizeof(void*) == 8 ? kMachineX64 : kMachineX86;
+constexpr uint16_t kOtherMachine = sizeof(void*) == 8 ? kMachineX86 : kMachineX64;
+std::string DecoderLibrary() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, n);
+    std::string data;
+    EXPECT_TRUE(ReadWholeFile(folder.substr(0, folder.find_last_of('\\') + 1) + "mpegdll.dll", data));
+    return data;
+}
+#else
+constexpr uint16_t kRuntimeMachine = kMachineX64;
+constexpr uint16_t kOtherMachine = kMachineX86;
+std::string DecoderLibrary() { return PeFile(kMachineX64); }
+#endif
 
 // A BMP header that claims 20000 x 20000 pixels: refused before anything is allocated.
 std::string OversizedBmp() {
@@ -84,8 +107,8 @@ public:
         ASSERT_TRUE(SavePng(folder.file("good.png"), picture));
         Put("good.jpg", ReadData("pictures/baseline.jpg"));
         Put("song.mp3", ReadData("music/tone-mono.mp3"));
-        Put("velmor.scr", PeFile(kMachineX64));
-        Put("mpegdll.dll", PeFile(kMachineX64));
+        Put("velmor.scr", PeFile(kRuntimeMachine));
+        Put("mpegdll.dll", DecoderLibrary());
     }
 
     void Put(const std::string& name, const std::string& data) { ASSERT_TRUE(WriteWholeFile(folder.file(name), data)); }
@@ -161,7 +184,7 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         {"MP3 music without a decoder library", "", [](PackCheck&, BuildOptions& o) { o.decoderPath.clear(); },
          "decoder", "MPEGDLL.DLL"},
         {"a decoder library of the other architecture", "",
-         [](PackCheck& t, BuildOptions&) { t.Put("mpegdll.dll", PeFile(kMachineX86)); }, "decoder", "MPEGDLL.DLL"},
+         [](PackCheck& t, BuildOptions&) { t.Put("mpegdll.dll", PeFile(kOtherMachine)); }, "decoder", "MPEGDLL.DLL"},
         {"a style number past 150 in the effect list", "useeffects=5,151,\n", nullptr, "effects",
          "useeffects"},
         {"the last number without its comma", "useeffects=5,6\n", nullptr, "effects", "useeffects"},

@@ -12,7 +12,6 @@
 #include "core/ini_store.h"
 #include "core/startup_state.h"
 #include "core/text.h"
-#include "mpegdll/mpeg_decoder.h"
 #include "music/music_controller.h"
 #include "package/executable_machine.h"
 #include "package/media_lists.h"
@@ -25,6 +24,12 @@
 #include "settings/setting_ranges.h"
 #include "settings/settings_load.h"
 #include "show/show_functions.h"
+
+#ifdef _WIN32
+#include "music/win32/mpeg_library_win32.h"
+#else
+#include "mpegdll/mpeg_decoder.h"
+#endif
 
 namespace velmor::pack {
 namespace {
@@ -135,8 +140,45 @@ bool IsUtf8(const std::string& text) {
 // ANSI code page the old builders wrote), its letters compared as the runtime compares them.
 std::string NameFold(const std::string& name) { return UpperText(IsUtf8(name) ? name : AnsiToUtf8(name)); }
 
-// ---- The MPEG decoder library's own stream reader over a file
+// ---- Whether the MPEG player opens an MP3
 
+#ifdef _WIN32
+// On Windows the tool opens it with the decoder library the package carries, loaded as the MPEG
+// player loads it. The tool links no MPEG decoder of its own: libmpg123 (LGPL) lives only in the
+// separate, replaceable mpegdll.dll. A library this process cannot load (none, damaged, built for
+// the other machine) leaves the MP3s unopened; the decoder step names what is wrong with it.
+class Mp3Opener {
+public:
+    explicit Mp3Opener(const std::string& library) {
+        if (library.empty()) return;
+        win32::TWin32DecoderLoader loader;
+        TMPEGLibraryLoader::LoadResult loaded = loader.Load(library);
+        if (loaded.outcome == TMPEGLibraryLoader::Outcome::Loaded && loaded.library && loaded.library->Init())
+            library_ = std::move(loaded.library);
+    }
+    ~Mp3Opener() {
+        if (library_) library_->Deinit();
+    }
+    Mp3Opener(const Mp3Opener&) = delete;
+    Mp3Opener& operator=(const Mp3Opener&) = delete;
+
+    bool CanOpen() const { return library_ != nullptr; }
+    bool Opens(const std::string& path) {
+        // The library's name buffer: 512 bytes with the terminating zero.
+        std::vector<char> name(512, '\0');
+        if (path.size() >= name.size()) return false;
+        std::copy(path.begin(), path.end(), name.begin());
+        const int32_t code = library_->Open(name.data(), nullptr);
+        library_->Close();
+        return code == 0;
+    }
+
+private:
+    std::unique_ptr<TMPEGLibrary> library_;
+};
+#else
+// The Linux tool opens it with the decoder library's own decode core over the system's shared
+// libmpg123, whatever library the package carries.
 class FileSource : public mpegdll::ByteSource {
 public:
     explicit FileSource(UniqueFile f) : f_(std::move(f)) {}
@@ -156,12 +198,18 @@ private:
     UniqueFile f_;
 };
 
-bool MpegDecoderOpens(const std::string& path) {
-    UniqueFile f = OpenFileUtf8(path, "rb");
-    if (!f) return false;
-    mpegdll::MpegDecoder decoder;
-    return decoder.Open(std::make_unique<FileSource>(std::move(f))) == mpegdll::kOk;
-}
+class Mp3Opener {
+public:
+    explicit Mp3Opener(const std::string&) {}
+    bool CanOpen() const { return true; }
+    bool Opens(const std::string& path) {
+        UniqueFile f = OpenFileUtf8(path, "rb");
+        if (!f) return false;
+        mpegdll::MpegDecoder decoder;
+        return decoder.Open(std::make_unique<FileSource>(std::move(f))) == mpegdll::kOk;
+    }
+};
+#endif
 
 // ---- The check
 
@@ -193,6 +241,7 @@ public:
 
         CheckPictures();
         CheckPictureSettings();
+        library_ = PrepareDecoderLibrary();
         CheckMusic();
         CheckDecoder();
         CheckEffectList("[set] useeffects", ini.KeyExists("set", "useeffects"), ini.ReadString("set", "useeffects", ""));
@@ -330,6 +379,7 @@ private:
     void CheckMusic() {
         const TSaverSetting& s = SaverSetting();
         if (!s.PlayMusic) return;
+        Mp3Opener mp3(library_.empty() ? std::string() : SystemPath(library_));
         for (const std::string& entry : s.MusicList) {
             ++report_.music;
             const std::string where = "[Music] " + entry;
@@ -338,7 +388,7 @@ private:
             switch (MusicPlayerKindOf(path, s.MediaPlayerMp3)) {
                 case TMusicPlayerKind::Mpeg:
                     mp3Listed_ = true;
-                    if (!MpegDecoderOpens(SystemPath(path))) Add("music", where, "the MPEG decoder cannot open it: no MPEG audio found");
+                    if (mp3.CanOpen() && !mp3.Opens(SystemPath(path))) Add("music", where, "the MPEG decoder cannot open it: no MPEG audio found");
                     break;
                 case TMusicPlayerKind::Mci:
                     if (!MciPlaysExtension(ExtractFileExt(path)))
@@ -357,7 +407,7 @@ private:
 
     // The decoder library step the music controller runs before its first entry.
     void CheckDecoder() {
-        const std::string library = PrepareDecoderLibrary();
+        const std::string& library = library_;
         const std::string where = std::string("[zippos] ") + kDecoderItem;
         if (library.empty()) {
             if (mp3Listed_ && !badBlocks_.KeyExists("b", kDecoderItem))
@@ -432,6 +482,7 @@ private:
     IniStore badBlocks_;
     IniStore pictureNames_;
     bool mp3Listed_ = false;
+    std::string library_;  // the decoder library in the working folder, or empty when the package has none
 };
 
 std::string JsonString(const std::string& text) {
