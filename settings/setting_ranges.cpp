@@ -1,5 +1,6 @@
 #include "settings/setting_ranges.h"
 
+#include "picture/picture_caption.h"
 #include "settings/dialog_model.h"
 #include "settings/saver_setting.h"
 
@@ -13,6 +14,9 @@ const std::vector<SettingRange>& SettingRanges() {
         {"Set", "EffectSpeed2", kSpeedMin, kSpeedMax,
          "transitions run at the display component's own step and delay, not one of the five speeds"},
         {"Caption", "Position", 0, 5, "read as 0: no captions"},
+        {"Caption", "CaptionSource", kCaptionFromList, kCaptionSourceLast,
+         "read as 0: captions come from the captions section, else the file name"},
+        {"Set", "AutoRotate", 0, 1, "read as 1: photos stand upright by the orientation their camera recorded"},
         {"Set", "ImageSequence", 0, 2, "the pictures are shown in list order"},
     };
     return ranges;

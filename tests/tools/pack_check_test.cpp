@@ -3,6 +3,7 @@
 // breaks one thing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -12,6 +13,7 @@
 #include "core/file_io.h"
 #include "package/executable_machine.h"
 #include "package/package_builder.h"
+#include "package/package_files.h"
 #include "package/package_locator.h"
 #include "package/zip_archive.h"
 #include "package_check.h"
@@ -77,6 +79,28 @@ std::string OversizedBmp() {
     return b;
 }
 
+// The builder refuses a decoder library of another machine than the runtime, so a package carrying
+// one (made by hand or by an older builder) is made here: the library is stored raw, and the machine
+// field of its PE header is rewritten in place inside the package.
+void MakeStoredDecoderForeign(const BuildOptions& o, const BuildReport& built) {
+    const auto item = std::find_if(built.items.begin(), built.items.end(),
+                                   [](const StoredItem& i) { return i.key == "MPEGDLL.DLL"; });
+    ASSERT_NE(item, built.items.end());
+    ASSERT_TRUE(item->notzip);
+    UniqueFile f = OpenFileUtf8(o.outPath, "r+b");
+    ASSERT_TRUE(f);
+    unsigned char field[4] = {};
+    ASSERT_TRUE(SeekFile(f.get(), static_cast<uint64_t>(item->start) + 0x3C));
+    ASSERT_EQ(std::fread(field, 1, 4, f.get()), 4u);
+    const uint64_t header = field[0] | (field[1] << 8) | (field[2] << 16) | (static_cast<uint64_t>(field[3]) << 24);
+    ASSERT_LT(static_cast<int64_t>(header) + 6, item->end - item->start);
+    const unsigned char machine[2] = {static_cast<unsigned char>(kOtherMachine & 0xFF),
+                                      static_cast<unsigned char>(kOtherMachine >> 8)};
+    ASSERT_TRUE(SeekFile(f.get(), static_cast<uint64_t>(item->start) + header + 4));
+    ASSERT_EQ(std::fwrite(machine, 1, 2, f.get()), 2u);
+    ASSERT_EQ(std::fclose(f.release()), 0);
+}
+
 std::string ReadData(const std::string& name) {
     const char* root = std::getenv("VELMOR_TEST_DATA");
     std::string data;
@@ -130,9 +154,11 @@ public:
         return o;
     }
 
-    CheckReport CheckBuilt(const BuildOptions& o) {
+    using AfterBuild = std::function<void(const BuildOptions&, const BuildReport&)>;
+    CheckReport CheckBuilt(const BuildOptions& o, const AfterBuild& afterBuild = nullptr) {
         Result<BuildReport> built = BuildPackage(o);
         EXPECT_TRUE(built) << (built ? "" : built.error());
+        if (built && afterBuild) afterBuild(o, *built);
         Result<CheckReport> r = pack::CheckPackage(o.outPath);
         EXPECT_TRUE(r) << (r ? "" : r.error());
         return r ? *r : CheckReport{};
@@ -166,6 +192,7 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         std::function<void(PackCheck&, BuildOptions&)> change;  // further changes to the sources
         const char* kind;
         const char* where;                    // part of the finding's place
+        PackCheck::AfterBuild afterBuild = nullptr;  // changes to the built package
     };
     const std::vector<Case> cases = {
         {"a picture whose file is missing", "[Pictures]\ngone.png=1\n", nullptr, "entry", "[Pictures] gone.png"},
@@ -183,8 +210,8 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
          [](PackCheck& t, BuildOptions&) { t.Put("tune.ogg", "OggS"); }, "music", "tune.ogg"},
         {"MP3 music without a decoder library", "", [](PackCheck&, BuildOptions& o) { o.decoderPath.clear(); },
          "decoder", "MPEGDLL.DLL"},
-        {"a decoder library of the other architecture", "",
-         [](PackCheck& t, BuildOptions&) { t.Put("mpegdll.dll", PeFile(kOtherMachine)); }, "decoder", "MPEGDLL.DLL"},
+        {"a decoder library of the other architecture", "", [](PackCheck&, BuildOptions& o) { o.store = true; },
+         "decoder", "MPEGDLL.DLL", MakeStoredDecoderForeign},
         {"a style number past 150 in the effect list", "useeffects=5,151,\n", nullptr, "effects",
          "useeffects"},
         {"the last number without its comma", "useeffects=5,6\n", nullptr, "effects", "useeffects"},
@@ -198,6 +225,8 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         {"an interval that never fires", "[Pictures]\nsecond.png=1\n[intervals]\nsecond.png=0\n", [](PackCheck& t, BuildOptions&) { t.Put("second.png", t.Read("good.png")); }, "setting", "[intervals] second.png"},
         {"a speed outside 1..5", "EffectSpeed2=9\n", nullptr, "setting", "EffectSpeed2"},
         {"a caption position that is no number", "[Caption]\nPosition=seven\n", nullptr, "setting", "Position"},
+        {"a caption source past the last one", "[Caption]\nCaptionSource=5\n", nullptr, "setting", "CaptionSource"},
+        {"an upright switch that is neither 0 nor 1", "AutoRotate=2\n", nullptr, "setting", "AutoRotate"},
         {"a stored block whose records point outside the file",
          "[Pictures]\nextra.png=1\n[zippos]\nextra.png_1=100\nextra.png_2=999999999\n", nullptr, "block",
          "extra.png"},
@@ -207,7 +236,7 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         SetUp();
         BuildOptions o = Options(kCleanSettings + c.extraSettings);
         if (c.change) c.change(*this, o);
-        CheckReport r = CheckBuilt(o);
+        CheckReport r = CheckBuilt(o, c.afterBuild);
         ASSERT_EQ(r.findings.size(), 1u) << Describe(r);
         EXPECT_EQ(r.findings[0].kind, c.kind) << Describe(r);
         EXPECT_NE(r.findings[0].where.find(c.where), std::string::npos) << Describe(r);

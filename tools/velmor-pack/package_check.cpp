@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "core/code_page.h"
 #include "core/file_io.h"
 #include "core/ini_store.h"
 #include "core/startup_state.h"
@@ -27,6 +28,7 @@
 
 #ifdef _WIN32
 #include "music/win32/mpeg_library_win32.h"
+#include "platform/win32/ansi_code_page.h"
 #else
 #include "mpegdll/mpeg_decoder.h"
 #endif
@@ -80,6 +82,16 @@ private:
 
 // ---- The runtime's start-up on the package, in the private folder
 
+// The code page the runtime reads the package's names and settings file in where they are not
+// UTF-8: the system's ANSI code page on Windows, Windows-1252 where there is no system to ask.
+const AnsiCodePage& NameCodePage() {
+#ifdef _WIN32
+    return win32::SystemAnsiCodePage();
+#else
+    return Windows1252CodePage();
+#endif
+}
+
 class NoRegistry : public RegistryStore {
 public:
     bool KeyExists(const std::string&) override { return false; }
@@ -93,6 +105,7 @@ class PlainHost : public SettingsHost {
 public:
     std::string ShellDisplayName(const std::string& path) override { return path; }
     bool FolderExists(const std::string& folder) override { return PathIsFolder(folder); }
+    const AnsiCodePage& SystemAnsiCodePage() override { return NameCodePage(); }
 };
 
 // The start of a packaged screensaver up to its media lists: the locator unpacks the tail, the
@@ -104,7 +117,10 @@ public:
         Startup() = StartupState{};
         Startup().programPath = packagePath;
         PrepareWorkFolder(folder, folder);
-        LocatePackage();
+        LocatePackage(NameCodePage());
+        // Opened here, in the code page the locator read the names in: the store of an earlier
+        // check stays open and LoadSettings would keep it.
+        SettingsFile().SetAnsiCodePage(NameCodePage());
         SettingsFile().Open(Startup().settingsPath);
         NoRegistry registry;
         PlainHost host;
@@ -123,22 +139,9 @@ public:
 
 // ---- Names that were meant
 
-bool IsUtf8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 99;
-        if (more == 99 || i + more >= text.size()) return false;
-        for (size_t k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
-// A name as Windows compares file names: the text in UTF-8 (names that are not are read in the
-// ANSI code page the old builders wrote), its letters compared as the runtime compares them.
-std::string NameFold(const std::string& name) { return UpperText(IsUtf8(name) ? name : AnsiToUtf8(name)); }
+// A name as the runtime reads it (DecodeOutsideText), its letters compared as Windows compares
+// file names.
+std::string NameFold(const std::string& name) { return UpperText(DecodeOutsideText(name, NameCodePage())); }
 
 // ---- Whether the MPEG player opens an MP3
 
@@ -323,7 +326,8 @@ private:
         const std::string meant = Meant(entry);
         std::string message = "resolves to nothing: the package holds no item \"" + EntryFileName(entry) + "\"";
         if (!meant.empty()) {
-            const std::string shown = IsUtf8(meant) ? "\"" + meant + "\"" : "\"" + AnsiToUtf8(meant) + "\" (an ANSI name)";
+            const std::string shown = IsValidUtf8(meant) ? "\"" + meant + "\""
+                                                         : "\"" + DecodeOutsideText(meant, NameCodePage()) + "\" (an ANSI name)";
             message += "; " + shown + " differs only in case or encoding";
         }
         Add("entry", where, message, meant);
@@ -486,7 +490,7 @@ private:
 };
 
 std::string JsonString(const std::string& text) {
-    const std::string utf8 = IsUtf8(text) ? text : AnsiToUtf8(text);
+    const std::string utf8 = DecodeOutsideText(text, NameCodePage());
     std::string out = "\"";
     for (char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
