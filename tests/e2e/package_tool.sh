@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # velmor-pack as an author uses it: exit codes 0 (done), 1 (refused, no output file), 2 (usage);
-# build, list and extract round trip; the Windows build reads a package the Linux build wrote.
+# build, list and extract round trip; check reports what would be skipped; the Windows build reads
+# and checks a package the Linux build wrote.
 # Environment: VELMOR_NATIVE_BIN (velmor-pack), and for the last check WINE and VELMOR_BIN.
 set -uo pipefail
 : "${VELMOR_NATIVE_BIN:?}"
@@ -73,5 +74,13 @@ if [ -n "${WINE:-}" ] && [ -x "${VELMOR_BIN:-}/velmor-pack.exe" ]; then
   "$pack" list my.scr > native.txt
   cmp native.txt win.txt || fail "the Windows velmor-pack lists the package differently"
   pass "the Windows velmor-pack lists the package as the Linux one does"
+  # The decoders differ (the system's imaging codecs on Windows), so only the findings' kinds and
+  # places must agree.
+  "$WINE" "$VELMOR_BIN/velmor-pack.exe" check my.scr 2>/dev/null | tr -d '\r' > win.txt
+  [ "${PIPESTATUS[0]}" -eq 1 ] || fail "the Windows check does not exit with 1 for a package that skips something"
+  "$pack" check my.scr > native.txt
+  cmp <(grep -v '^velmor-pack check:' native.txt | cut -d: -f1-2) <(grep -v '^velmor-pack check:' win.txt | cut -d: -f1-2) \
+    || fail "the Windows check finds other problems: $(cat win.txt)"
+  pass "the Windows velmor-pack check finds what the Linux one finds"
 fi
 exit 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # velmor-render end to end, natively and under Wine: a frame from generated pictures, the same frame
 # from picture files (BMP in, PNG and BMP out), the contact sheet, a short timing run, and clear
-# refusals of bad arguments. The Windows build must write the same frame bytes as the native one.
+# refusals of bad arguments. The Windows build must write the same frame and GIF clip bytes as the
+# native one.
 set -euo pipefail
 work=$(mktemp -d)
 cleanup() { rm -rf "$work"; }
@@ -43,5 +44,8 @@ if [ -n "${WINE:-}" ] && [ -x "$windows" ]; then
   "$WINE" "$windows" frame --style 9 --progress 37 --size 160x120 --out "$work/win.bmp"
   "$native" frame --style 9 --progress 37 --size 160x120 --out "$work/nat.bmp"
   cmp -s "$work/win.bmp" "$work/nat.bmp" || fail "the Windows build composes a different frame"
+  "$WINE" "$windows" clip --style 9 --speed 2 --size 64x48 --out "$work/win.gif"
+  "$native" clip --style 9 --speed 2 --size 64x48 --out "$work/nat.gif"
+  cmp -s "$work/win.gif" "$work/nat.gif" || fail "the Windows build writes a different GIF clip"
 fi
 echo "render: ok"
