@@ -4,12 +4,13 @@ SHELL := /bin/bash
 PRESETS := native asan win64 win32
 DEPS_FILE := build/mingw-deps.path
 
-.PHONY: all deps build build-tsan demo test run bench fuzz clean $(addprefix build-,$(PRESETS))
+.PHONY: all deps build build-tsan demo test test-win32 run bench fuzz clean $(addprefix build-,$(PRESETS))
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+	@bash scripts/install-i386-runner.sh >/dev/null
 	@mkdir -p build
 	@bash scripts/build-mingw-deps.sh | tail -n 1 > $(DEPS_FILE).tmp && mv $(DEPS_FILE).tmp $(DEPS_FILE)
 
@@ -42,6 +43,11 @@ $(DEPS_FILE):
 test: deps
 	$(MAKE) build build-tsan
 	bash scripts/run-tests.sh
+
+# The i686 build's whole suite: every test program and end-to-end script under the 32-bit Wine.
+test-win32: deps
+	$(MAKE) build-native build-win32
+	bash scripts/run-tests.sh win32
 
 run: deps
 	$(MAKE) build-win64 build-native

@@ -20,14 +20,11 @@ function(velmor_layer target dirs)
   endif()
 endfunction()
 
-# velmor_test(name sources...): a GoogleTest program registered with ctest as one test (under Wine
-# on the x86-64 Windows build; the i686 build only compiles it).
+# velmor_test(name sources...): a GoogleTest program registered with ctest as one test (the Windows
+# builds run it under Wine: the toolchain file names the loader).
 function(velmor_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE velmor_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
-    return()
-  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VELMOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;VELMOR_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()

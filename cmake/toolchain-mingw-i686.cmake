@@ -13,4 +13,11 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 # Static: without it the posix compilers leave a dependency on libwinpthread-1.dll.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# 32-bit programs cannot run on this kind of machine: built, not run.
+# The win32 preset compiles for SSE2 (-msse2 -mfpmath=sse), as every Windows release since
+# Windows 8 requires: float and double arithmetic in SSE registers rounds each step like the x86-64
+# build (x87 keeps extended precision between steps), and the SSE2 fast paths are the same on both
+# builds. long double stays on the x87 unit. The preset rather than this file sets the flags, so a
+# build folder configured before gets them too.
+# Test programs run under the 32-bit Wine loader, which this kind of machine starts through qemu's
+# user-mode emulation (scripts/install-i386-runner.sh); scripts/wine-env.sh chooses the prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)

@@ -65,7 +65,15 @@ jobs=$(nproc)
 for t in "${triplets[@]}"; do
   p="$prefix/$t"; mkdir -p "$p/include" "$p/lib"
   cc="$t-gcc-posix"; ar="$t-ar"
-  case $t in x86_64*) cpu=x86-64; proc=AMD64 ;; *) cpu=x86; proc=x86 ;; esac
+  # One MPEG synthesis per target, chosen here rather than by the processor at run time, so the
+  # decoder library gives the same samples on every machine: the x86-64 SSE synthesis, and on i686
+  # the SSE synthesis that rounds like it once the C around it does its float arithmetic in SSE
+  # registers too (x87 keeps intermediates at extended precision and rounds some samples the
+  # other way). The i686 build requires SSE2, as every Windows release since Windows 8 does.
+  case $t in
+    x86_64*) mpg_cpu=x86-64_alone; proc=AMD64; arch_flags="" ;;
+    *) mpg_cpu=sse_alone; proc=x86; arch_flags="-msse2 -mfpmath=sse" ;;
+  esac
   tc="$work/toolchain-$t.cmake"
   cat > "$tc" <<TC
 set(CMAKE_SYSTEM_NAME Windows)
@@ -78,6 +86,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+set(CMAKE_C_FLAGS_INIT "$arch_flags")
+set(CMAKE_CXX_FLAGS_INIT "$arch_flags")
 TC
   # zlib comes from Debian's MinGW package.
   cp /usr/$t/include/zlib.h /usr/$t/include/zconf.h "$p/include/"
@@ -101,7 +111,7 @@ TC
   # giflib: no build system needed
   b="$work/b-gif-$t"; mkdir -p "$b"
   for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
-    [ -f "src-giflib/$f.c" ] && $cc -O2 -c "src-giflib/$f.c" -o "$b/$f.o"
+    [ -f "src-giflib/$f.c" ] && $cc -O2 $arch_flags -c "src-giflib/$f.c" -o "$b/$f.o"
   done
   $ar rcs "$p/lib/libgif.a" "$b"/*.o
   cp src-giflib/gif_lib.h "$p/include/"
@@ -109,7 +119,7 @@ TC
   # minizip from zlib's contrib
   b="$work/b-minizip-$t"; mkdir -p "$b" "$p/include/minizip"
   for f in ioapi unzip zip iowin32; do
-    $cc -O2 -I"$p/include" -c "src-zlib/contrib/minizip/$f.c" -o "$b/$f.o"
+    $cc -O2 $arch_flags -I"$p/include" -c "src-zlib/contrib/minizip/$f.c" -o "$b/$f.o"
   done
   $ar rcs "$p/lib/libminizip.a" "$b"/*.o
   cp src-zlib/contrib/minizip/{ioapi,unzip,zip,iowin32,crypt}.h "$p/include/minizip/"
@@ -119,8 +129,8 @@ TC
   # Debian's patches leave configure.ac newer than what it generates; the generated files are
   # current, so keep make from trying to run the autotools.
   (cd "$b" && touch aclocal.m4 && sleep 1 && find . \( -name configure -o -name Makefile.in -o -name 'config.h.in' \) -exec touch {} +)
-  (cd "$b" && ./configure --host="$t" CC="$cc" --prefix="$p" --disable-shared --enable-static \
-      --disable-modules --with-audio=dummy --disable-network --with-cpu="$cpu" >/dev/null 2>&1 \
+  (cd "$b" && ./configure --host="$t" CC="$cc" CFLAGS="-O2 $arch_flags" --prefix="$p" --disable-shared --enable-static \
+      --disable-modules --with-audio=dummy --disable-network --with-cpu="$mpg_cpu" >/dev/null 2>&1 \
    && make -j "$jobs" src/libmpg123/libmpg123.la >/dev/null 2>&1) || { echo "libmpg123 build failed for $t" >&2; exit 1; }
   cp "$b/src/libmpg123/.libs/libmpg123.a" "$p/lib/"
   cp "$b/src/libmpg123/mpg123.h" "$b/src/libmpg123/fmt123.h" "$p/include/"

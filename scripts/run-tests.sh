@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Runs every test: native unit tests, the same under the sanitizers, a short run of each fuzz target,
-# the Windows test programs under Wine and the end-to-end scripts of tests/e2e (under Wine, in a
-# private Xvfb display). Ends with one line "N passed, N failed".
+# the x86-64 Windows test programs under Wine and the end-to-end scripts of tests/e2e (under Wine, in
+# a private Xvfb display), then the i686 build's test programs and the end-to-end scripts that start
+# the runtime, under the 32-bit Wine through qemu's emulation. Ends with one line "N passed, N failed".
+#   scripts/run-tests.sh          all of the above
+#   scripts/run-tests.sh win32    the i686 build only: its test programs and every end-to-end script
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source scripts/wine-env.sh
+mode=${1:-all}
+case $mode in all|win32) ;; *) echo "usage: $0 [win32]" >&2; exit 2 ;; esac
 passed=0; failed=0; failures=()
+# The end-to-end scripts that start the i686 runtime in every run; "win32" runs them all.
+win32_e2e=(startup show music_show package dialog)
 
 record() {  # record NAME EXIT-CODE
   if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$1"); fi
@@ -54,56 +61,79 @@ run_ctest() {  # run_ctest PRESET
   record "ctest $1" $rc
 }
 
-echo "== third-party notices"; bash scripts/check-notices.sh; record "notices" $?
+if [ "$mode" = all ]; then
+  echo "== third-party notices"; bash scripts/check-notices.sh; record "notices" $?
 
-echo "== native unit tests"; run_ctest native
+  echo "== native unit tests"; run_ctest native
 
-echo "== unit tests under ASan and UBSan"
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-run_ctest asan
+  echo "== unit tests under ASan and UBSan"
+  export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  run_ctest asan
 
-echo "== display tests under ThreadSanitizer"; run_tsan_tests
+  echo "== display tests under ThreadSanitizer"; run_tsan_tests
 
-echo "== fuzz targets (short runs)"
-for f in build/asan/bin/fuzz_*; do
-  [ -x "$f" ] || continue
-  name=${f##*/fuzz_}
-  corpus="build/asan/fuzz-corpus/$name"; mkdir -p "$corpus"
-  seeds=(); [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-  "$f" -max_total_time="${VELMOR_FUZZ_SECONDS:-15}" -timeout=10 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
-    > "build/asan/fuzz-$name.log" 2>&1
-  rc=$?
-  echo "[fuzz] $name: $([ $rc -eq 0 ] && echo ok || echo FAILED) ($(grep -c . "build/asan/fuzz-$name.log") log lines)"
-  [ $rc -eq 0 ] || tail -n 40 "build/asan/fuzz-$name.log"
-  record "fuzz $name" $rc
-done
+  echo "== fuzz targets (short runs)"
+  for f in build/asan/bin/fuzz_*; do
+    [ -x "$f" ] || continue
+    name=${f##*/fuzz_}
+    corpus="build/asan/fuzz-corpus/$name"; mkdir -p "$corpus"
+    seeds=(); [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+    "$f" -max_total_time="${VELMOR_FUZZ_SECONDS:-15}" -timeout=10 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
+      > "build/asan/fuzz-$name.log" 2>&1
+    rc=$?
+    echo "[fuzz] $name: $([ $rc -eq 0 ] && echo ok || echo FAILED) ($(grep -c . "build/asan/fuzz-$name.log") log lines)"
+    [ $rc -eq 0 ] || tail -n 40 "build/asan/fuzz-$name.log"
+    record "fuzz $name" $rc
+  done
 
-replay_fuzz_regressions
+  replay_fuzz_regressions
+fi
 
-echo "== Windows tests under Wine"
+# One Wine session for a whole build's run, its service processes started here with their output
+# going nowhere. Otherwise the first test program starts them and they keep its output pipe open, so
+# ctest waits for that test until the session ends; and a session that ends between two programs can
+# take a starting one down with it.
+start_wine_session() {
+  velmor_init_prefix
+  "$WINESERVER" -p >/dev/null 2>&1 || true
+  "$WINE" cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+run_e2e() {  # run_e2e PRESET NAME...: the end-to-end scripts tests/e2e/NAME.sh against build/PRESET
+  local preset=$1 name log rc
+  shift
+  export VELMOR_BIN="$root/build/$preset/bin" VELMOR_NATIVE_BIN="$root/build/native/bin"
+  for name in "$@"; do
+    log="build/$preset/e2e-$name.log"
+    timeout 900 bash "tests/e2e/$name.sh" > "$log" 2>&1
+    rc=$?
+    echo "[e2e $preset] $name: $([ $rc -eq 0 ] && echo ok || echo FAILED)"
+    [ $rc -eq 0 ] || tail -n 40 "$log"
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    record "e2e $preset $name" $rc
+  done
+}
+
+all_e2e=()
+for t in tests/e2e/*.sh; do [ -f "$t" ] && all_e2e+=("$(basename "$t" .sh)"); done
+
 velmor_start_display
 trap velmor_stop_display EXIT
-velmor_init_prefix
-# One Wine session for the whole run, its service processes started here with their output going
-# nowhere. Otherwise the first test program starts them and they keep its output pipe open, so ctest
-# waits for that test until the session ends; and a session that ends between two programs can take
-# a starting one down with it.
-"$WINESERVER" -p >/dev/null 2>&1 || true
-"$WINE" cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
-run_ctest win64
-
-echo "== end-to-end checks under Wine"
-export VELMOR_BIN="$root/build/win64/bin" VELMOR_NATIVE_BIN="$root/build/native/bin"
-for t in tests/e2e/*.sh; do
-  [ -f "$t" ] || continue
-  log="build/win64/e2e-$(basename "$t" .sh).log"
-  timeout 600 bash "$t" > "$log" 2>&1
-  rc=$?
-  echo "[e2e] $(basename "$t" .sh): $([ $rc -eq 0 ] && echo ok || echo FAILED)"
-  [ $rc -eq 0 ] || tail -n 40 "$log"
+if [ "$mode" = all ]; then
+  echo "== Windows tests under Wine"
+  start_wine_session
+  run_ctest win64
+  echo "== end-to-end checks under Wine"
+  run_e2e win64 "${all_e2e[@]}"
   "$WINESERVER" -k >/dev/null 2>&1 || true
-  record "e2e $(basename "$t")" $rc
-done
+fi
+
+echo "== i686 Windows tests under the 32-bit Wine (qemu user-mode emulation)"
+velmor_use_wine32
+start_wine_session
+run_ctest win32
+echo "== i686 end-to-end checks under the 32-bit Wine"
+if [ "$mode" = all ]; then run_e2e win32 "${win32_e2e[@]}"; else run_e2e win32 "${all_e2e[@]}"; fi
 
 [ $failed -eq 0 ] || printf 'failed: %s\n' "${failures[@]}"
 echo "$passed passed, $failed failed"

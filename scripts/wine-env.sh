@@ -7,6 +7,15 @@ export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$VELMOR_ROOT/build/wineprefix}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+# Switches to the 32-bit Wine that runs the i686 build: Debian's 32-bit loader, which this machine
+# starts through qemu's user-mode emulation (registered by scripts/install-i386-runner.sh), in a
+# 32-bit prefix of its own. The 64-bit server stays: it serves 32-bit programs too, and runs natively.
+velmor_use_wine32() {
+  export WINE=/usr/lib/wine/wine
+  export WINEARCH=win32
+  export WINEPREFIX=${VELMOR_WINEPREFIX32:-$VELMOR_ROOT/build/wineprefix32}
+}
+
 velmor_start_display() {
   if [ -n "${VELMOR_USE_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then return 0; fi
   local n
