@@ -17,11 +17,13 @@ deps:
 build: $(addprefix build-,$(PRESETS))
 	$(MAKE) demo
 
-# The demo screensaver: demo content packed onto the x86-64 runtime (remade when the runtime changes).
+# The demo screensaver: demo content packed onto each Windows runtime (remade when the runtime
+# changes); `make run` shows the x86-64 one, the end-to-end checks use both.
 DEMO := build/win64/bin/velmor-demo.scr
-demo: $(DEMO)
-$(DEMO): build/win64/bin/velmor.scr build/native/bin/velmor-pack scripts/make-demo.sh scripts/build-demo.sh
-	bash scripts/build-demo.sh build/native/bin/velmor-pack build/win64/bin/velmor.scr $@
+DEMO32 := build/win32/bin/velmor-demo.scr
+demo: $(DEMO) $(DEMO32)
+build/%/bin/velmor-demo.scr: build/%/bin/velmor.scr build/native/bin/velmor-pack scripts/make-demo.sh scripts/build-demo.sh
+	bash scripts/build-demo.sh build/native/bin/velmor-pack $< $@
 
 build-native build-asan:
 	@cmake --preset $(@:build-%=%) >/dev/null
@@ -47,11 +49,12 @@ test: deps
 # The i686 build's whole suite: every test program and end-to-end script under the 32-bit Wine.
 test-win32: deps
 	$(MAKE) build-native build-win32
+	$(MAKE) $(DEMO32)
 	bash scripts/run-tests.sh win32
 
 run: deps
 	$(MAKE) build-win64 build-native
-	$(MAKE) demo
+	$(MAKE) $(DEMO)
 	bash scripts/run-show.sh
 
 bench: deps

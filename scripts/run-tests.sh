@@ -105,6 +105,9 @@ run_e2e() {  # run_e2e PRESET NAME...: the end-to-end scripts tests/e2e/NAME.sh 
   export VELMOR_BIN="$root/build/$preset/bin" VELMOR_NATIVE_BIN="$root/build/native/bin"
   for name in "$@"; do
     log="build/$preset/e2e-$name.log"
+    # Each script starts into a running session and leaves none behind: the time a session takes
+    # to start (long under emulation) falls on no waiting step of the script.
+    start_wine_session
     timeout 900 bash "tests/e2e/$name.sh" > "$log" 2>&1
     rc=$?
     echo "[e2e $preset] $name: $([ $rc -eq 0 ] && echo ok || echo FAILED)"

@@ -42,12 +42,17 @@ start "$work/velmor-demo.scr" /s
 show=$last
 if probe find TFullscreenForm 20000; then
   pass "/s opens the show"
+  # The first picture comes once it is unpacked and prepared: seconds under emulation.
+  for ((i = 0; i < 60; i++)); do
+    shot "$work/wait.png"
+    [ "$(count_near "$work/wait.png" 1280x1024+0+0 black)" -lt $((1280 * 1024 * 9 / 10)) ] && break
+    sleep 1
+  done
   sleep 2.5
   # Shots for about 14 s: the pictures change every 4 s (6 s for the second) after a transition.
   n=0
   end=$((SECONDS + 14))
   while [ $SECONDS -lt $end ]; do n=$((n + 1)); shot "$work/s$(printf %03d $n).png"; done
-  cp "$work/s001.png" "$work/first.png"
   shots=("$work"/s[0-9]*.png)
   total=$((1280 * 1024))
   # Runs of equal consecutive shots are pictures at rest; a shot between two different resting
@@ -58,6 +63,8 @@ if probe find TFullscreenForm 20000; then
     if { [ $i -gt 0 ] && same "${shots[i]}" "${shots[i-1]}"; } ||
        { [ $((i + 1)) -lt ${#shots[@]} ] && same "${shots[i]}" "${shots[i+1]}"; }; then rest+=("$i"); fi
   done
+  # The first picture as it rests (a slow machine may still be bringing it in at the first shot).
+  cp "${shots[${rest[0]:-0}]}" "$work/first.png"
   pictures=1; midway=""
   for ((k = 1; k < ${#rest[@]}; k++)); do
     p=${rest[k-1]}; q=${rest[k]}
@@ -179,9 +186,10 @@ fi
 
 # ---- 5. Exit rules: mouse movement, 21 moves within one 3-second period.
 printf '[Set]\r\nMouseMove=1\r\nMousePress=0\r\nKeyboardPress=0\r\n' > "$work/rules.002"
-burst() {  # burst N: N separate pointer moves, about 40 ms apart
-  local i
-  for ((i = 1; i <= $1; i++)); do xdotool mousemove $((300 + (i % 2) * 40 + i)) $((300 + i)); sleep 0.04; done
+burst() {  # burst N: N separate pointer moves, 40 ms apart, from one xdotool so a busy machine spreads them no wider
+  local i moves=()
+  for ((i = 1; i <= $1; i++)); do moves+=(mousemove $((300 + (i % 2) * 40 + i)) $((300 + i)) sleep 0.04); done
+  xdotool "${moves[@]}"
 }
 start "$work/rules.scr" /s
 rules=$last
