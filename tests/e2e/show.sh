@@ -25,9 +25,10 @@ shot() { import -window root "$1" 2>/dev/null; }
 # Pixels that differ between two shots (or two crops) by more than a little colour noise.
 differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | awk '{print int($1)}'; }
 # Pixels of a crop WxH+X+Y of a shot that are near the given colour.
+# (-precision: a count of a million or more would otherwise come out as 1.31072e+06.)
 count_near() {  # count_near SHOT GEOMETRY COLOUR
   convert "$1" -crop "$2" +repage -fuzz 12% -fill black +opaque "$3" -fill white -opaque "$3" \
-    -format '%[fx:int(mean*w*h+0.5)]' info:
+    -precision 12 -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 winpath() { echo "Z:$(echo "$1" | sed 's|/|\\|g')"; }
 temp_sarnix() {
