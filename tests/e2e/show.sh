@@ -50,32 +50,37 @@ if probe find TFullscreenForm 20000; then
     sleep 1
   done
   sleep 2.5
-  # Shots for about 14 s: the pictures change every 4 s (6 s for the second) after a transition.
-  n=0
-  end=$((SECONDS + 14))
-  while [ $SECONDS -lt $end ]; do n=$((n + 1)); shot "$work/s$(printf %03d $n).png"; done
-  shots=("$work"/s[0-9]*.png)
+  # Shots in rounds of about 14 s: the pictures change every 4 s (6 s for the second) after a
+  # transition. A busy machine takes few shots a second and may catch no transition mid-way in one
+  # round; up to three rounds are taken until one is caught.
   total=$((1280 * 1024))
   # Runs of equal consecutive shots are pictures at rest; a shot between two different resting
   # pictures that differs from both was taken during the transition.
   same() { [ "$(differing "$1" "$2")" -lt $((total / 200)) ]; }
-  rest=()  # indexes of shots at rest (equal to a neighbour)
-  for ((i = 0; i < ${#shots[@]}; i++)); do
-    if { [ $i -gt 0 ] && same "${shots[i]}" "${shots[i-1]}"; } ||
-       { [ $((i + 1)) -lt ${#shots[@]} ] && same "${shots[i]}" "${shots[i+1]}"; }; then rest+=("$i"); fi
-  done
-  # The first picture as it rests (a slow machine may still be bringing it in at the first shot).
-  cp "${shots[${rest[0]:-0}]}" "$work/first.png"
-  pictures=1; midway=""
-  for ((k = 1; k < ${#rest[@]}; k++)); do
-    p=${rest[k-1]}; q=${rest[k]}
-    same "${shots[p]}" "${shots[q]}" && continue
-    pictures=$((pictures + 1))
-    cp "${shots[q]}" "$work/second.png"
-    for ((m = p + 1; m < q; m++)); do
-      if [ "$(differing "${shots[m]}" "${shots[p]}")" -gt $((total / 100)) ] &&
-         [ "$(differing "${shots[m]}" "${shots[q]}")" -gt $((total / 100)) ]; then midway=${shots[m]}; fi
+  n=0
+  for round in 1 2 3; do
+    end=$((SECONDS + 14))
+    while [ $SECONDS -lt $end ]; do n=$((n + 1)); shot "$work/s$(printf %03d $n).png"; done
+    shots=("$work"/s[0-9]*.png)
+    rest=()  # indexes of shots at rest (equal to a neighbour)
+    for ((i = 0; i < ${#shots[@]}; i++)); do
+      if { [ $i -gt 0 ] && same "${shots[i]}" "${shots[i-1]}"; } ||
+         { [ $((i + 1)) -lt ${#shots[@]} ] && same "${shots[i]}" "${shots[i+1]}"; }; then rest+=("$i"); fi
     done
+    # The first picture as it rests (a slow machine may still be bringing it in at the first shot).
+    cp "${shots[${rest[0]:-0}]}" "$work/first.png"
+    pictures=1; midway=""
+    for ((k = 1; k < ${#rest[@]}; k++)); do
+      p=${rest[k-1]}; q=${rest[k]}
+      same "${shots[p]}" "${shots[q]}" && continue
+      pictures=$((pictures + 1))
+      cp "${shots[q]}" "$work/second.png"
+      for ((m = p + 1; m < q; m++)); do
+        if [ "$(differing "${shots[m]}" "${shots[p]}")" -gt $((total / 100)) ] &&
+           [ "$(differing "${shots[m]}" "${shots[q]}")" -gt $((total / 100)) ]; then midway=${shots[m]}; fi
+      done
+    done
+    [ "$pictures" -ge 2 ] && [ -n "$midway" ] && break
   done
   if [ "$pictures" -ge 2 ]; then pass "$pictures different pictures shown over time (${#shots[@]} shots)"
   else fail "only $pictures picture(s) shown in ${#shots[@]} shots"; fi
