@@ -143,22 +143,6 @@ Status CopyRangeToFile(std::FILE* source, int64_t start, int64_t end, const std:
     return Status();
 }
 
-Status CopyWholeFile(const std::string& source, const std::string& dest) {
-    UniqueFile in = OpenFileUtf8(source, "rb");
-    if (!in) return Error("cannot open " + source);
-    UniqueFile out = CreateReplacing(dest);
-    if (!out) return Error("cannot create " + dest);
-    std::vector<char> buffer(kCopyChunkBytes);
-    for (;;) {
-        size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
-        if (got > 0 && std::fwrite(buffer.data(), 1, got, out.get()) != got) return Error("cannot write " + dest);
-        if (got < buffer.size()) break;
-    }
-    if (std::ferror(in.get())) return Error("cannot read " + source);
-    if (std::fclose(out.release()) != 0) return Error("cannot write " + dest);
-    return Status();
-}
-
 bool ReplaceFileWith(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::rename(ToFsPath(from), ToFsPath(to), ec);

@@ -53,8 +53,6 @@ void InstallDosAttributeSetter(DosAttributeSetter setter);
 // Copies bytes [start, end) of an open file into dest (replaced), chunk by chunk. The range must lie
 // inside the file and end must be greater than start.
 Status CopyRangeToFile(std::FILE* source, int64_t start, int64_t end, const std::string& dest);
-// Copies a whole file over dest (replaced, also when dest was read-only).
-Status CopyWholeFile(const std::string& source, const std::string& dest);
 // Opens dest for writing, replacing it; a read-only dest is made writable first.
 UniqueFile CreateReplacing(const std::string& dest);
 

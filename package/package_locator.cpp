@@ -12,10 +12,28 @@
 namespace velmor {
 namespace {
 
-// The open program file of a found package; the stored item reads use it.
-UniqueFile& ProgramFile() {
-    static UniqueFile file;
-    return file;
+// The open program file of a found package, with its size and last bytes as LocatePackage read
+// them; the stored item reads use it.
+struct OpenProgram {
+    UniqueFile file;
+    int64_t size = 0;
+    std::string window;
+};
+
+OpenProgram& Program() {
+    static OpenProgram program;
+    return program;
+}
+
+// The program file can be rewritten or cut short while the show runs (a new version copied over
+// it, an interrupted copy): its blocks are then no longer the ones the settings file records, and
+// no item is taken from it. A file renamed over it leaves the open one as it was.
+bool ProgramUnchanged(const OpenProgram& p) {
+    std::FILE* f = p.file.get();
+    if (FileSizeOf(f) != p.size) return false;
+    if (!SeekFile(f, static_cast<uint64_t>(p.size) - p.window.size())) return false;
+    std::string now(p.window.size(), '\0');
+    return std::fread(&now[0], 1, now.size(), f) == now.size() && now == p.window;
 }
 
 // The code page of the package's names that are not UTF-8.
@@ -56,7 +74,7 @@ std::optional<PackageTail> FindPackageTail(const std::string& window) {
     return tail;
 }
 
-void ClosePackage() { ProgramFile().reset(); }
+void ClosePackage() { Program() = OpenProgram{}; }
 
 void LocatePackage(const AnsiCodePage& codePage) {
     StartupState& st = Startup();
@@ -91,31 +109,44 @@ void LocatePackage(const AnsiCodePage& codePage) {
             size_t n = window.size() - tail->archiveOffset;
             bool written = std::fwrite(window.data() + tail->archiveOffset, 1, n, out.get()) == n;
             written = std::fclose(out.release()) == 0 && written;
-            // A damaged archive unpacks what it can; the settings then count as missing.
-            if (written) UnzipToFolder(archivePath, st.workFolder, {}, codePage);
+            // A damaged archive unpacks what it can; the settings then count as missing. A copy cut
+            // short (a full disk) is not left behind.
+            if (written)
+                UnzipToFolder(archivePath, st.workFolder, {}, codePage);
+            else
+                DeleteFileQuiet(archivePath);
         }
     }
     st.settingsPath = st.workFolder + name;
-    ProgramFile() = std::move(program);
+    Program().file = std::move(program);
+    Program().size = size;
+    Program().window = std::move(window);
 }
 
 void ExtractItem(const std::string& itemKey, const std::string& destination, const std::string& unzipFolder) {
-    std::FILE* program = ProgramFile().get();
+    const OpenProgram& opened = Program();
+    std::FILE* program = opened.file.get();
     if (!program || destination.empty()) return;
     const IniStore& ini = SettingsFile();
     int32_t start = ini.ReadInteger("zippos", itemKey + "_1", 0);
     int32_t end = ini.ReadInteger("zippos", itemKey + "_2", 0);
     if (start == 0 || end == 0) return;
-    // CopyRangeToFile refuses a block that ends before it starts or reaches past the file's end.
+    if (!ProgramUnchanged(opened)) return;
+    // The block goes to destination + "~" first, so a copy cut short (a full disk, a program file
+    // shortened meanwhile) never stands under the item's name. CopyRangeToFile refuses a block
+    // that ends before it starts or reaches past the file's end.
     std::string copy = destination + "~";
     if (!CopyRangeToFile(program, start, end, copy)) {
         DeleteFileQuiet(copy);
         return;
     }
     if (ini.ReadBool("notzip", itemKey, false)) {
-        if (!CopyWholeFile(copy, destination)) DeleteFileQuiet(destination);
+        // The complete block is the item: it takes the item's name.
+        if (!ReplaceFileWith(copy, destination)) DeleteFileQuiet(copy);
     } else {
+        // Each entry is unpacked beside its place and renamed when complete (UnzipToFolder).
         UnzipToFolder(copy, unzipFolder.empty() ? Startup().workFolder : unzipFolder, {}, *NameCodePage());
+        DeleteFileQuiet(copy);
     }
 }
 

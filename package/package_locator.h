@@ -41,8 +41,10 @@ void LocatePackage(const AnsiCodePage& codePage = Windows1252CodePage());
 void ClosePackage();
 
 // Copies the stored item `itemKey` (its "zippos" and "notzip" records in SettingsFile()) out of the
-// program file to destination + "~", then copies that to destination ("notzip") or unzips it into
-// unzipFolder (WorkFolder when empty). No result: the caller checks whether destination exists.
+// program file to destination + "~", then renames that to destination ("notzip") or unzips it into
+// unzipFolder (WorkFolder when empty) and deletes it. Nothing is taken from a program file whose size
+// or last bytes changed since LocatePackage. An item copied or unpacked only in part never stands
+// under its own name. No result: the caller checks whether destination exists.
 void ExtractItem(const std::string& itemKey, const std::string& destination, const std::string& unzipFolder);
 
 // The decoder library step, before the first music entry starts: with a package, a stored

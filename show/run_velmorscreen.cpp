@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/debug_line.h"
 #include "core/ini_store.h"
 #include "core/random.h"
 #include "core/startup_state.h"
@@ -214,9 +215,11 @@ bool TRunVelmorscreen::BeginTransition() {
     const TSaverSetting& s = SaverSetting();
     if (s.PictureList.empty()) return false;
     TVelmorscreen& d = *display_;
+    const std::string* shownPath = &currentPath_;
     try {
         if (d.Busy()) d.StopTransition();
         if (SplashDue()) {
+            shownPath = &splashPath_;
             d.ClearFrame();
             if (host_) host_->UpdateParent();
             d.SetStyle(0);
@@ -246,6 +249,10 @@ bool TRunVelmorscreen::BeginTransition() {
             }
         }
         d.StartTransition();
+        // One line per picture change for a debugger's log: someone watching a long-running
+        // show from outside counts its changes and sees which picture came with which style.
+        DebugLine("velmor: transition " + std::to_string(++transitionsStarted_) + " style " +
+                  std::to_string(d.Style()) + " " + *shownPath);
     } catch (...) {
         // Its memory could not be had, or a frame failed: the picture is skipped.
     }

@@ -99,6 +99,7 @@ private:
     std::string currentPath_;
     std::string splashPath_;  // the splash picture's usable path, found by SplashDue
     int32_t currentIndex_ = -1;
+    uint64_t transitionsStarted_ = 0;  // numbers the debug line of each started transition
     bool preview_ = false;
     bool splashPending_ = false;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "core/debug_line.h"
 #include "core/startup_state.h"
 #include "picture/win32/picture_services.h"
 #include "package/media_lists.h"
@@ -18,6 +19,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/single_instance.h"
+#include "platform/win32/unicode.h"
 #include "settings/saver_setting.h"
 #include "settings/settings_load.h"
 #include "settings/win32/distribute_config_form.h"
@@ -28,6 +30,9 @@
 
 namespace velmor::win32 {
 namespace {
+
+// The debug lines go to the system's debug output, where a debugger or a viewer of it reads them.
+void WriteDebugOutput(const std::string& line) { OutputDebugStringW(Wide(line + "\n").c_str()); }
 
 void ReadStartupCommandLine() {
     StartupState& st = Startup();
@@ -99,6 +104,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace velmor;
     using namespace velmor::win32;
 
+    InstallDebugLineWriter(WriteDebugOutput);
     PackageStartOfProcess();  // every copy, also one that stops at the mutex
 
     SingleInstanceLock lock(kInstanceMutexName);

@@ -178,8 +178,10 @@ TEST_F(ExtractItemTest, CopiesOnlySoundBlocks) {
     }
     Records(s, e, false);
     ExtractItem("sea.jpg", Work() + "sea.jpg", "");
-    EXPECT_EQ(Read(Work() + "sea.jpg~").substr(0, 2), "PK");  // the block copied out before unzipping
     EXPECT_EQ(Read(Work() + "sea.jpg"), Bytes(3000, 10));
+    // The block's copy ("~") served the unzipping and is gone; no half entry ("part~") stays.
+    EXPECT_FALSE(PathIsFile(Work() + "sea.jpg~"));
+    EXPECT_FALSE(PathIsFile(Work() + "sea.jpg.part~"));
 }
 
 TEST_F(ExtractItemTest, ZippedEntryUnderAnotherNameLeavesDestinationMissing) {
@@ -191,10 +193,47 @@ TEST_F(ExtractItemTest, ZippedEntryUnderAnotherNameLeavesDestinationMissing) {
 TEST_F(ExtractItemTest, NotzipBlockIsCopiedToTheDestination) {
     // Mark the zipped block raw: the destination then receives the block's bytes as they are.
     Records(item.start, item.end, true);
+    const std::string program = Read(Startup().programPath);
+    const std::string block = program.substr(static_cast<size_t>(item.start), static_cast<size_t>(item.end - item.start));
+    // A read-only copy that an earlier run left is replaced too.
+    Write(Work() + "raw.bin", "stale");
+    SetDosAttributes(Work() + "raw.bin", kAttrReadOnly);
     ExtractItem("sea.jpg", Work() + "raw.bin", "");
-    ASSERT_TRUE(PathIsFile(Work() + "raw.bin"));
-    EXPECT_EQ(Read(Work() + "raw.bin"), Read(Work() + "raw.bin~"));
-    EXPECT_EQ(static_cast<int64_t>(Read(Work() + "raw.bin").size()), item.end - item.start);
+    EXPECT_EQ(Read(Work() + "raw.bin"), block);
+    // The block was copied out under "raw.bin~" and renamed when complete: no "~" copy stays.
+    EXPECT_FALSE(PathIsFile(Work() + "raw.bin~"));
+}
+
+// The program file is rewritten or cut short while the show runs: an item whose bytes are no longer
+// the recorded ones is not extracted (the show skips it), no part of it stands in the working folder,
+// and what was extracted before stays.
+TEST_F(ExtractItemTest, ProgramFileChangedMeanwhileGivesNoItem) {
+    Records(item.start, item.end, true);
+    const std::string program = Read(Startup().programPath);
+    ExtractItem("sea.jpg", Work() + "before.jpg", "");
+    ASSERT_TRUE(PathIsFile(Work() + "before.jpg"));
+    struct Case {
+        std::string content;
+        const char* why;
+    } cases[] = {
+        {program.substr(0, static_cast<size_t>(item.start) + 10), "cut short inside the block"},
+        {program.substr(0, 20000), "replaced in place by the bare runtime"},
+        {std::string(program).replace(program.size() - 100, 4, "XXXX"), "rewritten in place, same size"},
+        {program + "more", "grown"},
+    };
+    for (const Case& c : cases) {
+        // The open program file sees the rewrite, as a file rewritten under an open handle does.
+        Write(Startup().programPath, c.content);
+        ExtractItem("sea.jpg", Work() + "after.jpg", "");
+        EXPECT_FALSE(PathIsFile(Work() + "after.jpg")) << c.why;
+        EXPECT_FALSE(PathIsFile(Work() + "after.jpg~")) << c.why;
+        EXPECT_EQ(Read(Work() + "before.jpg"), program.substr(static_cast<size_t>(item.start),
+                                                              static_cast<size_t>(item.end - item.start))) << c.why;
+    }
+    // The same bytes back in place: the items can be had again.
+    Write(Startup().programPath, program);
+    ExtractItem("sea.jpg", Work() + "after.jpg", "");
+    EXPECT_TRUE(PathIsFile(Work() + "after.jpg"));
 }
 
 TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
