@@ -31,8 +31,16 @@
 namespace velmor::win32 {
 namespace {
 
-// The debug lines go to the system's debug output, where a debugger or a viewer of it reads them.
-void WriteDebugOutput(const std::string& line) { OutputDebugStringW(Wide(line + "\n").c_str()); }
+// The debug lines go to the system's debug output, where a debugger or a viewer of it reads them;
+// in the ANSI code page, the form that every viewer (and Wine's debug channel) shows.
+void WriteDebugOutput(const std::string& line) {
+    const std::wstring wide = Wide(line + "\n");
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return;
+    std::string ansi(static_cast<size_t>(n), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &ansi[0], n, nullptr, nullptr) == n)
+        OutputDebugStringA(ansi.c_str());
+}
 
 void ReadStartupCommandLine() {
     StartupState& st = Startup();
