@@ -5,11 +5,13 @@
 pids=()
 failures=0
 
-# Ends every program started in the background and waits for each, so none outlives the script.
+# Ends every program started in the background and waits for each, so none outlives the script. A
+# Windows program that a terminate request does not end within 10 seconds (one busy with a window)
+# is killed.
 stop_started() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do ends_within "$p" 10 || { kill -KILL "$p" 2>/dev/null; wait "$p" 2>/dev/null; }; done
 }
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
