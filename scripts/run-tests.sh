@@ -12,8 +12,9 @@ source scripts/wine-env.sh
 mode=${1:-all}
 case $mode in all|win32) ;; *) echo "usage: $0 [win32]" >&2; exit 2 ;; esac
 passed=0; failed=0; failures=()
-# The end-to-end scripts that start the i686 runtime in every run; "win32" runs them all.
-win32_e2e=(startup show music_show package dialog)
+# The end-to-end scripts that start the i686 runtime in every run; "win32" runs them all. Of the fault
+# checks the one whose stored items are read at 32-bit file offsets from a changing program file.
+win32_e2e=(startup show music_show package dialog faults_files)
 
 record() {  # record NAME EXIT-CODE
   if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$1"); fi

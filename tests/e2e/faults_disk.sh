@@ -15,7 +15,7 @@ bin=${VELMOR_BIN:?}
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/show_watch.bash"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmor-e2e-disk.XXXXXX")
+new_work disk
 sarnix=$(work_folder)
 mounted=""
 unmount() {
@@ -23,12 +23,7 @@ unmount() {
   umount "$sarnix" 2>/dev/null || umount -l "$sarnix" 2>/dev/null
   mounted=""
 }
-cleanup() {
-  stop_started
-  unmount
-  rm -rf "$work"
-}
-trap cleanup EXIT
+after_stop() { unmount; }
 
 clear_work_folder "$sarnix"
 if ! mount -t tmpfs -o size=64k tmpfs "$sarnix" 2>/dev/null; then
@@ -107,37 +102,33 @@ for form in zipped stored; do
   [ "$files" -eq 0 ] || fail "$form: $files files left in the working folder after the end"
 done
 
-# ---- 2. Too small for the tail archive's copy: nothing arrives, the show runs on its background.
-if mount_work 64k; then
-  log="$work/tiny.log"
-  start_watched "$log" "$work/zipped.scr" /s
+# A packaged show that gets nothing out of its package: it runs on its background, holds on, and ends
+# on a key. Leaves the working folder's files in $files.
+background_show() {  # background_show WHAT
+  local show
+  start_watched "$work/background.log" "$work/zipped.scr" /s
   show=$last
   if probe find TFullscreenForm 30000; then
     sleep 3
-    if kill -0 "$show" 2>/dev/null; then pass "a disk too small for the tail: the show runs on its background"
-    else fail "a disk too small for the tail: the show ended by itself"; fi
-    files=$(find "$sarnix" -type f | sed "s|$sarnix/||" | tr '\n' ' ')
-    if [ -z "$files" ]; then pass "a disk too small for the tail: nothing is left in the working folder"
-    else fail "a disk too small for the tail: files left: $files"; fi
+    if kill -0 "$show" 2>/dev/null; then pass "$1: the packaged show runs on its background"
+    else fail "$1: the packaged show ended by itself"; fi
   else
-    fail "a disk too small for the tail: no full-screen window"
+    fail "$1: no full-screen window"
   fi
-  end_show "$show" || fail "a disk too small for the tail: the show did not end on a key"
+  files=$(find "$sarnix" -type f | sed "s|$sarnix/||" | tr '\n' ' ')
+  end_show "$show" || fail "$1: the packaged show did not end on a key"
+}
+
+# ---- 2. Too small for the tail archive's copy: nothing arrives, nothing is left.
+if mount_work 64k; then
+  background_show "a disk too small for the tail"
+  if [ -z "$files" ]; then pass "a disk too small for the tail: nothing is left in the working folder"
+  else fail "a disk too small for the tail: files left: $files"; fi
 fi
 
 # ---- 3. A working folder that cannot be written at all.
 if mount_work 64k ro; then
-  log="$work/ro.log"
-  start_watched "$log" "$work/zipped.scr" /s
-  show=$last
-  if probe find TFullscreenForm 30000; then
-    sleep 3
-    if kill -0 "$show" 2>/dev/null; then pass "read-only working folder: the packaged show runs on its background"
-    else fail "read-only working folder: the packaged show ended by itself"; fi
-  else
-    fail "read-only working folder: no full-screen window"
-  fi
-  end_show "$show" || fail "read-only working folder: the packaged show did not end on a key"
+  background_show "read-only working folder"
   # The content-less runtime needs no working folder for its pictures.
   cp "$bin/velmor.scr" "$work/plain.scr"
   {

@@ -15,12 +15,7 @@ bin=${VELMOR_BIN:?}
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/show_watch.bash"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmor-e2e-files.XXXXXX")
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+new_work files
 sarnix=$(work_folder)
 pack=$VELMOR_NATIVE_BIN/velmor-pack
 

@@ -9,12 +9,7 @@ bin=${VELMOR_BIN:?}
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/show_watch.bash"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmor-e2e-instances.XXXXXX")
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+new_work instances
 sarnix=$(work_folder)
 clear_work_folder "$sarnix"
 rounds=${VELMOR_INSTANCE_ROUNDS:-20}

@@ -3,6 +3,13 @@
 # the working folder is found in the prefix, and the show is ended the way a user ends it. Sourced
 # after common.bash; needs $WINE, $WINEPREFIX and a display.
 
+# new_work NAME: a fresh scratch folder in $work; at exit every program started is ended, the
+# script's own after_stop runs (when it defines one) and the folder is removed.
+new_work() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/velmor-e2e-$1.XXXXXX")
+  trap 'stop_started; declare -F after_stop > /dev/null && after_stop; rm -rf "$work"' EXIT
+}
+
 # The working folder: the prefix user's temporary folder + Sarnix (created when missing).
 work_folder() {
   local t
