@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESETS := native asan win64 win32
 DEPS_FILE := build/mingw-deps.path
 
-.PHONY: all deps build build-tsan demo test test-win32 run bench fuzz clean $(addprefix build-,$(PRESETS))
+.PHONY: all deps build build-tsan demo test test-win32 run bench fuzz soak clean $(addprefix build-,$(PRESETS))
 
 all: build
 
@@ -60,6 +60,12 @@ run: deps
 bench: deps
 	$(MAKE) build-native
 	bash scripts/run-bench.sh
+
+# The show under Wine for VELMOR_SOAK_TRANSITIONS transitions (default 1050, about 25 minutes),
+# measured from outside; the figures go to build/soak-report.md.
+soak: deps
+	$(MAKE) build-win64 build-native
+	bash scripts/run-soak.sh
 
 # Every fuzz target for FUZZ_SECONDS each (default 600), its corpus kept in ~/.cache/velmor between runs.
 fuzz:

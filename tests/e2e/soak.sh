@@ -21,12 +21,7 @@ source "$root/tests/e2e/lib/show_watch.bash"
 declare -A margin=([rss_kb]=0 [fds]=16 [unix_threads]=4 [handles]=16 [gdi]=16 [user]=16 [handle_table]=64
                    [threads]=4 [windows]=2)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmor-e2e-soak.XXXXXX")
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+new_work soak
 sarnix=$(work_folder)
 clear_work_folder "$sarnix"
 
