@@ -1,32 +1,22 @@
 // Every picture decoder of the show through one entry: the data goes to the decoder its signature
 // names, and data without a known signature goes to all of them (their refusals are the point).
 // A decoded picture must be non-empty and within the pixel limit. JPEGs also go through the
-// resampling decode that LoadPicture uses for photos, stood upright by their Exif orientation.
+// resampling decode that LoadPicture uses for photos, stood upright by their Exif orientation, and
+// every input goes through the choice of a decoder by a lying extension and the signature.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "picture/codecs.h"
+#include "picture_fuzz.h"
 #include "raster/bmp_reader.h"
 
 namespace {
 
 using namespace velmor;
-
-// Small enough that a picture of the limit decodes quickly under the sanitizers.
-PictureLimits FuzzLimits() {
-    PictureLimits limits;
-    limits.maxPixels = 4'000'000;
-    return limits;
-}
-
-void Check(const Result<Bitmap24>& r, const PictureLimits& limits) {
-    if (!r.ok()) return;
-    const Bitmap24& b = r.value();
-    if (b.Empty() || static_cast<uint64_t>(b.Width()) * static_cast<uint64_t>(b.Height()) > limits.maxPixels)
-        std::abort();
-}
+using velmor::fuzz::CheckDecoded;
 
 bool Starts(const uint8_t* data, size_t size, const char* magic) {
     const size_t n = std::strlen(magic);
@@ -36,24 +26,30 @@ bool Starts(const uint8_t* data, size_t size, const char* magic) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const PictureLimits limits = FuzzLimits();
-    const ColorRef color = 0x204060;
+    const PictureLimits& limits = velmor::fuzz::FuzzLimits();
+    const ColorRef color = velmor::fuzz::kFuzzColor;
     const bool jpeg = Starts(data, size, "\xFF\xD8");
     const bool gif = Starts(data, size, "GIF8");
     const bool png = Starts(data, size, "\x89PNG");
     const bool bmp = Starts(data, size, "BM");
     const bool any = jpeg || gif || png || bmp;
-    if (jpeg || !any) Check(DecodeJpeg(data, size, limits), limits);
+    if (jpeg || !any) CheckDecoded(DecodeJpeg(data, size, limits));
     // The show's own path for a photo: resampled to a smaller size while it is decoded.
     if (jpeg) {
         const PictureSizeRule shrink = [](int32_t w, int32_t h) { return PictureSize{w / 2 + 1, h / 3 + 1}; };
-        Check(DecodeJpeg(data, size, limits, shrink), limits);
+        CheckDecoded(DecodeJpeg(data, size, limits, shrink));
         PictureMetadata metadata;
-        Check(DecodeJpeg(data, size, limits, shrink, DecodeOptions{true, &metadata}), limits);
-        Check(DecodeJpeg(data, size, limits, {}, DecodeOptions{true, &metadata}), limits);
+        CheckDecoded(DecodeJpeg(data, size, limits, shrink, DecodeOptions{true, &metadata}));
+        CheckDecoded(DecodeJpeg(data, size, limits, {}, DecodeOptions{true, &metadata}));
     }
-    if (gif || !any) Check(DecodeGif(data, size, color, limits), limits);
-    if (png || !any) Check(DecodePng(data, size, color, limits), limits);
-    if (bmp || !any) Check(DecodeBmp(data, size, limits.maxPixels), limits);
+    if (gif || !any) CheckDecoded(DecodeGif(data, size, color, limits));
+    if (png || !any) CheckDecoded(DecodePng(data, size, color, limits));
+    if (bmp || !any) CheckDecoded(DecodeBmp(data, size, limits.maxPixels));
+    // A file named as a JPEG: whatever signature it carries picks the decoder.
+    if (!jpeg) {
+        PictureMetadata metadata;
+        CheckDecoded(DecodePictureBytes("named.jpg", std::string(reinterpret_cast<const char*>(data), size), color, limits,
+                                        DecodeOptions{true, &metadata}));
+    }
     return 0;
 }

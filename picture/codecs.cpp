@@ -1,6 +1,10 @@
 #include "picture/codecs.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <mutex>
+#include <new>
 
 #include "core/file_io.h"
 #include "core/text.h"
@@ -11,14 +15,96 @@
 namespace velmor {
 namespace {
 
-enum class Format { Unknown, Jpeg, Gif, Png, Bmp };
+enum class Format { Unknown, Jpeg, Gif, Png, Bmp, Webp, Avif, Ico, Heif };
 
-Format FormatOf(const std::string& upperExt) {
+Format FormatOfExtension(const std::string& upperExt) {
     if (upperExt == ".JPG" || upperExt == ".JPEG") return Format::Jpeg;
     if (upperExt == ".GIF") return Format::Gif;
     if (upperExt == ".PNG") return Format::Png;
     if (upperExt == ".BMP" || upperExt == ".DIB" || upperExt == ".RLE") return Format::Bmp;
+    if (upperExt == ".WEBP") return Format::Webp;
+    if (upperExt == ".AVIF") return Format::Avif;
+    if (upperExt == ".ICO") return Format::Ico;
+    if (upperExt == ".HEIC" || upperExt == ".HEIF") return Format::Heif;
     return Format::Unknown;
+}
+
+// The formats this build decodes itself.
+bool BuiltIn(Format format) {
+    switch (format) {
+        case Format::Jpeg:
+        case Format::Gif:
+        case Format::Png:
+        case Format::Bmp:
+        case Format::Webp:
+        case Format::Avif:
+        case Format::Ico: return true;
+        case Format::Heif:
+        case Format::Unknown: break;
+    }
+    return false;
+}
+
+bool StartsWith(const std::string& bytes, size_t at, const char* text, size_t length) {
+    return bytes.size() >= at + length && bytes.compare(at, length, text, length) == 0;
+}
+
+// An ISO media file whose type box names AVIF (a still picture or a sequence) as its major or a
+// compatible brand.
+bool AvifSignature(const std::string& bytes) {
+    if (!StartsWith(bytes, 4, "ftyp", 4)) return false;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint64_t boxSize = (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    const size_t end = static_cast<size_t>(std::min<uint64_t>(boxSize, bytes.size()));
+    for (size_t at = 8; at + 4 <= end; at += 4) {
+        if (at == 12) continue;  // the minor version, not a brand
+        if (StartsWith(bytes, at, "avif", 4) || StartsWith(bytes, at, "avis", 4)) return true;
+    }
+    return false;
+}
+
+// The format the bytes announce themselves as; Unknown when no signature of the show's formats fits.
+Format FormatOfSignature(const std::string& bytes) {
+    if (StartsWith(bytes, 0, "\xFF\xD8\xFF", 3)) return Format::Jpeg;
+    if (StartsWith(bytes, 0, "\x89PNG\r\n\x1A\n", 8)) return Format::Png;
+    if (StartsWith(bytes, 0, "GIF87a", 6) || StartsWith(bytes, 0, "GIF89a", 6)) return Format::Gif;
+    if (StartsWith(bytes, 0, "BM", 2)) return Format::Bmp;
+    if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4)) return Format::Webp;
+    if (AvifSignature(bytes)) return Format::Avif;
+    return Format::Unknown;
+}
+
+// Whether the bytes may be of the format the extension names: its signature, or for icons the
+// directory's first two fields, which is all an icon has of one.
+bool SignatureFits(Format format, const std::string& bytes) {
+    if (format == Format::Ico) return StartsWith(bytes, 0, "\0\0\1\0", 4) || StartsWith(bytes, 0, "\0\0\2\0", 4);
+    return FormatOfSignature(bytes) == format;
+}
+
+// The picture at the size the rule gives for its own size; formats other than JPEG are resampled
+// after decoding, with the filter the JPEG decoder resamples with as it goes.
+Result<Bitmap24> ToRuledSize(Result<Bitmap24> decoded, const PictureSizeRule& sizeRule) {
+    if (!decoded || !sizeRule) return decoded;
+    const PictureSize size = sizeRule(decoded->Width(), decoded->Height());
+    if (size.width == decoded->Width() && size.height == decoded->Height()) return decoded;
+    return ResampleBitmap(*decoded, size.width, size.height);
+}
+
+// The platform's decoder for a file of the extension ext (upper case): HEIF, and whatever else the
+// platform adds. Its pixels are settled as asked, then brought to the size the rule gives.
+Result<Bitmap24> DecodeOnPlatform(const std::string& path, const std::string& ext, ColorRef color,
+                                  const PictureLimits& limits, const DecodeOptions& options,
+                                  const PictureSizeRule& sizeRule) {
+    auto platform = GetPlatformPictureDecoder();
+    if (!platform || !platform->Knows(ext)) {
+        if (FormatOfExtension(ext) == Format::Heif) return Error("HEIF pictures need a codec this system does not have: " + path);
+        return Error("no decoder for the extension \"" + ext + "\"");
+    }
+    PictureMetadata unused;
+    PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
+    Result<Bitmap24> decoded = platform->Decode(path, ext, color, limits, metadata);
+    if (decoded) SettleOrientation(*decoded, metadata, options.upright);
+    return ToRuledSize(std::move(decoded), sizeRule);
 }
 
 // Installed once at start by the Win32 layer and read by picture loads afterwards; the mutex only
@@ -71,44 +157,90 @@ std::set<std::string> SplitExtensionList(const std::string& list) {
 
 bool KnowsPictureExtension(const std::string& ext) {
     std::string upper = AsciiUpper(ext);
-    if (FormatOf(upper) != Format::Unknown) return true;
+    if (FormatOfExtension(upper) != Format::Unknown) return true;
     auto platform = GetPlatformPictureDecoder();
     return platform && platform->Knows(upper);
 }
 
-Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, const PictureLimits& limits,
-                                   const DecodeOptions& options) {
+PictureRead ReadPictureFile(const std::string& path, const PictureLimits& limits, std::string& bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenPictureFile(path), std::fclose);
+    if (!file) return PictureRead::Missing;
+    bytes.clear();
+    try {
+        char buffer[1 << 16];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+            if (bytes.size() + got > limits.maxFileBytes) return PictureRead::Failed;
+            bytes.append(buffer, got);
+        }
+    } catch (const std::bad_alloc&) {
+        return PictureRead::Failed;
+    }
+    return std::ferror(file.get()) ? PictureRead::Failed : PictureRead::Read;
+}
+
+namespace {
+
+// DecodePictureBytes for a file whose extension (ext, upper case) names `format`.
+Result<Bitmap24> DecodeBytesAs(Format format, const std::string& path, const std::string& ext,
+                               const std::string& bytes, ColorRef color, const PictureLimits& limits,
+                               const DecodeOptions& options, const PictureSizeRule& sizeRule) {
+    if (!SignatureFits(format, bytes)) {
+        const Format announced = FormatOfSignature(bytes);
+        if (announced != Format::Unknown) format = announced;
+    }
     PictureMetadata unused;
     PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
-    const std::string ext = AsciiUpper(ExtractFileExt(path));
-    const Format format = FormatOf(ext);
-    if (format == Format::Unknown) {
-        auto platform = GetPlatformPictureDecoder();
-        if (!platform || !platform->Knows(ext))
-            return Error("no decoder for the extension \"" + ext + "\"");
-        Result<Bitmap24> decoded = platform->Decode(path, ext, color, limits, metadata);
-        if (decoded) SettleOrientation(*decoded, metadata, options.upright);
-        return decoded;
-    }
-    if (format == Format::Jpeg) return DecodeJpegFile(path, limits, {}, DecodeOptions{options.upright, &metadata});
-    std::string data;
-    if (!FileExists(path)) return Error("picture file not found: " + path);
-    if (!ReadWholeFile(path, data, limits.maxFileBytes)) return Error("cannot read picture file: " + path);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    const DecodeOptions reading{options.upright, &metadata};
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t size = bytes.size();
     switch (format) {
-        case Format::Jpeg: break;
-        case Format::Gif: return DecodeGif(bytes, data.size(), color, limits);
+        case Format::Jpeg: return DecodeJpeg(data, size, limits, sizeRule, reading);
+        case Format::Gif: return ToRuledSize(DecodeGif(data, size, color, limits), sizeRule);
         case Format::Png: {
-            Result<Bitmap24> decoded = DecodePng(bytes, data.size(), color, limits);
+            Result<Bitmap24> decoded = DecodePng(data, size, color, limits);
             if (!decoded) return decoded;
-            ReadPngMetadata(bytes, data.size(), metadata);
+            ReadPngMetadata(data, size, metadata);
             SettleOrientation(*decoded, metadata, options.upright);
-            return decoded;
+            return ToRuledSize(std::move(decoded), sizeRule);
         }
-        case Format::Bmp: return DecodeBmp(bytes, data.size(), limits.maxPixels);
+        case Format::Bmp: return ToRuledSize(DecodeBmp(data, size, limits.maxPixels), sizeRule);
+        case Format::Webp: return DecodeWebp(data, size, color, limits, sizeRule, reading);
+        case Format::Avif: return ToRuledSize(DecodeAvif(data, size, color, limits, reading), sizeRule);
+        case Format::Ico: return ToRuledSize(DecodeIco(data, size, color, limits), sizeRule);
+        case Format::Heif: return DecodeOnPlatform(path, ext, color, limits, options, sizeRule);
         case Format::Unknown: break;
     }
     return Error("no decoder for the extension \"" + ext + "\"");
+}
+
+}  // namespace
+
+Result<Bitmap24> DecodePictureBytes(const std::string& path, const std::string& bytes, ColorRef color,
+                                    const PictureLimits& limits, const DecodeOptions& options,
+                                    const PictureSizeRule& sizeRule) {
+    const std::string ext = AsciiUpper(ExtractFileExt(path));
+    return DecodeBytesAs(FormatOfExtension(ext), path, ext, bytes, color, limits, options, sizeRule);
+}
+
+Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, const PictureLimits& limits,
+                                   const DecodeOptions& options, const PictureSizeRule& sizeRule) {
+    const std::string ext = AsciiUpper(ExtractFileExt(path));
+    const Format format = FormatOfExtension(ext);
+    // The platform reads the files of the extensions it owns itself; it shows icons at the system's
+    // icon size where it has them.
+    if (!BuiltIn(format)) return DecodeOnPlatform(path, ext, color, limits, options, sizeRule);
+    if (format == Format::Ico) {
+        auto platform = GetPlatformPictureDecoder();
+        if (platform && platform->Knows(ext)) return DecodeOnPlatform(path, ext, color, limits, options, sizeRule);
+    }
+    std::string bytes;
+    switch (ReadPictureFile(path, limits, bytes)) {
+        case PictureRead::Read: return DecodeBytesAs(format, path, ext, bytes, color, limits, options, sizeRule);
+        case PictureRead::Missing: return Error("picture file not found: " + path);
+        case PictureRead::Failed: break;
+    }
+    return Error("cannot read picture file: " + path);
 }
 
 Status SavePng(const std::string& path, const Bitmap24& bitmap) {

@@ -64,10 +64,25 @@ std::FILE* OpenPictureFile(const std::string& path);
 Result<Bitmap24> DecodeGif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
 // PNG with its alpha channel (or transparent colour) flattened onto `color`.
 Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
+// WebP, lossy or lossless: a still picture, or the first frame of an animation on its canvas; alpha
+// flattened onto `color`; the EXIF chunk's orientation and the XMP chunk's title. With a size rule
+// that asks for another size, a still picture is scaled by libwebp as it decodes (area averaging
+// when it shrinks, close to ResampleBitmap but not the same pixels), so the full-size picture is
+// never held; an animation's frame is resampled after.
+Result<Bitmap24> DecodeWebp(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {},
+                            const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
+// AVIF: a still picture, or the first frame of a sequence; alpha flattened onto `color`. The
+// orientation is the container's rotation and mirror, or where it has neither, its Exif's.
+Result<Bitmap24> DecodeAvif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {},
+                            const DecodeOptions& options = {});
+// An icon (.ICO, and cursors of the same layout): its largest image, the deepest of equally large
+// ones, a DIB or a PNG; transparent parts (alpha, or the mask) show `color`.
+Result<Bitmap24> DecodeIco(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
 
-// Decoders that the platform adds for further extensions (on Windows: icons, TIFF and the other
-// formats the imaging component knows, and metafiles). The built-in decoders come first; the
-// platform is asked only about extensions they do not know.
+// Decoders that the platform adds for further extensions (on Windows: icons, TIFF, HEIF and the
+// other formats the imaging component has installed, and metafiles). The built-in decoders
+// come first; the platform is asked about extensions they do not know, and about icons, which it
+// shows at the system's icon size where it has them.
 class PlatformPictureDecoder {
 public:
     virtual ~PlatformPictureDecoder() = default;
@@ -88,16 +103,35 @@ std::set<std::string> SplitExtensionList(const std::string& list);
 void SetPlatformPictureDecoder(std::shared_ptr<const PlatformPictureDecoder> decoder);
 std::shared_ptr<const PlatformPictureDecoder> GetPlatformPictureDecoder();
 
-// Whether some decoder knows the extension (".JPG", any case).
+// Whether the picture loader takes files of the extension (".JPG", any case): the built-in formats,
+// the HEIF extensions (decoded where the system has a codec for them, skipped elsewhere), and
+// whatever the platform adds.
 bool KnowsPictureExtension(const std::string& ext);
 
-// Decodes a picture file by its extension: .JPG/.JPEG, .GIF, .PNG, .BMP/.DIB, then the platform's.
-// Every format but JPEG and BMP is flattened onto color. A file that does not exist is an error here
-// (LoadJpegFile keeps the quiet rule of the show for missing JPEG files). The orientation and the
-// other metadata come from JPEG's Exif, XMP and IPTC segments, PNG's eXIf and XMP chunks, and what
-// the platform's decoders report.
+// Reading a picture file whole, once: opened (and read) or not, since the show passes over a JPEG
+// that is not there without a word. At most limits.maxFileBytes are read.
+enum class PictureRead { Read, Missing, Failed };
+PictureRead ReadPictureFile(const std::string& path, const PictureLimits& limits, std::string& bytes);
+
+// Decodes the bytes of a picture file named path. The decoder is the one of the extension; when the
+// bytes do not start with that format's signature but with another's (JPEG, PNG, GIF, BMP, WebP,
+// AVIF; a PNG saved as ".jpg" is common with files from the web), the decoder of the signature
+// runs instead. Every format but JPEG and BMP is flattened onto color. The orientation and the other
+// metadata come from JPEG's Exif, XMP and IPTC segments, PNG's eXIf and XMP chunks, WebP's EXIF and
+// XMP chunks, AVIF's Exif and XMP items and its rotation and mirror, and what the platform's
+// decoders report. With a size rule that asks for another size the result is resampled to it (a
+// JPEG and a WebP as they decode, the others after); with DecodeOptions::upright the rule sees the
+// upright size.
+Result<Bitmap24> DecodePictureBytes(const std::string& path, const std::string& bytes, ColorRef color,
+                                    const PictureLimits& limits = {}, const DecodeOptions& options = {},
+                                    const PictureSizeRule& sizeRule = {});
+
+// Decodes a picture file: the platform's decoder for the extensions it owns, otherwise the file
+// read once and decoded by DecodePictureBytes. A file that does not exist is an error here
+// (LoadPictureFile keeps the quiet rule of the show for missing JPEG files).
 Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color = kDefaultPictureColor,
-                                   const PictureLimits& limits = {}, const DecodeOptions& options = {});
+                                   const PictureLimits& limits = {}, const DecodeOptions& options = {},
+                                   const PictureSizeRule& sizeRule = {});
 
 // PNG (8-bit RGB, no interlace) of the bitmap.
 Result<std::string> EncodePng(const Bitmap24& bitmap);

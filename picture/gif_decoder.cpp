@@ -10,6 +10,7 @@
 #include <gif_lib.h>
 
 #include "picture/codecs.h"
+#include "picture/decoder_support.h"
 
 namespace velmor {
 namespace {
@@ -125,11 +126,7 @@ Result<Bitmap24> Decode(const uint8_t* data, size_t size, ColorRef color, const 
 }  // namespace
 
 Result<Bitmap24> DecodeGif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits) {
-    try {
-        return Decode(data, size, color, limits);
-    } catch (const std::bad_alloc&) {
-        return Error("out of memory for the picture");
-    }
+    return DecodeOrOutOfMemory([&] { return Decode(data, size, color, limits); });
 }
 
 }  // namespace velmor

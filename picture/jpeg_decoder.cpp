@@ -5,6 +5,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -45,6 +46,7 @@ struct JpegJob {
     // Called for every saved APP1 and APP13 segment (metadata) before the picture's size is given.
     void (*segment)(void* context, int marker, const unsigned char* data, unsigned length);
     void* context;
+    unsigned char* inkRows;  // CMYK rows before conversion (malloc), freed on every way out
     char message[JMSG_LENGTH_MAX + 64];
 };
 
@@ -113,6 +115,27 @@ void JpegProgress(j_common_ptr cinfo) {
     FailJpeg(cinfo);
 }
 
+// Print workflows and some scanners store CMYK (or YCCK, which libjpeg turns into CMYK). A file
+// with Adobe's marker holds its inks inverted (255 is no ink), as Adobe's applications write them;
+// one without holds them as they are. Each channel is the paper's light the ink and the black let
+// through.
+void InkRowToBgr(const unsigned char* cmyk, unsigned width, int inverted, unsigned char* bgr) {
+    const unsigned flip = inverted ? 0u : 255u;  // v ^ 255 is 255 - v for a byte
+    for (unsigned x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        const unsigned k = cmyk[3] ^ flip;
+        for (int c = 0; c < 3; ++c) {
+            // light * k / 255, rounded to nearest, without a division
+            const unsigned t = (cmyk[c] ^ flip) * k + 128;
+            bgr[2 - c] = static_cast<unsigned char>((t + (t >> 8)) >> 8);
+        }
+    }
+}
+
+void FreeInkRows(JpegJob* job) {
+    std::free(job->inkRows);
+    job->inkRows = nullptr;
+}
+
 // Returns 1 on success; 0 with job->message set on failure.
 int RunJpegDecode(JpegJob* job) {
     jpeg_decompress_struct cinfo;
@@ -134,6 +157,7 @@ int RunJpegDecode(JpegJob* job) {
                 (*failure.pub.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), job->message);
         }
         jpeg_destroy_decompress(&cinfo);
+        FreeInkRows(job);
         return 0;
     }
     jpeg_create_decompress(&cinfo);
@@ -158,7 +182,9 @@ int RunJpegDecode(JpegJob* job) {
     // The show's fixed settings.
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1;
-    cinfo.out_color_space = JCS_EXT_BGR;  // 24 bits per pixel, straight into the DIB row layout
+    // 24 bits per pixel, straight into the DIB row layout; inks are converted row by row below.
+    const int inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGR;
     cinfo.quantize_colors = FALSE;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = TRUE;
@@ -178,17 +204,30 @@ int RunJpegDecode(JpegJob* job) {
         return 0;
     }
     JSAMPROW rows[16];
+    JSAMPROW inkRows[16];
+    if (inks) {
+        job->inkRows = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(cinfo.output_width) * 4 * 16));
+        if (job->inkRows == nullptr) {
+            std::snprintf(job->message, sizeof job->message, "out of memory for the picture");
+            jpeg_destroy_decompress(&cinfo);
+            return 0;
+        }
+        for (int i = 0; i < 16; ++i) inkRows[i] = job->inkRows + static_cast<size_t>(cinfo.output_width) * 4 * i;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         const JDIMENSION first = cinfo.output_scanline;
         JDIMENSION count = cinfo.output_height - first;
         if (count > 16) count = 16;
         job->rows(job->context, first, count, rows);
-        const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, count);
+        const JDIMENSION got = jpeg_read_scanlines(&cinfo, inks ? inkRows : rows, count);
+        for (JDIMENSION i = 0; inks && i < got; ++i)
+            InkRowToBgr(inkRows[i], cinfo.output_width, cinfo.saw_Adobe_marker, rows[i]);
         job->done(job->context, first, got);
     }
     // Every row is there; a missing end marker after the last scan does not spoil the picture, so
     // the decompressor is not asked to read on to it.
     jpeg_destroy_decompress(&cinfo);
+    FreeInkRows(job);
     return 1;
 }
 

@@ -443,6 +443,21 @@ void ReadPhotoshopResources(const uint8_t* block, size_t size, PictureMetadata& 
     }
 }
 
+void ReadExifBlock(const uint8_t* block, size_t size, PictureMetadata& metadata) {
+    const auto tiffAt = [&](size_t at) {
+        return StartsWith(block + at, size - at, "II*\0", 4) || StartsWith(block + at, size - at, "MM\0*", 4);
+    };
+    if (tiffAt(0)) {
+        ReadExif(block, size, metadata);
+    } else if (size >= 6 && StartsWith(block, size, "Exif\0", 5)) {
+        ReadExif(block + 6, size - 6, metadata);
+    } else if (size >= 4) {
+        // HEIF: the offset of the TIFF header from the end of the offset field.
+        const uint32_t offset = BigU32(block);
+        if (offset <= size - 4 && tiffAt(4 + static_cast<size_t>(offset))) ReadExif(block + 4 + offset, size - 4 - offset, metadata);
+    }
+}
+
 void ReadJpegSegment(int marker, const uint8_t* payload, size_t size, PictureMetadata& metadata) {
     static const char kExif[] = "Exif";  // and a NUL, then a pad byte
     static const char kXmp[] = "http://ns.adobe.com/xap/1.0/";  // with its NUL
@@ -468,11 +483,7 @@ void ReadPngMetadata(const uint8_t* file, size_t size, PictureMetadata& metadata
         const uint8_t* data = file + at + 8;
         if (std::memcmp(type, "IEND", 4) == 0) return;
         if (std::memcmp(type, "eXIf", 4) == 0) {
-            // Some writers keep the JPEG segment's "Exif\0\0" in front of the TIFF header.
-            if (StartsWith(data, length, "Exif\0", 5) && length >= 6)
-                ReadExif(data + 6, length - 6, metadata);
-            else
-                ReadExif(data, length, metadata);
+            ReadExifBlock(data, length, metadata);
         } else if (std::memcmp(type, "iTXt", 4) == 0 && StartsWith(data, length, kXmpKeyword, sizeof kXmpKeyword)) {
             // Keyword, compression flag and method, language tag, translated keyword, text.
             size_t p = sizeof kXmpKeyword;

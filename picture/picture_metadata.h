@@ -61,6 +61,10 @@ struct PictureMetadata {
 // XPComment from IFD0, DateTimeOriginal from the Exif sub-directory. Fields already set stay: the
 // first block of a file wins.
 void ReadExif(const uint8_t* tiff, size_t size, PictureMetadata& metadata);
+// The Exif block of a container that keeps Exif on its own (PNG's eXIf chunk, WebP's EXIF chunk,
+// AVIF's Exif item): the TIFF header, or in front of it the JPEG segment's "Exif\0\0" that some
+// writers keep, or the 32-bit offset to the header that HEIF's Exif item starts with.
+void ReadExifBlock(const uint8_t* block, size_t size, PictureMetadata& metadata);
 // An XMP packet (UTF-8 XML): dc:title and dc:description, the x-default language first.
 void ReadXmp(const uint8_t* packet, size_t size, PictureMetadata& metadata);
 // A Photoshop image resource block ("Photoshop 3.0\0" and its 8BIM resources): the IPTC record of

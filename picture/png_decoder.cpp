@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include "picture/codecs.h"
+#include "picture/decoder_support.h"
 
 namespace velmor {
 namespace {
@@ -125,7 +126,7 @@ int RunPngDecode(PngDecodeJob* job) {
 
 struct DecodeTarget {
     Bitmap24* bitmap;
-    uint8_t background[3];  // B, G, R of Color
+    AlphaFlattener flattener;
 };
 
 bool AllocateTarget(void* context, png_uint_32 width, png_uint_32 height) {
@@ -138,16 +139,9 @@ bool AllocateTarget(void* context, png_uint_32 width, png_uint_32 height) {
     return !bitmap->Empty();
 }
 
-// Alpha is flattened onto Color here, the way the picture would look drawn on a Color field.
 void FlattenRow(void* context, png_uint_32 y, const unsigned char* bgra) {
     DecodeTarget* target = static_cast<DecodeTarget*>(context);
-    uint8_t* dst = target->bitmap->Row(static_cast<int32_t>(y));
-    const int32_t width = target->bitmap->Width();
-    for (int32_t x = 0; x < width; ++x, bgra += 4, dst += 3) {
-        const unsigned a = bgra[3];
-        for (int c = 0; c < 3; ++c)
-            dst[c] = static_cast<uint8_t>((bgra[c] * a + target->background[c] * (255 - a) + 127) / 255);
-    }
+    target->flattener.Row(bgra, target->bitmap->Width(), target->bitmap->Row(static_cast<int32_t>(y)));
 }
 
 struct PngEncodeJob {
@@ -212,7 +206,7 @@ int RunPngEncode(PngEncodeJob* job) {
 Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Error("not a PNG file");
     Bitmap24 bitmap;
-    DecodeTarget target{&bitmap, {BlueOf(color), GreenOf(color), RedOf(color)}};
+    DecodeTarget target{&bitmap, AlphaFlattener(color)};
     PngDecodeJob job{};
     job.data = data;
     job.size = size;

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "core/file_io.h"
-#include "core/text.h"
 #include "picture/caption_text.h"
 #include "picture/file_loader.h"
 #include "picture/fitting.h"
@@ -13,12 +11,11 @@ namespace velmor {
 
 namespace {
 
-// Whether a JPEG may be fitted while decoding: only when the outcome is the same as loading first
-// and fitting after.
-bool FitsWhileDecoding(const PictureStage& stage, PictureSize size, const std::string& fileName) {
-    const std::string ext = AsciiUpper(ExtractFileExt(fileName));
-    return (ext == ".JPG" || ext == ".JPEG") && stage.adjustPictures && (stage.sizeMode == 0 || stage.sizeMode == 2) &&
-           stage.keepsSizeOnChange && size.width > 0 && size.height > 0 && FileExists(fileName);
+// Whether the picture may be fitted while it loads: only when the outcome is the same as loading
+// first and fitting after (the scaling modes, with a control that keeps its size).
+bool FitsWhileLoading(const PictureStage& stage, PictureSize size) {
+    return stage.adjustPictures && (stage.sizeMode == 0 || stage.sizeMode == 2) && stage.keepsSizeOnChange &&
+           size.width > 0 && size.height > 0;
 }
 
 }  // namespace
@@ -32,28 +29,25 @@ bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
         PictureMetadata metadata;
         const DecodeOptions reading{stage.autoRotate, &metadata};
         const PictureSize size = stage.size();
-        if (FitsWhileDecoding(stage, size, fileName)) {
-            // A JPEG headed for the scaling fit is resampled row by row as it is decoded: the same
-            // pixels as decoding and then fitting, without ever holding the full-size picture
-            // (a camera's 12 megapixels would otherwise cost 36 MB and most of the load time).
-            if (!picture.HasGraphic()) {
-                picture.MutableBitmap();
-                picture.Changed();
-            }
-            // The rule sees the upright size, so a picture whose axes swap is fitted as it will stand.
+        // A picture headed for the scaling fit is fitted as it loads: a JPEG is resampled row by row
+        // as it is decoded, the same pixels as decoding and then fitting without ever holding the
+        // full-size picture (a camera's 12 megapixels would otherwise cost 36 MB and most of the load
+        // time); a WebP is scaled by libwebp as it decodes; the other formats are fitted right after
+        // decoding, before the picture takes them. The rule sees the upright size, so a picture
+        // whose axes swap is fitted as it will stand.
+        PictureSizeRule fitRule;
+        if (FitsWhileLoading(stage, size)) {
             const bool always = stage.sizeMode == 2;
-            Result<Bitmap24> decoded = DecodeJpegFile(
-                fileName, {},
-                [&](int32_t w, int32_t h) {
-                    if (always || w > size.width || h > size.height) return ScaleToFitSize(w, h, size.width, size.height);
-                    return PictureSize{w, h};
-                },
-                reading);
-            if (!decoded) return false;
-            picture.Assign(std::move(decoded).value());
-        } else {
-            if (!LoadPictureFile(stage.color, picture, fileName, {}, reading)) return false;
-            if (!stage.adjustPictures) return true;
+            fitRule = [always, size](int32_t w, int32_t h) {
+                if (always || w > size.width || h > size.height) return ScaleToFitSize(w, h, size.width, size.height);
+                return PictureSize{w, h};
+            };
+        }
+        Result<bool> loaded = LoadPictureFile(stage.color, picture, fileName, {}, reading, fitRule);
+        if (!loaded) return false;
+        if (!stage.adjustPictures) return true;
+        // A missing JPEG leaves the picture as it was, unfitted for this control.
+        if (!fitRule || !*loaded) {
             const PictureSize fitTo = stage.size();
             Result<bool> fitted = FitPicture(picture.Bitmap(), stage.sizeMode, fitTo.width, fitTo.height, stage.color, next);
             if (!fitted) return false;

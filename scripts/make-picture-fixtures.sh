@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/tests/data/pictures"
 mkdir -p "$out"
 cd "$out"
-rm -f ./*.jpg ./*.gif ./*.png ./*.bmp ./*.ico ./*.tif
+rm -f ./*.jpg ./*.gif ./*.png ./*.bmp ./*.ico ./*.tif ./*.webp ./*.avif
 
 # A colourful 37 x 23 picture: odd sizes leave partial JPEG blocks at the right and bottom edges.
 convert -seed 7 -size 37x23 plasma:fractal -depth 8 PNG24:plasma.png
@@ -51,6 +51,40 @@ for f in transparent.gif interlaced.gif offset.gif alpha.png palette.png deep.pn
          interlaced.png plasma.png; do
   convert "$f[0]" -set colorspace sRGB -background '#204060' -flatten -type TrueColor BMP3:"${f%.*}.${f##*.}.ref.bmp"
 done
+
+# CMYK as print workflows save it (ImageMagick writes Adobe's inverted inks), and ImageMagick's RGB
+# of it.
+convert plasma.png -colorspace CMYK -quality 92 cmyk.jpg
+convert cmyk.jpg -colorspace sRGB -type TrueColor BMP3:cmyk.jpg.ref.bmp
+
+# WebP (cwebp, gif2webp from the webp package): lossy with dwebp's decoding as reference, lossless
+# with alpha, and the two-frame animation. AVIF (avifenc, avifdec from libavif-bin): lossy with
+# avifdec's decoding as reference, lossless with alpha, and a two-frame sequence.
+cwebp -quiet -q 85 plasma.png -o plasma.webp
+dwebp -quiet plasma.webp -bmp -o plasma.webp.ref.bmp
+cwebp -quiet -lossless -exact alpha.png -o alpha.webp
+gif2webp -quiet animated.gif -o animated.webp
+avifenc -j 1 -s 6 --min 20 --max 30 plasma.png plasma.avif >/dev/null
+avifdec -j 1 plasma.avif avif-decoded.png >/dev/null
+convert avif-decoded.png -type TrueColor BMP3:plasma.avif.ref.bmp
+rm avif-decoded.png
+avifenc -j 1 -l alpha.png alpha.avif >/dev/null
+convert -size 4x4 xc:red PNG24:frame1.png
+convert -size 4x4 xc:lime PNG24:frame2.png
+avifenc -j 1 -l frame1.png frame2.png animated.avif >/dev/null
+rm frame1.png frame2.png
+
+# Icons for our own reader: 16, 48 and 32 pixel images (32-bit, the 48 one the largest) of a
+# plasma with a transparent and a half-transparent block, and a 256 pixel PNG image beside a 16
+# pixel one.
+convert plasma.png -resize '48x48!' -alpha set -channel A \
+  -fx '(i<8 && j<8) ? 0 : (i<16 && j<8 ? 0.5 : 1)' +channel PNG32:icon48.png
+convert icon48.png -define icon:auto-resize=16,48,32 multi.ico
+convert icon48.png -background '#204060' -flatten -type TrueColor BMP3:multi.ico.ref.bmp
+convert -size 256x256 xc:none -fill red -draw 'rectangle 32,32 223,223' -fill blue -draw 'circle 128,128 128,64' \
+  PNG32:icon256.png
+convert icon256.png -define icon:auto-resize=256,16 large.ico
+rm icon48.png icon256.png
 
 # A TIFF of the plasma, for the Windows imaging codecs.
 convert plasma.png -compress none plasma.tif

@@ -13,6 +13,7 @@
 #include "core/file_io.h"
 #include "core/muldiv.h"
 #include "core/text.h"
+#include "picture/decoder_support.h"
 #include "platform/win32/unicode.h"
 #include "platform/win32/unique_handle.h"
 
@@ -189,21 +190,15 @@ Result<Bitmap24> DecodeWithWic(const std::string& path, ColorRef color, const Pi
         constexpr UINT kBand = 32;
         const UINT stride = w * 4;
         std::vector<BYTE> band(static_cast<size_t>(stride) * kBand);
-        const unsigned background[3] = {BlueOf(color), GreenOf(color), RedOf(color)};
+        const AlphaFlattener flattener(color);
         for (UINT top = 0; top < h; top += kBand) {
             const UINT rows = std::min(kBand, h - top);
             WICRect rect{0, static_cast<INT>(top), static_cast<INT>(w), static_cast<INT>(rows)};
             if (FAILED(converter->CopyPixels(&rect, stride, stride * rows, band.data())))
                 return Error("damaged pixel data in " + path);
-            for (UINT r = 0; r < rows; ++r) {
-                const BYTE* s = band.data() + static_cast<size_t>(r) * stride;
-                uint8_t* d = out.Row(static_cast<int32_t>(top + r));
-                for (UINT x = 0; x < w; ++x, s += 4, d += 3) {
-                    const unsigned a = s[3];
-                    for (int c = 0; c < 3; ++c)
-                        d[c] = static_cast<uint8_t>((s[c] * a + background[c] * (255 - a) + 127) / 255);
-                }
-            }
+            for (UINT r = 0; r < rows; ++r)
+                flattener.Row(band.data() + static_cast<size_t>(r) * stride, static_cast<int32_t>(w),
+                              out.Row(static_cast<int32_t>(top + r)));
         }
         return out;
     } catch (const std::bad_alloc&) {

@@ -58,6 +58,16 @@ TEST(PictureDecoders, MatchTheReferenceDecodings) {
         {"deep.png", "deep.png.ref.bmp", 1},
         {"alpha.png", "alpha.png.ref.bmp", 1},
         {"grey-alpha.png", "grey-alpha.png.ref.bmp", 1},
+        // print workflows' CMYK with Adobe's inverted inks, against ImageMagick's conversion
+        {"cmyk.jpg", "cmyk.jpg.ref.bmp", 1},
+        // dwebp decodes with the same library; lossless alpha blends as the PNG does
+        {"plasma.webp", "plasma.webp.ref.bmp", 0},
+        {"alpha.webp", "alpha.png.ref.bmp", 1},
+        // avifdec converts the colours with its own rounding
+        {"plasma.avif", "plasma.avif.ref.bmp", 2},
+        {"alpha.avif", "alpha.png.ref.bmp", 1},
+        // the largest of the icon's three images, its alpha blended
+        {"multi.ico", "multi.ico.ref.bmp", 1},
     };
     for (const auto& c : cases) {
         Result<Bitmap24> decoded = DecodePictureFile(FixturePath(c.file), kFlatColor);
@@ -82,12 +92,17 @@ TEST(PictureDecoders, JpegResampledWhileDecodingEqualsDecodingThenResampling) {
     }
 }
 
-TEST(PictureDecoders, AnimatedGifGivesItsFirstFrame) {
-    Result<Bitmap24> decoded = DecodePictureFile(FixturePath("animated.gif"), kFlatColor);
-    ASSERT_TRUE(decoded.ok()) << decoded.error();
-    ASSERT_EQ(decoded->Width(), 4);
-    EXPECT_EQ(decoded->Pixel(0, 0), MakeColorRef(255, 0, 0));
-    EXPECT_EQ(decoded->Pixel(3, 3), MakeColorRef(255, 0, 0));
+TEST(PictureDecoders, AnimationsGiveTheirFirstFrame) {
+    const char* files[] = {"animated.gif", "animated.webp",
+                           "animated.avif",
+    };
+    for (const char* file : files) {
+        Result<Bitmap24> decoded = DecodePictureFile(FixturePath(file), kFlatColor);
+        ASSERT_TRUE(decoded.ok()) << file << ": " << decoded.error();
+        ASSERT_EQ(decoded->Width(), 4) << file;
+        EXPECT_EQ(decoded->Pixel(0, 0), MakeColorRef(255, 0, 0)) << file;  // red, then lime
+        EXPECT_EQ(decoded->Pixel(3, 3), MakeColorRef(255, 0, 0)) << file;
+    }
 }
 
 TEST(PictureDecoders, FullyTransparentPixelsTakeTheGivenColour) {
@@ -95,9 +110,13 @@ TEST(PictureDecoders, FullyTransparentPixelsTakeTheGivenColour) {
     for (ColorRef c : colours) {
         Result<Bitmap24> png = DecodePictureFile(FixturePath("alpha.png"), c);
         Result<Bitmap24> gif = DecodePictureFile(FixturePath("transparent.gif"), c);
-        ASSERT_TRUE(png.ok() && gif.ok());
+        Result<Bitmap24> webp = DecodePictureFile(FixturePath("alpha.webp"), c);
+        Result<Bitmap24> ico = DecodePictureFile(FixturePath("multi.ico"), c);
+        ASSERT_TRUE(png.ok() && gif.ok() && webp.ok() && ico.ok());
         EXPECT_EQ(png->Pixel(0, 0), c);  // alpha 0
         EXPECT_EQ(gif->Pixel(5, 3), c);  // the transparent block
+        EXPECT_EQ(webp->Pixel(0, 0), c);
+        EXPECT_EQ(ico->Pixel(3, 3), c);
     }
 }
 
@@ -126,10 +145,18 @@ TEST(PictureDecoders, DamagedFilesAreErrors) {
         {"GIF header only", "transparent.gif", "e.gif", 10},
         {"PNG cut in its pixels", "plasma.png", "f.png", 1000},
         {"interlaced PNG cut", "interlaced.png", "g.png", 1500},
-        {"a PNG named .jpg", "plasma.png", "h.jpg", 0},
-        {"a JPEG named .gif", "baseline.jpg", "i.gif", 0},
-        {"a GIF named .png", "transparent.gif", "j.png", 0},
         {"an empty BMP", "plasma.png", "k.bmp", 1},
+        {"lossy WebP cut in its data", "plasma.webp", "l.webp", 300},
+        {"lossless WebP cut", "alpha.webp", "m.webp", 40},
+        {"WebP animation cut in its second frame", "animated.webp", "n.webp", 120},
+        {"AVIF cut in its data", "plasma.avif", "o.avif", 600},
+        {"icon cut in its largest image", "multi.ico", "p.ico", 5000},
+        {"icon directory only", "multi.ico", "q.ico", 30},
+        {"icon whose images lie past its end", "large.ico", "r.ico", 1000},
+        {"CMYK JPEG cut in its scan", "cmyk.jpg", "s.jpg", 900},
+        // a signature alone, then nothing: decoded as what it announces, and refused
+        {"a PNG signature named .jpg", "plasma.png", "t.jpg", 12},
+        {"one stray byte named .jpg", "baseline.djpeg.bmp", "u.jpg", 1},
     };
     ScratchFolder folder;
     for (const auto& c : cases) {
@@ -264,6 +291,16 @@ TEST(PictureDecoders, PixelLimitHoldsForEveryFormat) {
     }
     small.maxPixels = 6 * 4 - 1;
     EXPECT_FALSE(DecodePictureFile(FixturePath("transparent.gif"), kFlatColor, small).ok());
+    small.maxPixels = 37 * 23 - 1;
+    for (const char* f : {"plasma.webp", "cmyk.jpg",
+                          "plasma.avif",
+         }) {
+        Result<Bitmap24> decoded = DecodePictureFile(FixturePath(f), kFlatColor, small);
+        ASSERT_FALSE(decoded.ok()) << f;
+        EXPECT_NE(decoded.error().find("picture too large"), std::string::npos) << f << ": " << decoded.error();
+    }
+    small.maxPixels = 48 * 48 - 1;  // the largest image of the icon counts
+    EXPECT_FALSE(DecodePictureFile(FixturePath("multi.ico"), kFlatColor, small).ok());
 }
 
 TEST(PictureDecoders, UnknownExtensionsAndMissingFilesAreErrors) {
@@ -273,6 +310,17 @@ TEST(PictureDecoders, UnknownExtensionsAndMissingFilesAreErrors) {
     EXPECT_TRUE(KnowsPictureExtension(".jpeg"));
     EXPECT_TRUE(KnowsPictureExtension(".Gif"));
     EXPECT_FALSE(KnowsPictureExtension(".xyz"));
+    for (const char* ext : {".webp", ".AVIF", ".heic", ".HEIF", ".ico"}) EXPECT_TRUE(KnowsPictureExtension(ext)) << ext;
+}
+
+// HEIF comes from the system's imaging codecs only; where there is none (as in the native tools)
+// such a picture is skipped like any other that cannot be decoded.
+TEST(PictureDecoders, HeifWithoutASystemCodecIsAnError) {
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder.File("phone.heic"), std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)));
+    Result<Bitmap24> decoded = DecodePictureFile(folder.File("phone.heic"));
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.error().find("codec"), std::string::npos) << decoded.error();
 }
 
 // The platform's imaging codecs list their extensions with commas on Windows and with

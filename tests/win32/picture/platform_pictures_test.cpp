@@ -111,6 +111,31 @@ TEST_F(PlatformPictures, TiffIsKnownWhereverTheCodecListsItsExtensions) {
     EXPECT_EQ(*tiff, *expected);
 }
 
+// Icons stay with the platform's codec, which shows the image of the system's icon size (our own
+// reader, which takes the largest, serves the native tools).
+TEST_F(PlatformPictures, IconsShowTheImageOfTheSystemIconSize) {
+    Result<Bitmap24> icon = DecodePictureFile(FixturePath("multi.ico"), kColor);
+    ASSERT_TRUE(icon.ok()) << icon.error();
+    EXPECT_EQ(icon->Width(), GetSystemMetrics(SM_CXICON));
+}
+
+// HEIF comes from the system's imaging codecs; without one the picture is an error, which the show
+// skips. AVIF is decoded by the runtime itself, with or without a system codec.
+TEST_F(PlatformPictures, HeifNeedsASystemCodecAndAvifDoesNot) {
+    for (const char* ext : {".HEIC", ".HEIF"}) {
+        if (GetPlatformPictureDecoder()->Knows(ext)) continue;
+        const std::string path = folder.File(std::string("photo") + ext);
+        ASSERT_TRUE(WriteWholeFile(path, std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)));
+        Result<Bitmap24> decoded = DecodePictureFile(path, kColor);
+        ASSERT_FALSE(decoded.ok()) << ext;
+        EXPECT_NE(decoded.error().find("codec"), std::string::npos) << decoded.error();
+    }
+    EXPECT_TRUE(KnowsPictureExtension(".heic"));
+    Result<Bitmap24> avif = DecodePictureFile(FixturePath("plasma.avif"), kColor);
+    ASSERT_TRUE(avif.ok()) << avif.error();
+    EXPECT_EQ(avif->Width(), 37);
+}
+
 TEST_F(PlatformPictures, EnhancedMetafilesAreDrawnOnTheColour) {
     Result<Bitmap24> emf = DecodePictureFile(MakeEmf(), kColor);
     ASSERT_TRUE(emf.ok()) << emf.error();

@@ -1,0 +1,15 @@
+// AVIF through libavif: the container, the AV1 data of a still picture or a sequence's first frame,
+// the colour conversion and alpha; the Exif and XMP items, and the rotation and mirror that stand
+// the picture upright.
+#include <cstddef>
+#include <cstdint>
+
+#include "picture/codecs.h"
+#include "picture_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmor;
+    PictureMetadata metadata;
+    fuzz::CheckDecoded(DecodeAvif(data, size, fuzz::kFuzzColor, fuzz::FuzzLimits(), DecodeOptions{true, &metadata}));
+    return 0;
+}
