@@ -74,6 +74,51 @@ convert -size 4x4 xc:lime PNG24:frame2.png
 avifenc -j 1 -l frame1.png frame2.png animated.avif >/dev/null
 rm frame1.png frame2.png
 
+# AVIF that stands upright only when its container's turn is applied (lossless, so the upright
+# picture is plasma.png to the pixel): turn[-r<irot>][-m<imir>].avif holds plasma turned back by
+# ImageMagick, with the rotation (quarters counter-clockwise) and mirror (0 exchanges top and bottom,
+# 1 left and right) that undo it. exif6.avif holds plasma turned a quarter counter-clockwise with
+# Exif orientation 6 (avifenc adds the equal rotation of its own); exif6-only.avif is the same with
+# the rotation property renamed and made non-essential, so only the Exif turns it.
+printf 'II*\000\010\000\000\000\001\000\022\001\003\000\001\000\000\000\006\000\000\000\000\000\000\000' > o6.tiff
+for turn in "1 -" "2 -" "3 -" "- 0" "- 1" "1 0" "3 0"; do
+  set -- $turn
+  undo=""
+  case $2 in 0) undo="-flip" ;; 1) undo="-flop" ;; esac
+  case $1 in 1) undo="$undo -rotate 90" ;; 2) undo="$undo -rotate 180" ;; 3) undo="$undo -rotate 270" ;; esac
+  args=""; name=turn
+  if [ "$1" != - ]; then args="--irot $1"; name="$name-r$1"; fi
+  if [ "$2" != - ]; then args="$args --imir $2"; name="$name-m$2"; fi
+  convert plasma.png $undo PNG24:stored.png
+  avifenc -j 1 -l $args stored.png "$name.avif" >/dev/null
+done
+convert plasma.png -rotate 270 PNG24:stored.png
+avifenc -j 1 -l --exif o6.tiff stored.png exif6.avif >/dev/null
+python3 - <<'PY'
+import struct
+d = bytearray(open('exif6.avif', 'rb').read())
+at = d.index(b'ipco'); end = at - 4 + struct.unpack('>I', d[at - 4:at])[0]
+p, index, irot = at + 4, 0, 0
+while p < end:
+    index += 1
+    if d[p + 4:p + 8] == b'irot': irot = index; d[p + 4:p + 8] = b'xrot'
+    p += struct.unpack('>I', d[p:p + 4])[0]
+at = d.index(b'ipma'); version, flags = d[at + 4], d[at + 7]
+q = at + 12
+for _ in range(struct.unpack('>I', d[at + 8:at + 12])[0]):
+    q += 4 if version >= 1 else 2
+    count = d[q]; q += 1
+    for _ in range(count):
+        if flags & 1:
+            if (struct.unpack('>H', d[q:q + 2])[0] & 0x7FFF) == irot: d[q] &= 0x7F
+            q += 2
+        else:
+            if (d[q] & 0x7F) == irot: d[q] &= 0x7F
+            q += 1
+open('exif6-only.avif', 'wb').write(d)
+PY
+rm o6.tiff stored.png
+
 # Icons for our own reader: 16, 48 and 32 pixel images (32-bit, the 48 one the largest) of a
 # plasma with a transparent and a half-transparent block, and a 256 pixel PNG image beside a 16
 # pixel one.

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <webp/encode.h>
+
 #include "display/main_thread_queue.h"
 #include "display/velmor_screen.h"
 #include "metadata_writer.h"
@@ -113,6 +115,95 @@ TEST(Orientation, JpegTurnedWhileResamplingEqualsTurningThenResampling) {
         Result<Bitmap24> asStored = DecodeJpeg(Bytes(jpeg), jpeg.size());
         ASSERT_TRUE(asStored.ok());
         EXPECT_EQ(*asStored, *stored) << int(o);
+    }
+}
+
+// A RIFF chunk: its four-character name, its size (little-endian) and its data, padded to even.
+std::string RiffChunk(const std::string& name, const std::string& data) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    std::string chunk = name + std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                                           static_cast<char>(n >> 24)} + data;
+    if (n & 1) chunk += '\0';
+    return chunk;
+}
+
+// The picture as a lossless WebP in the extended layout, with an EXIF chunk holding exif.
+std::string WebpWithExif(const Bitmap24& picture, const std::string& exif) {
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessBGR(picture.Data(), picture.Width(), picture.Height(),
+                                              static_cast<int>(picture.Stride()), &encoded);
+    // The simple file is "RIFF", its size, "WEBP" and then the one VP8L chunk.
+    const std::string simple(reinterpret_cast<const char*>(encoded), size);
+    WebPFree(encoded);
+    const uint32_t w = static_cast<uint32_t>(picture.Width() - 1), h = static_cast<uint32_t>(picture.Height() - 1);
+    const std::string vp8x = RiffChunk("VP8X", std::string{0x08, 0, 0, 0, static_cast<char>(w), static_cast<char>(w >> 8),
+                                                           static_cast<char>(w >> 16), static_cast<char>(h),
+                                                           static_cast<char>(h >> 8), static_cast<char>(h >> 16)});
+    const std::string body = "WEBP" + vp8x + simple.substr(12) + RiffChunk("EXIF", exif);
+    return RiffChunk("RIFF", body);
+}
+
+TEST(Orientation, WebpExifChunkTurnsThePictureAndTheRuleSeesItUpright) {
+    const Bitmap24 stored = Letters("ABC/DEF");
+    for (const OrientationCase& c : kOrientations) {
+        // Some writers keep the JPEG segment's "Exif\0\0" in front of the TIFF header.
+        const std::string exif = (c.orientation % 2 ? std::string() : std::string("Exif\0\0", 6)) +
+                                 OrientationExif(c.orientation, c.orientation > 4);
+        const std::string webp = WebpWithExif(stored, exif);
+        PictureMetadata metadata;
+        Result<Bitmap24> upright = DecodeWebp(Bytes(webp), webp.size(), 0, {}, {}, DecodeOptions{true, &metadata});
+        ASSERT_TRUE(upright.ok()) << upright.error();
+        EXPECT_EQ(*upright, Letters(c.upright)) << int(c.orientation);
+        EXPECT_EQ(metadata.orientation, c.orientation);
+        Result<Bitmap24> asStored = DecodeWebp(Bytes(webp), webp.size(), 0, {}, {}, DecodeOptions{false, nullptr});
+        ASSERT_TRUE(asStored.ok());
+        EXPECT_EQ(*asStored, stored) << int(c.orientation);
+        // Scaled as it decodes: the rule is asked about the upright size and its answer is the
+        // size of the upright result.
+        PictureSize asked;
+        Result<Bitmap24> scaled = DecodeWebp(Bytes(webp), webp.size(), 0, {},
+                                             [&](int32_t w, int32_t h) {
+                                                 asked = {w, h};
+                                                 return PictureSize{w * 2, h * 3};
+                                             },
+                                             DecodeOptions{true, nullptr});
+        ASSERT_TRUE(scaled.ok());
+        EXPECT_EQ(asked, (PictureSize{upright->Width(), upright->Height()})) << int(c.orientation);
+        EXPECT_EQ(scaled->Width(), upright->Width() * 2) << int(c.orientation);
+        EXPECT_EQ(scaled->Height(), upright->Height() * 3) << int(c.orientation);
+    }
+}
+
+// Each fixture holds plasma.png stored turned, losslessly, with the container's rotation and
+// mirror, or an Exif orientation, that stand it upright again (scripts/make-picture-fixtures.sh).
+// libavif hands the container's turn to its caller; it must be applied, and an Exif orientation
+// only where the container has none: exif6.avif carries both, as converters from JPEG write it.
+TEST(Orientation, AvifContainerTurnOrElseExifTurnsThePictureOnce) {
+    const struct {
+        const char* file;
+        uint8_t orientation;
+    } cases[] = {
+        {"turn-r1.avif", 8},     // a quarter counter-clockwise
+        {"turn-r2.avif", 3},     // a half turn
+        {"turn-r3.avif", 6},     // three quarters counter-clockwise: a quarter clockwise
+        {"turn-m0.avif", 4},     // top and bottom exchanged
+        {"turn-m1.avif", 2},     // left and right exchanged
+        {"turn-r1-m0.avif", 5},  // rotated, then mirrored
+        {"turn-r3-m0.avif", 7},
+        {"exif6.avif", 6},       // Exif 6 and the rotation it implies
+        {"exif6-only.avif", 6},  // Exif 6, no rotation property
+    };
+    Result<Bitmap24> plasma = DecodePictureFile(FixturePath("plasma.png"));
+    ASSERT_TRUE(plasma.ok());
+    for (const auto& c : cases) {
+        PictureMetadata metadata;
+        Result<Bitmap24> upright = DecodePictureFile(FixturePath(c.file), 0, {}, DecodeOptions{true, &metadata});
+        ASSERT_TRUE(upright.ok()) << c.file << ": " << upright.error();
+        EXPECT_EQ(metadata.orientation, c.orientation) << c.file;
+        EXPECT_EQ(*upright, *plasma) << c.file;
+        Result<Bitmap24> asStored = DecodePictureFile(FixturePath(c.file), 0, {}, DecodeOptions{false, nullptr});
+        ASSERT_TRUE(asStored.ok()) << c.file;
+        EXPECT_EQ(*asStored, OrientBitmap(*plasma, InverseOrientation(c.orientation))) << c.file;
     }
 }
 
