@@ -197,13 +197,7 @@ Result<Bitmap24> DecodeBytesAs(Format format, const std::string& path, const std
     switch (format) {
         case Format::Jpeg: return DecodeJpeg(data, size, limits, sizeRule, reading);
         case Format::Gif: return ToRuledSize(DecodeGif(data, size, color, limits), sizeRule);
-        case Format::Png: {
-            Result<Bitmap24> decoded = DecodePng(data, size, color, limits);
-            if (!decoded) return decoded;
-            ReadPngMetadata(data, size, metadata);
-            SettleOrientation(*decoded, metadata, options.upright);
-            return ToRuledSize(std::move(decoded), sizeRule);
-        }
+        case Format::Png: return DecodePng(data, size, color, limits, sizeRule, reading);
         case Format::Bmp: return ToRuledSize(DecodeBmp(data, size, limits.maxPixels), sizeRule);
         case Format::Webp: return DecodeWebp(data, size, color, limits, sizeRule, reading);
         case Format::Avif: return ToRuledSize(DecodeAvif(data, size, color, limits, reading), sizeRule);

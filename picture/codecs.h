@@ -62,8 +62,12 @@ std::FILE* OpenPictureFile(const std::string& path);
 // The first frame of a GIF as a viewer shows it: the logical screen, with pixels the frame leaves
 // out or marks transparent in `color`.
 Result<Bitmap24> DecodeGif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
-// PNG with its alpha channel (or transparent colour) flattened onto `color`.
-Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
+// PNG with its alpha channel (or transparent colour) flattened onto `color`; the eXIf chunk's
+// orientation and the XMP title. With a size rule that asks for another size, the rows of a
+// non-interlaced picture go through ResampleBitmap's filter as they are decoded, as for JPEG, and
+// the full-size picture is never held; an interlaced one is resampled after.
+Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {},
+                           const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
 // WebP, lossy or lossless: a still picture, or the first frame of an animation on its canvas; alpha
 // flattened onto `color`; the EXIF chunk's orientation and the XMP chunk's title. With a size rule
 // that asks for another size, a still picture is scaled by libwebp as it decodes (area averaging
@@ -120,7 +124,7 @@ PictureRead ReadPictureFile(const std::string& path, const PictureLimits& limits
 // metadata come from JPEG's Exif, XMP and IPTC segments, PNG's eXIf and XMP chunks, WebP's EXIF and
 // XMP chunks, AVIF's Exif and XMP items and its rotation and mirror, and what the platform's
 // decoders report. With a size rule that asks for another size the result is resampled to it (a
-// JPEG and a WebP as they decode, the others after); with DecodeOptions::upright the rule sees the
+// JPEG, PNG or WebP as it decodes, the others after); with DecodeOptions::upright the rule sees the
 // upright size.
 Result<Bitmap24> DecodePictureBytes(const std::string& path, const std::string& bytes, ColorRef color,
                                     const PictureLimits& limits = {}, const DecodeOptions& options = {},

@@ -26,12 +26,16 @@ class AlphaFlattener {
 public:
     explicit AlphaFlattener(ColorRef color) : background_{BlueOf(color), GreenOf(color), RedOf(color)} {}
 
-    // width pixels of B, G, R, A into width pixels of B, G, R.
+    // width pixels of B, G, R, A into width pixels of B, G, R: each channel
+    // (colour * a + background * (255 - a)) / 255, rounded to nearest. (n + 1 + (n >> 8)) >> 8 is
+    // n / 255 cut toward zero for every n up to 255 * 255 + 127, without a division.
     void Row(const uint8_t* bgra, int32_t width, uint8_t* bgr) const {
         for (int32_t x = 0; x < width; ++x, bgra += 4, bgr += 3) {
-            const unsigned a = bgra[3];
-            for (int c = 0; c < 3; ++c)
-                bgr[c] = static_cast<uint8_t>((bgra[c] * a + background_[c] * (255 - a) + 127) / 255);
+            const uint32_t a = bgra[3];
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t n = bgra[c] * a + background_[c] * (255 - a) + 127;
+                bgr[c] = static_cast<uint8_t>((n + 1 + (n >> 8)) >> 8);
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -13,6 +14,8 @@
 
 #include "picture/codecs.h"
 #include "picture/decoder_support.h"
+#include "picture/fitting.h"
+#include "picture/orientation.h"
 
 namespace velmor {
 namespace {
@@ -27,10 +30,15 @@ struct PngDecodeJob {
     size_t size;
     size_t position;
     uint64_t maxPixels;
-    // Called once with the size; false when the bitmap cannot be made. Must not throw.
-    bool (*allocate)(void* context, png_uint_32 width, png_uint_32 height);
-    // Called for every row in order, as B, G, R, A bytes.
-    void (*row)(void* context, png_uint_32 y, const unsigned char* bgra);
+    // Called once with the size and whether the rows come interlaced; false when the output cannot
+    // be made. The callbacks must not throw.
+    bool (*allocate)(void* context, png_uint_32 width, png_uint_32 height, bool interlaced);
+    // Where row y goes, as B, G, R bytes (a picture without transparency is decoded straight there).
+    unsigned char* (*target)(void* context, png_uint_32 y);
+    // Blends a row of B, G, R, A bytes of a picture with transparency into its target.
+    void (*flatten)(void* context, const unsigned char* bgra, unsigned char* bgr);
+    // Row y is complete in its target.
+    void (*done)(void* context, png_uint_32 y);
     void* context;
     png_structp png;
     png_infop info;
@@ -92,24 +100,35 @@ int RunPngDecode(PngDecodeJob* job) {
                       static_cast<unsigned>(height));
         png_error(job->png, job->message);
     }
-    // Every colour type to 8-bit B, G, R, A: palettes and low bit depths widened, a transparent
-    // colour turned into alpha, grey spread over three channels, opaque pixels given alpha 255.
+    // Every colour type to 8-bit B, G, R (and A where the picture has transparency): palettes and
+    // low bit depths widened, a transparent colour turned into alpha, grey spread over three
+    // channels. A picture without transparency is decoded straight into the bitmap's rows.
+    const png_byte colorType = png_get_color_type(job->png, job->info);
+    const bool opaque = (colorType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(job->png, job->info, PNG_INFO_tRNS);
     png_set_expand(job->png);
     png_set_scale_16(job->png);
     png_set_gray_to_rgb(job->png);
     png_set_bgr(job->png);
-    png_set_filler(job->png, 0xFF, PNG_FILLER_AFTER);
+    if (!opaque) png_set_filler(job->png, 0xFF, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(job->png);
     png_read_update_info(job->png, job->info);
     const size_t rowBytes = png_get_rowbytes(job->png, job->info);
-    if (rowBytes < static_cast<size_t>(width) * 4) png_error(job->png, "unexpected row layout");
-    if (!job->allocate(job->context, width, height)) png_error(job->png, "out of memory for the picture");
-    if (passes == 1) {
+    if (rowBytes != static_cast<size_t>(width) * (opaque ? 3 : 4)) png_error(job->png, "unexpected row layout");
+    if (!job->allocate(job->context, width, height, passes > 1)) png_error(job->png, "out of memory for the picture");
+    if (opaque) {
+        // Interlaced rows fill in over seven passes, each pass over every row.
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y) {
+                png_read_row(job->png, job->target(job->context, y), nullptr);
+                if (pass == passes - 1) job->done(job->context, y);
+            }
+    } else if (passes == 1) {
         job->buffer = static_cast<unsigned char*>(std::malloc(rowBytes));
         if (job->buffer == nullptr) png_error(job->png, "out of memory for the picture");
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(job->png, job->buffer, nullptr);
-            job->row(job->context, y, job->buffer);
+            job->flatten(job->context, job->buffer, job->target(job->context, y));
+            job->done(job->context, y);
         }
     } else {
         // Interlaced rows fill in over seven passes, so the whole picture is held until the last.
@@ -118,30 +137,61 @@ int RunPngDecode(PngDecodeJob* job) {
         if (job->buffer == nullptr || job->pointers == nullptr) png_error(job->png, "out of memory for the picture");
         for (png_uint_32 y = 0; y < height; ++y) job->pointers[y] = job->buffer + rowBytes * y;
         png_read_image(job->png, job->pointers);
-        for (png_uint_32 y = 0; y < height; ++y) job->row(job->context, y, job->pointers[y]);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            job->flatten(job->context, job->pointers[y], job->target(job->context, y));
+            job->done(job->context, y);
+        }
     }
     FreeDecodeJob(job);
     return 1;
 }
 
-struct DecodeTarget {
-    Bitmap24* bitmap;
+// Where decoded rows go: straight into a bitmap of the picture's size, or, when the size rule asks
+// for another size, through a resampler, so the full-size picture is never held (as for JPEG). The
+// orientation is read from the file before the first row, so the resampler hands out the upright
+// picture. Interlaced rows arrive over seven passes and are resampled once they are all there.
+struct RowSink {
+    const PictureSizeRule* sizeRule;
+    uint8_t turn;
     AlphaFlattener flattener;
+    int32_t width;
+    Bitmap24 bitmap;
+    std::unique_ptr<StreamResampler> resampler;
 };
 
-bool AllocateTarget(void* context, png_uint_32 width, png_uint_32 height) {
-    Bitmap24* bitmap = static_cast<DecodeTarget*>(context)->bitmap;
+bool BeginRows(void* context, png_uint_32 width, png_uint_32 height, bool interlaced) {
+    RowSink* sink = static_cast<RowSink*>(context);
     try {
-        bitmap->Resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
-    } catch (const std::bad_alloc&) {
+        const int32_t w = static_cast<int32_t>(width);
+        const int32_t h = static_cast<int32_t>(height);
+        sink->width = w;
+        const PictureSize upright = SwapsAxes(sink->turn) ? PictureSize{h, w} : PictureSize{w, h};
+        PictureSize size = upright;
+        if (!interlaced && *sink->sizeRule) size = (*sink->sizeRule)(upright.width, upright.height);
+        if (size == upright) {
+            sink->bitmap.Resize(w, h);
+            return !sink->bitmap.Empty();
+        }
+        sink->resampler = std::make_unique<StreamResampler>(w, h, size.width, size.height, sink->turn);
+        return true;
+    } catch (...) {
         return false;
     }
-    return !bitmap->Empty();
 }
 
-void FlattenRow(void* context, png_uint_32 y, const unsigned char* bgra) {
-    DecodeTarget* target = static_cast<DecodeTarget*>(context);
-    target->flattener.Row(bgra, target->bitmap->Width(), target->bitmap->Row(static_cast<int32_t>(y)));
+unsigned char* RowTarget(void* context, png_uint_32 y) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    return sink->resampler ? sink->resampler->Slot(0) : sink->bitmap.Row(static_cast<int32_t>(y));
+}
+
+void FlattenRow(void* context, const unsigned char* bgra, unsigned char* bgr) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    sink->flattener.Row(bgra, sink->width, bgr);
+}
+
+void RowDone(void* context, png_uint_32) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    if (sink->resampler) sink->resampler->PushRow(sink->resampler->Slot(0));
 }
 
 struct PngEncodeJob {
@@ -203,19 +253,37 @@ int RunPngEncode(PngEncodeJob* job) {
 
 }  // namespace
 
-Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits) {
+Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits,
+                           const PictureSizeRule& sizeRule, const DecodeOptions& options) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Error("not a PNG file");
-    Bitmap24 bitmap;
-    DecodeTarget target{&bitmap, AlphaFlattener(color)};
-    PngDecodeJob job{};
-    job.data = data;
-    job.size = size;
-    job.maxPixels = limits.maxPixels;
-    job.allocate = AllocateTarget;
-    job.row = FlattenRow;
-    job.context = &target;
-    if (!RunPngDecode(&job)) return Error(std::string("PNG: ") + job.message);
-    return bitmap;
+    PictureMetadata unused;
+    PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
+    return DecodeOrOutOfMemory([&]() -> Result<Bitmap24> {
+        ReadPngMetadata(data, size, metadata);
+        RowSink sink{&sizeRule, options.upright ? metadata.orientation : kOrientationUpright, AlphaFlattener(color), 0,
+                     Bitmap24(), nullptr};
+        PngDecodeJob job{};
+        job.data = data;
+        job.size = size;
+        job.maxPixels = limits.maxPixels;
+        job.allocate = BeginRows;
+        job.target = RowTarget;
+        job.flatten = FlattenRow;
+        job.done = RowDone;
+        job.context = &sink;
+        if (!RunPngDecode(&job)) return Error(std::string("PNG: ") + job.message);
+        if (sink.resampler) {
+            metadata.pixelsUpright = sink.turn != kOrientationUpright;
+            return std::move(sink.resampler->Result());
+        }
+        SettleOrientation(sink.bitmap, metadata, options.upright);
+        if (sizeRule) {
+            const PictureSize ruled = sizeRule(sink.bitmap.Width(), sink.bitmap.Height());
+            if (ruled.width != sink.bitmap.Width() || ruled.height != sink.bitmap.Height())
+                return ResampleBitmap(sink.bitmap, ruled.width, ruled.height);
+        }
+        return std::move(sink.bitmap);
+    });
 }
 
 Result<std::string> EncodePng(const Bitmap24& bitmap) {

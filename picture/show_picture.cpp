@@ -29,11 +29,11 @@ bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
         PictureMetadata metadata;
         const DecodeOptions reading{stage.autoRotate, &metadata};
         const PictureSize size = stage.size();
-        // A picture headed for the scaling fit is fitted as it loads: a JPEG is resampled row by row
-        // as it is decoded, the same pixels as decoding and then fitting without ever holding the
-        // full-size picture (a camera's 12 megapixels would otherwise cost 36 MB and most of the load
-        // time); a WebP is scaled by libwebp as it decodes; the other formats are fitted right after
-        // decoding, before the picture takes them. The rule sees the upright size, so a picture
+        // A picture headed for the scaling fit is fitted as it loads: a JPEG or PNG is resampled row
+        // by row as it is decoded, the same pixels as decoding and then fitting without ever holding
+        // the full-size picture (a camera's 12 megapixels would otherwise cost 36 MB and most of the
+        // load time); a WebP is scaled by libwebp as it decodes; the other formats are fitted right
+        // after decoding, before the picture takes them. The rule sees the upright size, so a picture
         // whose axes swap is fitted as it will stand.
         PictureSizeRule fitRule;
         if (FitsWhileLoading(stage, size)) {

@@ -83,6 +83,34 @@ TEST(Orientation, PngEXIfChunkTurnsThePictureUnlessAskedForAsStored) {
     }
 }
 
+TEST(Orientation, PngTurnedWhileResamplingEqualsTurningThenResampling) {
+    // Opaque, with alpha flattened onto the colour, and interlaced (resampled once whole).
+    for (const char* file : {"plasma.png", "grey-alpha.png", "interlaced.png"}) {
+        const std::string plain = ReadFixture(file);
+        Result<Bitmap24> stored = DecodePng(Bytes(plain), plain.size(), 0x204060);
+        ASSERT_TRUE(stored.ok()) << file;
+        for (uint8_t o : {1, 3, 6, 7}) {
+            const std::string png = WithChunks(plain, PngChunk("eXIf", OrientationExif(o)));
+            const Bitmap24 upright = OrientBitmap(*stored, o);
+            for (PictureSize size : {PictureSize{20, 12}, PictureSize{80, 50}, PictureSize{13, 29}}) {
+                PictureSize asked;
+                PictureMetadata metadata;
+                Result<Bitmap24> streamed = DecodePng(Bytes(png), png.size(), 0x204060, {},
+                                                      [&](int32_t w, int32_t h) {
+                                                          asked = {w, h};
+                                                          return size;
+                                                      },
+                                                      DecodeOptions{true, &metadata});
+                ASSERT_TRUE(streamed.ok()) << file;
+                EXPECT_EQ(asked, (PictureSize{upright.Width(), upright.Height()})) << file << " " << int(o);
+                EXPECT_EQ(*streamed, ResampleBitmap(upright, size.width, size.height))
+                    << file << " " << int(o) << " to " << size.width << "x" << size.height;
+                EXPECT_EQ(metadata.pixelsUpright, o != 1);
+            }
+        }
+    }
+}
+
 TEST(Orientation, JpegTurnedWhileResamplingEqualsTurningThenResampling) {
     const std::string plain = ReadFixture("baseline.jpg");  // 37 x 23
     Result<Bitmap24> stored = DecodeJpeg(Bytes(plain), plain.size());
