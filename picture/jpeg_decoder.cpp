@@ -14,6 +14,10 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "picture/codecs.h"
 #include "picture/fitting.h"
 #include "picture/orientation.h"
@@ -121,7 +125,31 @@ void JpegProgress(j_common_ptr cinfo) {
 // through.
 void InkRowToBgr(const unsigned char* cmyk, unsigned width, int inverted, unsigned char* bgr) {
     const unsigned flip = inverted ? 0u : 255u;  // v ^ 255 is 255 - v for a byte
-    for (unsigned x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    unsigned x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: light * k + 128 is at most 65153 and the rounding sum
+    // at most 65407, so the lanes hold exactly the numbers of the loop below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flipBytes = _mm_set1_epi8(static_cast<char>(flip));
+    const __m128i half = _mm_set1_epi16(128);
+    alignas(16) unsigned char light[16];
+    for (; x + 4 <= width; x += 4, cmyk += 16, bgr += 12) {
+        const __m128i inks = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cmyk)), flipBytes);
+        __m128i lanes[2] = {_mm_unpacklo_epi8(inks, zero), _mm_unpackhi_epi8(inks, zero)};  // c m y k, c m y k
+        for (__m128i& v : lanes) {
+            const __m128i k = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, k), half);
+            v = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(light), _mm_packus_epi16(lanes[0], lanes[1]));
+        for (int p = 0; p < 4; ++p) {
+            bgr[3 * p] = light[4 * p + 2];
+            bgr[3 * p + 1] = light[4 * p + 1];
+            bgr[3 * p + 2] = light[4 * p];
+        }
+    }
+#endif
+    for (; x < width; ++x, cmyk += 4, bgr += 3) {
         const unsigned k = cmyk[3] ^ flip;
         for (int c = 0; c < 3; ++c) {
             // light * k / 255, rounded to nearest, without a division
