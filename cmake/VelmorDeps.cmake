@@ -51,11 +51,11 @@ velmor_imported(mpg123 mpg123.h mpg123)
 velmor_imported(webp webp/decode.h webp)
 velmor_imported(webpdemux webp/demux.h webpdemux)
 target_link_libraries(velmor::webpdemux INTERFACE velmor::webp)
-# AVIF: libavif over dav1d, the AV1 decoder (natively over whatever Debian's shared libavif uses).
-velmor_imported(avif avif/avif.h avif)
-if(WIN32)
-  velmor_imported(dav1d dav1d/dav1d.h dav1d)
-  target_link_libraries(velmor::avif INTERFACE velmor::dav1d)
+# AVIF: natively libavif over the AV1 decoders Debian builds it with. Debian's libavif source
+# package cannot be fetched from the registry (its tarball answers "not found", in this release and
+# the next), so the Windows build leaves AVIF to the system's imaging codecs, as HEIF.
+if(NOT WIN32)
+  velmor_imported(avif avif/avif.h avif)
 endif()
 target_link_libraries(velmor::png INTERFACE velmor::zlib)
 target_link_libraries(velmor::minizip INTERFACE velmor::zlib)

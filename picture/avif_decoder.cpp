@@ -8,6 +8,8 @@
 // encoder that writes both (as converters from JPEG do) does not get its picture turned twice.
 #include "picture/codecs.h"
 
+#if VELMOR_WITH_AVIF
+
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -110,3 +112,5 @@ Result<Bitmap24> DecodeAvif(const uint8_t* data, size_t size, ColorRef color, co
 }
 
 }  // namespace velmor
+
+#endif  // VELMOR_WITH_AVIF

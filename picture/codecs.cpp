@@ -37,8 +37,8 @@ bool BuiltIn(Format format) {
         case Format::Png:
         case Format::Bmp:
         case Format::Webp:
-        case Format::Avif:
         case Format::Ico: return true;
+        case Format::Avif: return VELMOR_WITH_AVIF != 0;
         case Format::Heif:
         case Format::Unknown: break;
     }
@@ -90,15 +90,18 @@ Result<Bitmap24> ToRuledSize(Result<Bitmap24> decoded, const PictureSizeRule& si
     return ResampleBitmap(*decoded, size.width, size.height);
 }
 
-// The platform's decoder for a file of the extension ext (upper case): HEIF, and whatever else the
-// platform adds. Its pixels are settled as asked, then brought to the size the rule gives.
+// The platform's decoder for a file of the extension ext (upper case): HEIF, AVIF where libavif is
+// not built in, and whatever else the platform adds. Its pixels are settled as asked, then brought to the size the rule gives.
 Result<Bitmap24> DecodeOnPlatform(const std::string& path, const std::string& ext, ColorRef color,
                                   const PictureLimits& limits, const DecodeOptions& options,
                                   const PictureSizeRule& sizeRule) {
     auto platform = GetPlatformPictureDecoder();
     if (!platform || !platform->Knows(ext)) {
-        if (FormatOfExtension(ext) == Format::Heif) return Error("HEIF pictures need a codec this system does not have: " + path);
-        return Error("no decoder for the extension \"" + ext + "\"");
+        switch (FormatOfExtension(ext)) {
+            case Format::Heif: return Error("HEIF pictures need a codec this system does not have: " + path);
+            case Format::Avif: return Error("AVIF pictures need a codec this system does not have: " + path);
+            default: return Error("no decoder for the extension \"" + ext + "\"");
+        }
     }
     PictureMetadata unused;
     PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
@@ -200,7 +203,13 @@ Result<Bitmap24> DecodeBytesAs(Format format, const std::string& path, const std
         case Format::Png: return DecodePng(data, size, color, limits, sizeRule, reading);
         case Format::Bmp: return ToRuledSize(DecodeBmp(data, size, limits.maxPixels), sizeRule);
         case Format::Webp: return DecodeWebp(data, size, color, limits, sizeRule, reading);
-        case Format::Avif: return ToRuledSize(DecodeAvif(data, size, color, limits, reading), sizeRule);
+        case Format::Avif:
+#if VELMOR_WITH_AVIF
+            return ToRuledSize(DecodeAvif(data, size, color, limits, reading), sizeRule);
+#else
+            // Also for a file whose extension names another format: the system's codec reads it.
+            return DecodeOnPlatform(path, ".AVIF", color, limits, options, sizeRule);
+#endif
         case Format::Ico: return ToRuledSize(DecodeIco(data, size, color, limits), sizeRule);
         case Format::Heif: return DecodeOnPlatform(path, ext, color, limits, options, sizeRule);
         case Format::Unknown: break;

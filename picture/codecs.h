@@ -75,16 +75,19 @@ Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, con
 // never held; an animation's frame is resampled after.
 Result<Bitmap24> DecodeWebp(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {},
                             const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
+#if VELMOR_WITH_AVIF
 // AVIF: a still picture, or the first frame of a sequence; alpha flattened onto `color`. The
-// orientation is the container's rotation and mirror, or where it has neither, its Exif's.
+// orientation is the container's rotation and mirror, or where it has neither, its Exif's. Built
+// where libavif is (the native tools); the Windows runtime leaves AVIF to the system's codecs.
 Result<Bitmap24> DecodeAvif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {},
                             const DecodeOptions& options = {});
+#endif
 // An icon (.ICO, and cursors of the same layout): its largest image, the deepest of equally large
 // ones, a DIB or a PNG; transparent parts (alpha, or the mask) show `color`.
 Result<Bitmap24> DecodeIco(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
 
-// Decoders that the platform adds for further extensions (on Windows: icons, TIFF, HEIF and the
-// other formats the imaging component has installed, and metafiles). The built-in decoders
+// Decoders that the platform adds for further extensions (on Windows: icons, TIFF, HEIF, AVIF and
+// the other formats the imaging component has installed, and metafiles). The built-in decoders
 // come first; the platform is asked about extensions they do not know, and about icons, which it
 // shows at the system's icon size where it has them.
 class PlatformPictureDecoder {
@@ -108,8 +111,8 @@ void SetPlatformPictureDecoder(std::shared_ptr<const PlatformPictureDecoder> dec
 std::shared_ptr<const PlatformPictureDecoder> GetPlatformPictureDecoder();
 
 // Whether the picture loader takes files of the extension (".JPG", any case): the built-in formats,
-// the HEIF extensions (decoded where the system has a codec for them, skipped elsewhere), and
-// whatever the platform adds.
+// the HEIF and AVIF extensions (decoded where the system has a codec for them, skipped elsewhere),
+// and whatever the platform adds.
 bool KnowsPictureExtension(const std::string& ext);
 
 // Reading a picture file whole, once: opened (and read) or not, since the show passes over a JPEG

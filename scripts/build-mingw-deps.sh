@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache_root=${VELMOR_CACHE:-$HOME/.cache/velmor}
-sources=(libjpeg-turbo giflib libpng1.6 zlib mpg123 libwebp dav1d libavif)
+sources=(libjpeg-turbo giflib libpng1.6 zlib mpg123 libwebp)
 triplets=(x86_64-w64-mingw32 i686-w64-mingw32)
 
 ensure_deb_src() {
@@ -114,40 +114,6 @@ TC
     -DCMAKE_INSTALL_PREFIX="$p" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
     -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
     -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF >/dev/null
-  cmake --build "$b" -j "$jobs" >/dev/null
-  cmake --install "$b" >/dev/null
-
-  # dav1d, the AV1 decoder under libavif: meson with a cross file of this triplet, nasm for its
-  # assembly; the library only
-  case $t in x86_64*) meson_cpu=x86_64 ;; *) meson_cpu=x86 ;; esac
-  cross="$work/meson-cross-$t.txt"
-  cat > "$cross" <<CROSS
-[binaries]
-c = '$t-gcc-posix'
-ar = '$t-ar'
-strip = '$t-strip'
-windres = '$t-windres'
-nasm = 'nasm'
-
-[host_machine]
-system = 'windows'
-cpu_family = '$meson_cpu'
-cpu = '$meson_cpu'
-endian = 'little'
-CROSS
-  b="$work/b-dav1d-$t"
-  meson setup "$b" src-dav1d --cross-file "$cross" --prefix "$p" --libdir lib --buildtype release \
-    --default-library static -Denable_tools=false -Denable_tests=false -Denable_examples=false >/dev/null
-  ninja -C "$b" -j "$jobs" >/dev/null
-  meson install -C "$b" >/dev/null
-
-  # libavif over that dav1d (found through its pkg-config file), decoding only; no apps or tests
-  b="$work/b-avif-$t"
-  PKG_CONFIG_LIBDIR="$p/lib/pkgconfig" PKG_CONFIG_PATH="" \
-    cmake -S src-libavif -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$p" -DBUILD_SHARED_LIBS=OFF -DAVIF_CODEC_DAV1D=ON -DAVIF_CODEC_AOM=OFF \
-    -DAVIF_CODEC_LIBGAV1=OFF -DAVIF_CODEC_RAV1E=OFF -DAVIF_CODEC_SVT=OFF -DAVIF_BUILD_APPS=OFF \
-    -DAVIF_BUILD_TESTS=OFF -DAVIF_BUILD_EXAMPLES=OFF -DAVIF_ENABLE_WERROR=OFF >/dev/null
   cmake --build "$b" -j "$jobs" >/dev/null
   cmake --install "$b" >/dev/null
 

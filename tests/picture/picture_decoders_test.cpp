@@ -63,9 +63,11 @@ TEST(PictureDecoders, MatchTheReferenceDecodings) {
         // dwebp decodes with the same library; lossless alpha blends as the PNG does
         {"plasma.webp", "plasma.webp.ref.bmp", 0},
         {"alpha.webp", "alpha.png.ref.bmp", 1},
+#if VELMOR_WITH_AVIF
         // avifdec converts the colours with its own rounding
         {"plasma.avif", "plasma.avif.ref.bmp", 2},
         {"alpha.avif", "alpha.png.ref.bmp", 1},
+#endif
         // the largest of the icon's three images, its alpha blended
         {"multi.ico", "multi.ico.ref.bmp", 1},
     };
@@ -94,7 +96,9 @@ TEST(PictureDecoders, JpegResampledWhileDecodingEqualsDecodingThenResampling) {
 
 TEST(PictureDecoders, AnimationsGiveTheirFirstFrame) {
     const char* files[] = {"animated.gif", "animated.webp",
+#if VELMOR_WITH_AVIF
                            "animated.avif",
+#endif
     };
     for (const char* file : files) {
         Result<Bitmap24> decoded = DecodePictureFile(FixturePath(file), kFlatColor);
@@ -293,7 +297,9 @@ TEST(PictureDecoders, PixelLimitHoldsForEveryFormat) {
     EXPECT_FALSE(DecodePictureFile(FixturePath("transparent.gif"), kFlatColor, small).ok());
     small.maxPixels = 37 * 23 - 1;
     for (const char* f : {"plasma.webp", "cmyk.jpg",
+#if VELMOR_WITH_AVIF
                           "plasma.avif",
+#endif
          }) {
         Result<Bitmap24> decoded = DecodePictureFile(FixturePath(f), kFlatColor, small);
         ASSERT_FALSE(decoded.ok()) << f;

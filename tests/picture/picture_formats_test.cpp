@@ -39,7 +39,9 @@ TEST(PictureFormats, AnExtensionThatLiesGivesWayToTheSignature) {
         {"plasma.png.ref.bmp", "bmp-as.gif"},
         {"plasma.webp", "webp-as.jpg"},
         {"progressive.jpg", "jpeg-as.webp"},
+#if VELMOR_WITH_AVIF
         {"plasma.avif", "avif-as.png"},
+#endif
     };
     ScratchFolder folder;
     for (const LyingCase& c : cases) {

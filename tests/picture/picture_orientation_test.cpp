@@ -202,6 +202,7 @@ TEST(Orientation, WebpExifChunkTurnsThePictureAndTheRuleSeesItUpright) {
     }
 }
 
+#if VELMOR_WITH_AVIF
 // Each fixture holds plasma.png stored turned, losslessly, with the container's rotation and
 // mirror, or an Exif orientation, that stand it upright again (scripts/make-picture-fixtures.sh).
 // libavif hands the container's turn to its caller; it must be applied, and an Exif orientation
@@ -234,6 +235,7 @@ TEST(Orientation, AvifContainerTurnOrElseExifTurnsThePictureOnce) {
         EXPECT_EQ(*asStored, OrientBitmap(*plasma, InverseOrientation(c.orientation))) << c.file;
     }
 }
+#endif
 
 // A platform decoder that reports a quarter turn; the turning one hands the pixels out upright
 // itself, as some system codecs do.

@@ -119,10 +119,10 @@ TEST_F(PlatformPictures, IconsShowTheImageOfTheSystemIconSize) {
     EXPECT_EQ(icon->Width(), GetSystemMetrics(SM_CXICON));
 }
 
-// HEIF comes from the system's imaging codecs; without one the picture is an error, which the show
-// skips. AVIF is decoded by the runtime itself, with or without a system codec.
-TEST_F(PlatformPictures, HeifNeedsASystemCodecAndAvifDoesNot) {
-    for (const char* ext : {".HEIC", ".HEIF"}) {
+// HEIF and AVIF come from the system's imaging codecs; without one the picture is an error, which
+// the show skips.
+TEST_F(PlatformPictures, HeifAndAvifNeedASystemCodec) {
+    for (const char* ext : {".HEIC", ".HEIF", ".AVIF"}) {
         if (GetPlatformPictureDecoder()->Knows(ext)) continue;
         const std::string path = folder.File(std::string("photo") + ext);
         ASSERT_TRUE(WriteWholeFile(path, std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)));
@@ -131,9 +131,7 @@ TEST_F(PlatformPictures, HeifNeedsASystemCodecAndAvifDoesNot) {
         EXPECT_NE(decoded.error().find("codec"), std::string::npos) << decoded.error();
     }
     EXPECT_TRUE(KnowsPictureExtension(".heic"));
-    Result<Bitmap24> avif = DecodePictureFile(FixturePath("plasma.avif"), kColor);
-    ASSERT_TRUE(avif.ok()) << avif.error();
-    EXPECT_EQ(avif->Width(), 37);
+    EXPECT_TRUE(KnowsPictureExtension(".avif"));
 }
 
 TEST_F(PlatformPictures, EnhancedMetafilesAreDrawnOnTheColour) {
