@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #if VELMOR_WITH_AVIF
     using namespace velmor;
     PictureMetadata metadata;
-    fuzz::CheckDecoded(DecodeAvif(data, size, fuzz::kFuzzColor, fuzz::FuzzLimits(), DecodeOptions{true, &metadata}));
+    fuzz::CheckDecoded(DecodeAvif(data, size, fuzz::kFuzzColor, fuzz::FuzzLimits()));
+    const PictureSizeRule shrink = [](int32_t w, int32_t h) { return PictureSize{w / 2 + 1, h / 3 + 1}; };
+    fuzz::CheckDecoded(DecodeAvif(data, size, fuzz::kFuzzColor, fuzz::FuzzLimits(), shrink, DecodeOptions{true, &metadata}));
 #else
     (void)data;
     (void)size;

@@ -1,8 +1,8 @@
 // AVIF decoding through libavif (and the AV1 decoder it is built with): a still picture, or the
 // first frame of a sequence. The size in the container is checked against the pixel limit before
 // anything is decoded, and the AV1 decoder is held to the same limit for what its stream claims.
-// A picture without alpha is converted straight into the bitmap's rows; one with alpha through a
-// B, G, R, A buffer, flattened onto Color.
+// The colours are converted a band of rows at a time (alpha flattened onto Color), into the bitmap
+// or, for a picture headed for the scaling fit, through the resampler, as JPEG rows are.
 // libavif leaves the container's rotation (irot) and mirror (imir) to its caller; they become the
 // picture's orientation, and an Exif orientation counts only where the container has neither, so an
 // encoder that writes both (as converters from JPEG do) does not get its picture turned twice.
@@ -10,7 +10,9 @@
 
 #if VELMOR_WITH_AVIF
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -19,6 +21,7 @@
 #include <avif/avif.h>
 
 #include "picture/decoder_support.h"
+#include "picture/fitting.h"
 #include "picture/orientation.h"
 
 namespace velmor {
@@ -51,8 +54,58 @@ void ReadAvifMetadata(const avifImage& image, PictureMetadata& metadata) {
     if (image.transformFlags & (AVIF_TRANSFORM_IROT | AVIF_TRANSFORM_IMIR)) metadata.orientation = ContainerOrientation(image);
 }
 
+struct AvifImageDeleter {
+    void operator()(avifImage* image) const { avifImageDestroy(image); }
+};
+
+// Rows handed out per conversion, and the rows converted beyond each side of a band: the chroma
+// upsampling of 4:2:0 and 4:2:2 pictures reads the neighbouring chroma rows, so with them in view
+// every row of the band comes out as converting the whole picture at once would give it.
+constexpr int32_t kBandRows = 32;
+constexpr int32_t kBandMargin = 4;
+
+// Converts the picture to B, G, R rows band by band, alpha flattened onto the colour: row y goes
+// where target(y) points, then done(y) is called. Only one band of converted rows is held.
+template <typename Target, typename Done>
+Status ConvertInBands(const avifImage* image, ColorRef color, Target target, Done done) {
+    const int32_t w = static_cast<int32_t>(image->width);
+    const int32_t h = static_cast<int32_t>(image->height);
+    const bool alpha = image->alphaPlane != nullptr;
+    const size_t rowBytes = static_cast<size_t>(w) * (alpha ? 4 : 3);
+    std::vector<uint8_t> band(rowBytes * (kBandRows + 2 * kBandMargin));
+    std::unique_ptr<avifImage, AvifImageDeleter> view(avifImageCreateEmpty());
+    if (!view) throw std::bad_alloc();
+    const AlphaFlattener flattener(color);
+    for (int32_t top = 0; top < h; top += kBandRows) {
+        const int32_t end = std::min(h, top + kBandRows);
+        const int32_t from = std::max(0, top - kBandMargin);  // even, as 4:2:0 needs
+        const int32_t to = std::min(h, end + kBandMargin);
+        const avifCropRect rect{0, static_cast<uint32_t>(from), static_cast<uint32_t>(w), static_cast<uint32_t>(to - from)};
+        avifResult r = avifImageSetViewRect(view.get(), image, &rect);
+        if (r != AVIF_RESULT_OK) return AvifError("cannot convert the colours", r);
+        avifRGBImage rgb;
+        avifRGBImageSetDefaults(&rgb, view.get());
+        rgb.depth = 8;
+        rgb.format = alpha ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
+        rgb.pixels = band.data();
+        rgb.rowBytes = static_cast<uint32_t>(rowBytes);
+        r = avifImageYUVToRGB(view.get(), &rgb);
+        if (r != AVIF_RESULT_OK) return AvifError("cannot convert the colours", r);
+        for (int32_t y = top; y < end; ++y) {
+            const uint8_t* converted = band.data() + rowBytes * static_cast<size_t>(y - from);
+            uint8_t* row = target(y);
+            if (alpha)
+                flattener.Row(converted, w, row);
+            else
+                std::memcpy(row, converted, rowBytes);
+            done(y);
+        }
+    }
+    return Status();
+}
+
 Result<Bitmap24> Decode(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits,
-                        PictureMetadata& metadata) {
+                        const PictureSizeRule& sizeRule, bool upright, PictureMetadata& metadata) {
     std::unique_ptr<avifDecoder, AvifDecoderDeleter> decoder(avifDecoderCreate());
     if (!decoder) return Error("out of memory for the picture");
     decoder->maxThreads = 1;
@@ -75,40 +128,36 @@ Result<Bitmap24> Decode(const uint8_t* data, size_t size, ColorRef color, const 
     if (image->width != w || image->height != h) return Error("AVIF: the picture data does not match its container");
     ReadAvifMetadata(*image, metadata);
 
-    Bitmap24 out(static_cast<int32_t>(w), static_cast<int32_t>(h));
-    if (out.Empty()) return Error("out of memory for the picture");
-    avifRGBImage rgb;
-    avifRGBImageSetDefaults(&rgb, image);
-    rgb.depth = 8;
-    if (image->alphaPlane == nullptr) {
-        rgb.format = AVIF_RGB_FORMAT_BGR;
-        rgb.pixels = out.Data();
-        rgb.rowBytes = static_cast<uint32_t>(out.Stride());
-        r = avifImageYUVToRGB(image, &rgb);
-        if (r != AVIF_RESULT_OK) return AvifError("cannot convert the colours", r);
+    // At the size the rule gives for the upright picture: resampled row by row as the rows are
+    // converted (stood upright on the way), so the full-size picture is never held.
+    const int32_t width = static_cast<int32_t>(w);
+    const int32_t height = static_cast<int32_t>(h);
+    const uint8_t turn = upright ? metadata.orientation : kOrientationUpright;
+    const PictureSize uprightSize = SwapsAxes(turn) ? PictureSize{height, width} : PictureSize{width, height};
+    const PictureSize ruled = sizeRule ? sizeRule(uprightSize.width, uprightSize.height) : uprightSize;
+    if (ruled == uprightSize) {
+        Bitmap24 out(width, height);
+        if (out.Empty()) return Error("out of memory for the picture");
+        Status converted = ConvertInBands(image, color, [&](int32_t y) { return out.Row(y); }, [](int32_t) {});
+        if (!converted) return Error(converted.error());
+        SettleOrientation(out, metadata, upright);
         return out;
     }
-    rgb.format = AVIF_RGB_FORMAT_BGRA;
-    std::vector<uint8_t> bgra(static_cast<size_t>(w * h * 4));
-    rgb.pixels = bgra.data();
-    rgb.rowBytes = static_cast<uint32_t>(w * 4);
-    r = avifImageYUVToRGB(image, &rgb);
-    if (r != AVIF_RESULT_OK) return AvifError("cannot convert the colours", r);
-    const AlphaFlattener flattener(color);
-    for (int32_t y = 0; y < out.Height(); ++y)
-        flattener.Row(bgra.data() + static_cast<size_t>(rgb.rowBytes) * y, out.Width(), out.Row(y));
-    return out;
+    StreamResampler resampler(width, height, ruled.width, ruled.height, turn);
+    Status converted = ConvertInBands(image, color, [&](int32_t) { return resampler.Slot(0); },
+                                      [&](int32_t) { resampler.PushRow(resampler.Slot(0)); });
+    if (!converted) return Error(converted.error());
+    metadata.pixelsUpright = turn != kOrientationUpright;
+    return std::move(resampler.Result());
 }
 
 }  // namespace
 
 Result<Bitmap24> DecodeAvif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits,
-                            const DecodeOptions& options) {
+                            const PictureSizeRule& sizeRule, const DecodeOptions& options) {
     PictureMetadata unused;
     PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
-    Result<Bitmap24> decoded = DecodeOrOutOfMemory([&] { return Decode(data, size, color, limits, metadata); });
-    if (decoded) SettleOrientation(*decoded, metadata, options.upright);
-    return decoded;
+    return DecodeOrOutOfMemory([&] { return Decode(data, size, color, limits, sizeRule, options.upright, metadata); });
 }
 
 }  // namespace velmor

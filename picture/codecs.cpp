@@ -205,7 +205,7 @@ Result<Bitmap24> DecodeBytesAs(Format format, const std::string& path, const std
         case Format::Webp: return DecodeWebp(data, size, color, limits, sizeRule, reading);
         case Format::Avif:
 #if VELMOR_WITH_AVIF
-            return ToRuledSize(DecodeAvif(data, size, color, limits, reading), sizeRule);
+            return DecodeAvif(data, size, color, limits, sizeRule, reading);
 #else
             // Also for a file whose extension names another format: the system's codec reads it.
             return DecodeOnPlatform(path, ".AVIF", color, limits, options, sizeRule);

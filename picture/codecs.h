@@ -79,8 +79,10 @@ Result<Bitmap24> DecodeWebp(const uint8_t* data, size_t size, ColorRef color, co
 // AVIF: a still picture, or the first frame of a sequence; alpha flattened onto `color`. The
 // orientation is the container's rotation and mirror, or where it has neither, its Exif's. Built
 // where libavif is (the native tools); the Windows runtime leaves AVIF to the system's codecs.
+// With a size rule that asks for another size, the rows go through ResampleBitmap's filter as they
+// are converted, as for JPEG, and the full-size picture is never held.
 Result<Bitmap24> DecodeAvif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {},
-                            const DecodeOptions& options = {});
+                            const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
 #endif
 // An icon (.ICO, and cursors of the same layout): its largest image, the deepest of equally large
 // ones, a DIB or a PNG; transparent parts (alpha, or the mask) show `color`.
@@ -127,7 +129,7 @@ PictureRead ReadPictureFile(const std::string& path, const PictureLimits& limits
 // metadata come from JPEG's Exif, XMP and IPTC segments, PNG's eXIf and XMP chunks, WebP's EXIF and
 // XMP chunks, AVIF's Exif and XMP items and its rotation and mirror, and what the platform's
 // decoders report. With a size rule that asks for another size the result is resampled to it (a
-// JPEG, PNG or WebP as it decodes, the others after); with DecodeOptions::upright the rule sees the
+// JPEG, PNG, WebP or AVIF as it decodes, the others after); with DecodeOptions::upright the rule sees the
 // upright size.
 Result<Bitmap24> DecodePictureBytes(const std::string& path, const std::string& bytes, ColorRef color,
                                     const PictureLimits& limits = {}, const DecodeOptions& options = {},

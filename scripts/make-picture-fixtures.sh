@@ -73,6 +73,10 @@ convert -size 4x4 xc:red PNG24:frame1.png
 convert -size 4x4 xc:lime PNG24:frame2.png
 avifenc -j 1 -l frame1.png frame2.png animated.avif >/dev/null
 rm frame1.png frame2.png
+# A taller 4:2:0 AVIF, whose colours are converted in several bands of rows.
+convert plasma.png -resize '61x97!' PNG24:tall.png
+avifenc -j 1 -s 6 -y 420 --min 20 --max 30 tall.png tall.avif >/dev/null
+rm tall.png
 
 # AVIF that stands upright only when its container's turn is applied (lossless, so the upright
 # picture is plasma.png to the pixel): turn[-r<irot>][-m<imir>].avif holds plasma turned back by

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include <jpeglib.h>
+#if VELMOR_WITH_AVIF
+#include <avif/avif.h>
+#endif
 
 #include "picture/codecs.h"
 #include "picture/file_loader.h"
+#include "picture/fitting.h"
 #include "picture_test_util.h"
 
 namespace velmor {
@@ -192,6 +196,45 @@ TEST(PictureFormats, DamagedIconsAreRefusedWithoutReadingOutsideThem) {
     limits.maxPixels = 10'000'000;
     for (const auto& c : cases) EXPECT_FALSE(DecodeIco(Bytes(c.second), c.second.size(), 0, limits).ok()) << c.first;
 }
+
+#if VELMOR_WITH_AVIF
+// The picture converted whole by libavif in one call, as B, G, R rows.
+Bitmap24 WholeAvifConversion(const std::string& file) {
+    Bitmap24 out;
+    avifDecoder* decoder = avifDecoderCreate();
+    avifImage* image = avifImageCreateEmpty();
+    if (avifDecoderReadMemory(decoder, image, Bytes(file), file.size()) == AVIF_RESULT_OK) {
+        out.Resize(static_cast<int32_t>(image->width), static_cast<int32_t>(image->height));
+        avifRGBImage rgb;
+        avifRGBImageSetDefaults(&rgb, image);
+        rgb.format = AVIF_RGB_FORMAT_BGR;
+        rgb.depth = 8;
+        rgb.pixels = out.Data();
+        rgb.rowBytes = static_cast<uint32_t>(out.Stride());
+        if (avifImageYUVToRGB(image, &rgb) != AVIF_RESULT_OK) out = Bitmap24();
+    }
+    avifImageDestroy(image);
+    avifDecoderDestroy(decoder);
+    return out;
+}
+
+// AVIF colours are converted a band of rows at a time, each band with its neighbouring rows in view
+// so that 4:2:0 chroma upsampling meets no edge but the picture's: the rows are those of converting
+// the whole picture at once, and resampling as the bands come gives the resampled whole.
+TEST(PictureFormats, AvifConvertedInBandsEqualsConvertingWholeAndResamplesAsItComes) {
+    const std::string avif = ReadFixture("tall.avif");  // 61 x 97, 4:2:0
+    const Bitmap24 whole = WholeAvifConversion(avif);
+    ASSERT_EQ(whole.Height(), 97);
+    Result<Bitmap24> decoded = DecodeAvif(Bytes(avif), avif.size(), 0);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ(*decoded, whole);
+    for (PictureSize size : {PictureSize{20, 33}, PictureSize{61, 40}, PictureSize{100, 150}}) {
+        Result<Bitmap24> streamed = DecodeAvif(Bytes(avif), avif.size(), 0, {}, [size](int32_t, int32_t) { return size; });
+        ASSERT_TRUE(streamed.ok());
+        EXPECT_EQ(*streamed, ResampleBitmap(whole, size.width, size.height)) << size.width << "x" << size.height;
+    }
+}
+#endif
 
 // ---- CMYK and YCCK JPEGs --------------------------------------------------------------------
 
