@@ -108,7 +108,9 @@ TC
   cmake --build "$b" -j "$jobs" >/dev/null
   cmake --install "$b" >/dev/null
 
-  # libwebp: the decoder and the demuxer (first frames of animations); no tools, no encoder extras
+  # libwebp: the decoder and the demuxer (first frames of animations, EXIF and XMP chunks); no tools,
+  # no encoder extras. Its SSE2 paths are compiled in on both targets (the toolchain file's flags
+  # make SSE2 the i686 baseline) and chosen by the processor at run time, as libwebp does.
   b="$work/b-webp-$t"
   cmake -S src-libwebp -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$p" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
