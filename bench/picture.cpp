@@ -35,6 +35,7 @@
 #include "picture/codecs.h"
 #include "picture/fitting.h"
 #include "display/velmor_screen.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace {
 
@@ -93,29 +94,18 @@ Rgb QuarterTurned(const Rgb& upright) {
 // JPEG at quality 90, in RGB's usual YCbCr or, for `inks`, as Adobe's inverted CMYK; `exifTurn`
 // adds the Exif segment of orientation 6 (a quarter clockwise turn stands the picture upright).
 std::string EncodeJpeg(const Rgb& rgb, bool inks, bool exifTurn) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(rgb.width);
-    cinfo.image_height = static_cast<JDIMENSION>(rgb.height);
-    cinfo.input_components = inks ? 4 : 3;
-    cinfo.in_color_space = inks ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
+    JpegWriting w;
+    w.width = rgb.width;
+    w.height = rgb.height;
+    w.inks = inks;
     if (exifTurn) {
         // "Exif", TIFF header (little-endian), IFD0 with one entry: Orientation = 6.
         static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
                                               0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, kExif, sizeof kExif);
+        w.app1.assign(reinterpret_cast<const char*>(kExif), sizeof kExif);
     }
-    std::vector<unsigned char> row(static_cast<size_t>(rgb.width) * 4);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const unsigned char* src = &rgb.pixels[static_cast<size_t>(cinfo.next_scanline) * rgb.width * 3];
+    return WriteJpeg(w, [&](int y, unsigned char* row) {
+        const unsigned char* src = &rgb.pixels[static_cast<size_t>(y) * rgb.width * 3];
         if (inks) {
             // Inverted inks with no black: each channel's light as it is.
             for (int x = 0; x < rgb.width; ++x) {
@@ -125,16 +115,9 @@ std::string EncodeJpeg(const Rgb& rgb, bool inks, bool exifTurn) {
                 row[4 * x + 3] = 255;
             }
         } else {
-            std::copy(src, src + rgb.width * 3, row.begin());
+            std::copy(src, src + rgb.width * 3, row);
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    });
 }
 
 std::string EncodePngFile() {

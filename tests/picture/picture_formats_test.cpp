@@ -16,6 +16,7 @@
 #include "picture/file_loader.h"
 #include "picture/fitting.h"
 #include "picture_test_util.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace velmor {
 namespace {
@@ -241,34 +242,17 @@ TEST(PictureFormats, AvifConvertedInBandsEqualsConvertingWholeAndResamplesAsItCo
 // A 16 x 16 JPEG of one ink colour, written by libjpeg in the given colour space. With Adobe's
 // marker the inks are stored inverted, as Adobe's applications store them.
 std::string InkJpeg(J_COLOR_SPACE space, bool adobe, const unsigned char ink[4]) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = 16;
-    cinfo.image_height = 16;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, space);
-    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(16 * 4);
-    for (int x = 0; x < 16; ++x)
-        for (int c = 0; c < 4; ++c) row[4 * x + c] = adobe ? static_cast<unsigned char>(255 - ink[c]) : ink[c];
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    JpegWriting w;
+    w.width = 16;
+    w.height = 16;
+    w.inks = true;
+    w.stored = space;
+    w.adobeMarker = adobe;
+    w.quality = 100;
+    return WriteJpeg(w, [&](int, unsigned char* row) {
+        for (int x = 0; x < 16; ++x)
+            for (int c = 0; c < 4; ++c) row[4 * x + c] = adobe ? static_cast<unsigned char>(255 - ink[c]) : ink[c];
+    });
 }
 
 struct InkCase {
