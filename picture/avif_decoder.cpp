@@ -133,22 +133,12 @@ Result<Bitmap24> Decode(const uint8_t* data, size_t size, ColorRef color, const 
     const int32_t width = static_cast<int32_t>(w);
     const int32_t height = static_cast<int32_t>(h);
     const uint8_t turn = upright ? metadata.orientation : kOrientationUpright;
-    const PictureSize uprightSize = SwapsAxes(turn) ? PictureSize{height, width} : PictureSize{width, height};
-    const PictureSize ruled = sizeRule ? sizeRule(uprightSize.width, uprightSize.height) : uprightSize;
-    if (ruled == uprightSize) {
-        Bitmap24 out(width, height);
-        if (out.Empty()) return Error("out of memory for the picture");
-        Status converted = ConvertInBands(image, color, [&](int32_t y) { return out.Row(y); }, [](int32_t) {});
-        if (!converted) return Error(converted.error());
-        SettleOrientation(out, metadata, upright);
-        return out;
-    }
-    StreamResampler resampler(width, height, ruled.width, ruled.height, turn);
-    Status converted = ConvertInBands(image, color, [&](int32_t) { return resampler.Slot(0); },
-                                      [&](int32_t) { resampler.PushRow(resampler.Slot(0)); });
+    DecodedRows rows;
+    if (!rows.Begin(width, height, turn, sizeRule)) return Error("out of memory for the picture");
+    Status converted = ConvertInBands(image, color, [&](int32_t y) { return rows.Row(y); },
+                                      [&](int32_t y) { rows.Done(rows.Row(y)); });
     if (!converted) return Error(converted.error());
-    metadata.pixelsUpright = turn != kOrientationUpright;
-    return std::move(resampler.Result());
+    return rows.Finish(metadata, upright);
 }
 
 }  // namespace

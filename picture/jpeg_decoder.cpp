@@ -19,6 +19,7 @@
 #endif
 
 #include "picture/codecs.h"
+#include "picture/decoder_support.h"
 #include "picture/fitting.h"
 #include "picture/orientation.h"
 
@@ -259,22 +260,20 @@ int RunJpegDecode(JpegJob* job) {
     return 1;
 }
 
-// Where decoded rows go: straight into a bitmap of the picture's size, or through a resampler when
-// the size rule asks for another size, so the full-size picture is never held. The metadata arrives
-// first, so the turn is known before the first row.
+// Where decoded rows go (DecodedRows). The metadata arrives first, so the turn is known before the
+// first row.
 struct RowSink {
-    const PictureSizeRule* sizeRule;
-    PictureMetadata* metadata;
+    const PictureSizeRule& sizeRule;
+    PictureMetadata& metadata;
     bool upright;
-    Bitmap24 bitmap;
-    std::unique_ptr<StreamResampler> resampler;
+    DecodedRows rows;
     unsigned char* pending[16];
 };
 
 void ReadSegment(void* context, int marker, const unsigned char* data, unsigned length) {
     RowSink* sink = static_cast<RowSink*>(context);
     try {
-        ReadJpegSegment(marker, data, length, *sink->metadata);
+        ReadJpegSegment(marker, data, length, sink->metadata);
     } catch (...) {
         // Metadata that cannot be held is left out; the picture itself still decodes.
     }
@@ -283,19 +282,8 @@ void ReadSegment(void* context, int marker, const unsigned char* data, unsigned 
 int BeginRows(void* context, unsigned width, unsigned height) {
     RowSink* sink = static_cast<RowSink*>(context);
     try {
-        const int32_t w = static_cast<int32_t>(width);
-        const int32_t h = static_cast<int32_t>(height);
-        const uint8_t turn = sink->upright ? sink->metadata->orientation : kOrientationUpright;
-        const PictureSize upright = SwapsAxes(turn) ? PictureSize{h, w} : PictureSize{w, h};
-        PictureSize size = upright;
-        if (sink->sizeRule != nullptr && *sink->sizeRule) size = (*sink->sizeRule)(upright.width, upright.height);
-        if (size == upright) {
-            // Turned, if at all, once the whole picture is there.
-            sink->bitmap.Resize(w, h);
-            return sink->bitmap.Empty() ? 0 : 1;
-        }
-        sink->resampler = std::make_unique<StreamResampler>(w, h, size.width, size.height, turn);
-        return 1;
+        const uint8_t turn = sink->upright ? sink->metadata.orientation : kOrientationUpright;
+        return sink->rows.Begin(static_cast<int32_t>(width), static_cast<int32_t>(height), turn, sink->sizeRule) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -304,21 +292,19 @@ int BeginRows(void* context, unsigned width, unsigned height) {
 void RowBuffers(void* context, unsigned first, unsigned count, unsigned char** out) {
     RowSink* sink = static_cast<RowSink*>(context);
     for (unsigned i = 0; i < count; ++i)
-        out[i] = sink->pending[i] = sink->resampler ? sink->resampler->Slot(static_cast<int32_t>(i))
-                                                    : sink->bitmap.Row(static_cast<int32_t>(first + i));
+        out[i] = sink->pending[i] = sink->rows.Row(static_cast<int32_t>(first + i), static_cast<int32_t>(i));
 }
 
 void RowsDone(void* context, unsigned, unsigned count) {
     RowSink* sink = static_cast<RowSink*>(context);
-    if (!sink->resampler) return;
-    for (unsigned i = 0; i < count; ++i) sink->resampler->PushRow(sink->pending[i]);
+    for (unsigned i = 0; i < count; ++i) sink->rows.Done(sink->pending[i]);
 }
 
-Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const PictureSizeRule* sizeRule,
+Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const PictureSizeRule& sizeRule,
                         const DecodeOptions& options) {
     PictureMetadata unused;
     PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
-    RowSink sink{sizeRule, &metadata, options.upright, Bitmap24(), nullptr, {}};
+    RowSink sink{sizeRule, metadata, options.upright, DecodedRows(), {}};
     job.maxPixels = limits.maxPixels;
     // Progressive files keep every coefficient of the picture (six bytes a pixel for full-resolution
     // colour); anything beyond that is no picture we would show.
@@ -330,13 +316,7 @@ Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const Picture
     job.segment = ReadSegment;
     job.context = &sink;
     if (!RunJpegDecode(&job)) return Error(std::string("JPEG: ") + job.message);
-    if (sink.resampler) {
-        // The resampler hands out the upright picture when it was given a turn.
-        metadata.pixelsUpright = options.upright && metadata.orientation != kOrientationUpright;
-        return std::move(sink.resampler->Result());
-    }
-    SettleOrientation(sink.bitmap, metadata, options.upright);
-    return std::move(sink.bitmap);
+    return sink.rows.Finish(metadata, options.upright);
 }
 
 struct FileCloser {
@@ -352,7 +332,7 @@ Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimit
     JpegJob job{};
     job.data = data;
     job.size = static_cast<unsigned long>(size);
-    return RunJob(job, limits, &sizeRule, options);
+    return RunJob(job, limits, sizeRule, options);
 }
 
 Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits, const PictureSizeRule& sizeRule,
@@ -365,7 +345,7 @@ Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& li
     std::rewind(file.get());
     JpegJob job{};
     job.file = file.get();
-    return RunJob(job, limits, &sizeRule, options);
+    return RunJob(job, limits, sizeRule, options);
 }
 
 }  // namespace velmor

@@ -146,42 +146,28 @@ int RunPngDecode(PngDecodeJob* job) {
     return 1;
 }
 
-// Where decoded rows go: straight into a bitmap of the picture's size, or, when the size rule asks
-// for another size, through a resampler, so the full-size picture is never held (as for JPEG). The
-// orientation is read from the file before the first row, so the resampler hands out the upright
-// picture. Interlaced rows arrive over seven passes and are resampled once they are all there.
+// Where decoded rows go (DecodedRows); the orientation is read from the file before the first row.
+// Interlaced rows arrive over seven passes and are resampled once they are all there.
 struct RowSink {
     const PictureSizeRule* sizeRule;
     uint8_t turn;
     AlphaFlattener flattener;
     int32_t width;
-    Bitmap24 bitmap;
-    std::unique_ptr<StreamResampler> resampler;
+    DecodedRows rows;
 };
 
 bool BeginRows(void* context, png_uint_32 width, png_uint_32 height, bool interlaced) {
     RowSink* sink = static_cast<RowSink*>(context);
     try {
-        const int32_t w = static_cast<int32_t>(width);
-        const int32_t h = static_cast<int32_t>(height);
-        sink->width = w;
-        const PictureSize upright = SwapsAxes(sink->turn) ? PictureSize{h, w} : PictureSize{w, h};
-        PictureSize size = upright;
-        if (!interlaced && *sink->sizeRule) size = (*sink->sizeRule)(upright.width, upright.height);
-        if (size == upright) {
-            sink->bitmap.Resize(w, h);
-            return !sink->bitmap.Empty();
-        }
-        sink->resampler = std::make_unique<StreamResampler>(w, h, size.width, size.height, sink->turn);
-        return true;
+        sink->width = static_cast<int32_t>(width);
+        return sink->rows.Begin(sink->width, static_cast<int32_t>(height), sink->turn, *sink->sizeRule, !interlaced);
     } catch (...) {
         return false;
     }
 }
 
 unsigned char* RowTarget(void* context, png_uint_32 y) {
-    RowSink* sink = static_cast<RowSink*>(context);
-    return sink->resampler ? sink->resampler->Slot(0) : sink->bitmap.Row(static_cast<int32_t>(y));
+    return static_cast<RowSink*>(context)->rows.Row(static_cast<int32_t>(y));
 }
 
 void FlattenRow(void* context, const unsigned char* bgra, unsigned char* bgr) {
@@ -189,9 +175,9 @@ void FlattenRow(void* context, const unsigned char* bgra, unsigned char* bgr) {
     sink->flattener.Row(bgra, sink->width, bgr);
 }
 
-void RowDone(void* context, png_uint_32) {
+void RowDone(void* context, png_uint_32 y) {
     RowSink* sink = static_cast<RowSink*>(context);
-    if (sink->resampler) sink->resampler->PushRow(sink->resampler->Slot(0));
+    sink->rows.Done(sink->rows.Row(static_cast<int32_t>(y)));
 }
 
 struct PngEncodeJob {
@@ -261,7 +247,7 @@ Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, con
     return DecodeOrOutOfMemory([&]() -> Result<Bitmap24> {
         ReadPngMetadata(data, size, metadata);
         RowSink sink{&sizeRule, options.upright ? metadata.orientation : kOrientationUpright, AlphaFlattener(color), 0,
-                     Bitmap24(), nullptr};
+                     DecodedRows()};
         PngDecodeJob job{};
         job.data = data;
         job.size = size;
@@ -272,17 +258,14 @@ Result<Bitmap24> DecodePng(const uint8_t* data, size_t size, ColorRef color, con
         job.done = RowDone;
         job.context = &sink;
         if (!RunPngDecode(&job)) return Error(std::string("PNG: ") + job.message);
-        if (sink.resampler) {
-            metadata.pixelsUpright = sink.turn != kOrientationUpright;
-            return std::move(sink.resampler->Result());
+        const bool resampled = sink.rows.Resampling();
+        Bitmap24 picture = sink.rows.Finish(metadata, options.upright);
+        if (!resampled && sizeRule) {
+            const PictureSize ruled = sizeRule(picture.Width(), picture.Height());
+            if (ruled.width != picture.Width() || ruled.height != picture.Height())
+                return ResampleBitmap(picture, ruled.width, ruled.height);
         }
-        SettleOrientation(sink.bitmap, metadata, options.upright);
-        if (sizeRule) {
-            const PictureSize ruled = sizeRule(sink.bitmap.Width(), sink.bitmap.Height());
-            if (ruled.width != sink.bitmap.Width() || ruled.height != sink.bitmap.Height())
-                return ResampleBitmap(sink.bitmap, ruled.width, ruled.height);
-        }
-        return std::move(sink.bitmap);
+        return picture;
     });
 }
 
