@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Generates the demo screensaver's content into a folder: a dozen pictures of different sizes and
-# formats (JPEG, PNG, GIF, BMP), their captions, a short music file (MP3 when lame is installed,
-# WAV otherwise), a readme and the settings file velmor-demo.ini. Everything is drawn by ImageMagick
-# and sox from fixed seeds, so two runs give the same pictures.
+# formats (JPEG, PNG, GIF, BMP, WebP), their captions, a short music file (MP3 when lame is
+# installed, WAV otherwise), a readme and the settings file velmor-demo.ini. Everything is drawn by
+# ImageMagick and sox from fixed seeds, so two runs give the same pictures.
 # usage: scripts/make-demo.sh OUTDIR
 set -euo pipefail
 out=${1:?usage: make-demo.sh OUTDIR}
@@ -18,7 +18,7 @@ pictures=(
   "dawn.jpg|1024x768|gradient:#ff9a3c-#4a1a6b|Dawn over the bay"
   "plasma.jpg|800x600|plasma:#2a6fdb-#f2d15a|Plasma clouds"
   "seaside.jpg|1280x720|gradient:#0a3d62-#60a3bc|Sea side"
-  "dunes.jpg|640x480|plasma:#c68b3e-#f5deb3|Dunes"
+  "dunes.webp|640x480|plasma:#c68b3e-#f5deb3|Dunes"
   "radial.png|900x900|radial-gradient:#ffffff-#1b4f72|Radial light"
   "checker.png|512x384|pattern:checkerboard|Checkerboard"
   "leaves.png|1600x1200|plasma:#1e8449-#a9dfbf|Leaves"
@@ -94,8 +94,9 @@ rm -f "$out/tune.wav"
 cat > "$out/readme.txt" <<'EOF'
 Velmor Demo
 
-A dozen generated pictures (JPEG, PNG, GIF and BMP, from 480x320 to 1600x1200), each brought in by
-one of the transition styles, with captions at the bottom of the screen and a short tune.
+A dozen generated pictures (JPEG, PNG, GIF, BMP and WebP, from 480x320 to 1600x1200), each
+brought in by one of the transition styles, with captions at the bottom of the screen and a short
+tune.
 
 Move the mouse, press a key or click to end the show.
 EOF
