@@ -25,8 +25,10 @@ new_work soak
 sarnix=$(work_folder)
 clear_work_folder "$sarnix"
 
-# ---- The package: every format at several sizes (sizes around the 1280 x 1024 screen). TIFF and
-# icons are read by the Windows imaging codecs, which the builder's check on Linux does not know.
+# ---- The package: every format at several sizes (sizes around the 1280 x 1024 screen). TIFF is
+# read by the Windows imaging codecs, which the builder's check on Linux does not know. AVIF and HEIF
+# are left out: Wine has no codec for them, and a skipped picture would shift the transitions at which
+# the same picture comes back.
 media=$work/media
 mkdir -p "$media"
 pictures=()
@@ -38,6 +40,7 @@ picture photo.jpg 1280x1024 plasma:fractal -seed 3
 picture large.jpg 2600x1700 gradient:'#102030-#f0e0a0' -swirl 200
 picture progressive.jpg 900x700 plasma:fractal -seed 5 -interlace Plane
 picture gray.jpg 640x480 gradient:white-black -colorspace Gray
+picture print.jpg 1100x800 plasma:fractal -seed 13 -colorspace CMYK
 picture alpha.png 800x600 radial-gradient:'#00ff0080-#0000ff00'
 picture deep.png 700x500 gradient:red-blue -depth 16
 picture palette.png 1000x300 pattern:checkerboard -colors 8
@@ -48,6 +51,8 @@ picture small.bmp 100x80 xc:'#336699' -type Palette
 picture plain.bmp 1280x1024 plasma:fractal -seed 7
 picture paper.tif 1024x768 plasma:fractal -seed 9
 picture icon.ico 48x48 xc:'#cc3366'
+picture photo.webp 1600x1200 plasma:fractal -seed 11 -quality 80
+picture clear.webp 500x400 radial-gradient:'#ffcc00ff-#00000000' -define webp:lossless=true
 convert -size 64x64 pattern:hexagons "$media/back.png"
 cp "$root/tests/data/music/tone-mono.mp3" "$media/first.mp3"
 cp "$root/tests/data/music/tone-stereo.mp3" "$media/second.mp3"
