@@ -5,136 +5,15 @@
 #include "core/ini_store.h"
 #include "core/startup_state.h"
 #include "picture/picture_caption.h"
+#include "settings/setting_keys.h"
 
 namespace velmor {
 namespace {
 
-// One row per settings-file key: where it lives, which field holds it, its default, and whether the
-// dialog's OK writes it back. Byte fields keep the low 8 bits of the integer read.
-using FieldPtr = std::variant<bool TSaverSetting::*, int32_t TSaverSetting::*, uint8_t TSaverSetting::*,
-                              std::string TSaverSetting::*>;
-
-struct FieldDef {
-    const char* section;
-    const char* key;
-    FieldPtr field;
-    int32_t intDefault;
-    const char* textDefault;
-    bool writtenBack;
-};
-
-constexpr const char* kSet = "Set";
-constexpr const char* kCaption = "Caption";
-
-#define VELMOR_FIELD(section, name, intDef, textDef, written) \
-    FieldDef { section, #name, &TSaverSetting::name, intDef, textDef, written }
-
-const FieldDef kFields[] = {
-    VELMOR_FIELD(kSet, ImageSize, 0, nullptr, true),
-    VELMOR_FIELD(kSet, AllowReverseTransition, 0, nullptr, true),
-    VELMOR_FIELD(kSet, ClearOldImage, 0, nullptr, true),
-    VELMOR_FIELD(kSet, ImageInterval, 3, nullptr, true),
-    VELMOR_FIELD(kSet, BackgroundColor, 0, nullptr, true),
-    VELMOR_FIELD(kSet, PicturePath, 0, "", true),
-    VELMOR_FIELD(kSet, PlayMusic, 1, nullptr, true),
-    VELMOR_FIELD(kSet, RandomMusic, 0, nullptr, true),
-    VELMOR_FIELD(kSet, LoopMusic, 1, nullptr, true),
-    VELMOR_FIELD(kSet, MusicPath, 0, "", true),
-    VELMOR_FIELD(kSet, EffectSpeed2, 3, nullptr, true),
-    VELMOR_FIELD(kCaption, ForceHide, 0, nullptr, true),
-    VELMOR_FIELD(kCaption, Position, 0, nullptr, true),
-    VELMOR_FIELD(kCaption, CaptionSource, 0, nullptr, true),
-    VELMOR_FIELD(kCaption, X, 10, nullptr, true),
-    VELMOR_FIELD(kCaption, Y, 10, nullptr, true),
-    VELMOR_FIELD(kCaption, FontName, 0, "MS Sans Serif", true),
-    VELMOR_FIELD(kCaption, FontSize, 9, nullptr, true),
-    VELMOR_FIELD(kCaption, FontColor, 16777215, nullptr, true),
-    VELMOR_FIELD(kCaption, FontBold, 0, nullptr, true),
-    VELMOR_FIELD(kCaption, FontItalic, 0, nullptr, true),
-    VELMOR_FIELD(kCaption, FontUnderline, 0, nullptr, true),
-    VELMOR_FIELD(kCaption, FontStrikeout, 0, nullptr, true),
-    VELMOR_FIELD(kSet, MouseMove, 0, nullptr, true),
-    VELMOR_FIELD(kSet, MousePress, 1, nullptr, true),
-    VELMOR_FIELD(kSet, KeyboardPress, 1, nullptr, true),
-    VELMOR_FIELD(kSet, ShowCursor, 0, nullptr, true),
-    VELMOR_FIELD(kSet, OnlyEscKeyExit, 0, nullptr, true),
-    VELMOR_FIELD(kSet, FlashSize, 0, nullptr, true),
-    VELMOR_FIELD(kSet, FlashQuality, 1, nullptr, true),
-    VELMOR_FIELD(kSet, FlashColor, 0, nullptr, true),
-    VELMOR_FIELD(kSet, FlashMute, 0, nullptr, true),
-    VELMOR_FIELD(kSet, FlashStopTime, 10, nullptr, true),
-    VELMOR_FIELD(kSet, FlashDownloadTime, 20, nullptr, true),
-    VELMOR_FIELD(kSet, FlashPreview, 1, nullptr, true),
-    VELMOR_FIELD(kSet, VideoSize, 0, nullptr, true),
-    VELMOR_FIELD(kSet, VideoMute, 0, nullptr, true),
-    VELMOR_FIELD(kSet, VideoDownloadTime, 20, nullptr, true),
-    VELMOR_FIELD(kSet, VideoShowStatus, 1, nullptr, true),
-    VELMOR_FIELD(kSet, VideoPreview, 0, nullptr, true),
-    VELMOR_FIELD(kSet, WebImage, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebSound, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebVideo, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebScript, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebActiveX, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebOffline, 0, nullptr, true),
-    VELMOR_FIELD(kSet, WebHideScrollBar, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebFlatBorder, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebStopPopup, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebInterval, 10, nullptr, true),
-    VELMOR_FIELD(kSet, WebMaxInterval, 20, nullptr, true),
-    VELMOR_FIELD(kSet, WebShowStatus, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebLastPage, 0, nullptr, true),
-    VELMOR_FIELD(kSet, ScrName, 0, "Screensaver Setting", true),
-    VELMOR_FIELD(kSet, RandomPosition, 0, nullptr, true),
-    VELMOR_FIELD(kSet, AutoRotate, 1, nullptr, true),
-    VELMOR_FIELD(kSet, BuildName, 0, "", true),
-    VELMOR_FIELD(kSet, BuildAuthor, 0, "", true),
-    VELMOR_FIELD(kSet, BuildWebsite, 0, "", true),
-    VELMOR_FIELD(kSet, BuildEmail, 0, "", true),
-    VELMOR_FIELD(kSet, IconFile, 0, "", true),
-    VELMOR_FIELD(kSet, ImageEncrypt, 0, nullptr, true),
-    VELMOR_FIELD(kSet, HideSarnixText, 0, nullptr, true),
-    VELMOR_FIELD(kSet, Build_NotCreateIcons, 0, nullptr, true),
-    VELMOR_FIELD(kSet, Build_DisableSetupPrompt, 0, nullptr, true),
-    VELMOR_FIELD(kSet, NoUserSetting, 0, nullptr, true),
-    VELMOR_FIELD(kSet, Back_Mode_UseColor, 1, nullptr, true),
-    VELMOR_FIELD(kSet, Back_Image_UseTiled, 1, nullptr, true),
-    VELMOR_FIELD(kSet, Back_Image_Filename, 0, "", true),
-    VELMOR_FIELD(kSet, Back_Image_Path, 0, nullptr, true),  // default depends on BuilderFolder
-    VELMOR_FIELD(kSet, Author, 0, "", false),
-    VELMOR_FIELD(kSet, Website, 0, "", false),
-    VELMOR_FIELD(kSet, ScrEmail, 0, "", false),
-    VELMOR_FIELD(kSet, MediaPlayerMp3, 0, nullptr, true),
-    VELMOR_FIELD(kSet, TransparentMode, 0, nullptr, true),
-    VELMOR_FIELD(kSet, TransparentModeColor, 0, nullptr, true),
-    VELMOR_FIELD(kSet, ShowSplash, 0, nullptr, true),
-    VELMOR_FIELD(kSet, SplashImage, 0, "", true),
-    VELMOR_FIELD(kSet, ImageSameMonitor, 1, nullptr, true),
-    VELMOR_FIELD(kSet, FlashSameMonitor, 1, nullptr, true),
-    VELMOR_FIELD(kSet, VideoSameMonitor, 1, nullptr, true),
-    VELMOR_FIELD(kSet, WebSameMonitor, 1, nullptr, true),
-    VELMOR_FIELD(kSet, ImageSequence, 1, nullptr, true),
-    VELMOR_FIELD(kSet, FlashSequence, 0, nullptr, true),
-    VELMOR_FIELD(kSet, VideoSequence, 0, nullptr, true),
-    VELMOR_FIELD(kSet, WebSequence, 0, nullptr, true),
-    VELMOR_FIELD(kSet, Build_UseBanner, 0, nullptr, false),
-    VELMOR_FIELD(kSet, Build_HideTitle, 0, nullptr, false),
-    VELMOR_FIELD(kSet, Build_BannerTips, 0, "", false),
-    VELMOR_FIELD(kSet, Build_BannerURL, 0, "", false),
-    VELMOR_FIELD(kSet, Build_BannerImage, 0, "sarnixbanner.jpg", false),
-    VELMOR_FIELD(kSet, Build_UseStaticPreview, 0, nullptr, false),
-    VELMOR_FIELD(kSet, Build_StaticImage, 0, "", false),
-    VELMOR_FIELD(kSet, Build_ShowInstallLicense, 0, nullptr, false),
-    VELMOR_FIELD(kSet, Build_ReadmeText, 0, "", true),
-    VELMOR_FIELD(kSet, Build_LicenseText, 0, "", false),
-    VELMOR_FIELD(kSet, Build_AddPassword, 0, nullptr, true),
-    VELMOR_FIELD(kSet, InstallPassword, 0, "", true),
-};
-
-#undef VELMOR_FIELD
-
+// Fields of one byte keep the low 8 bits of the integer read.
 struct ReadField {
     const IniStore& ini;
-    const FieldDef& def;
+    const SettingKey& def;
     TSaverSetting& s;
     const std::string& textDefault;
     void operator()(bool TSaverSetting::*f) const { s.*f = ini.ReadBool(def.section, def.key, def.intDefault != 0); }
@@ -143,16 +22,18 @@ struct ReadField {
         s.*f = static_cast<uint8_t>(ini.ReadInteger(def.section, def.key, def.intDefault) & 0xFF);
     }
     void operator()(std::string TSaverSetting::*f) const { s.*f = ini.ReadString(def.section, def.key, textDefault); }
+    void operator()(std::monostate) const {}
 };
 
 struct WriteField {
     IniStore& ini;
-    const FieldDef& def;
+    const SettingKey& def;
     const TSaverSetting& s;
     void operator()(bool TSaverSetting::*f) const { ini.WriteBool(def.section, def.key, s.*f); }
     void operator()(int32_t TSaverSetting::*f) const { ini.WriteInteger(def.section, def.key, s.*f); }
     void operator()(uint8_t TSaverSetting::*f) const { ini.WriteInteger(def.section, def.key, s.*f); }
     void operator()(std::string TSaverSetting::*f) const { ini.WriteString(def.section, def.key, s.*f); }
+    void operator()(std::monostate) const {}
 };
 
 }  // namespace
@@ -203,8 +84,9 @@ TEffectSet ParseEffectList(const std::string& text) {
 
 std::vector<NumericSettingKey> NumericSettingKeys() {
     std::vector<NumericSettingKey> keys;
-    for (const auto& def : kFields)
-        if (!std::holds_alternative<std::string TSaverSetting::*>(def.field))
+    for (const auto& def : SettingKeys())
+        if (!std::holds_alternative<std::string TSaverSetting::*>(def.field) &&
+            !std::holds_alternative<std::monostate>(def.field))
             keys.push_back({def.section, def.key, def.intDefault});
     return keys;
 }
@@ -212,7 +94,7 @@ std::vector<NumericSettingKey> NumericSettingKeys() {
 void ReadSettingsFromFile(TSaverSetting& setting) {
     const IniStore& ini = SettingsFile();
     const std::string backImagePath = Startup().builderFolder + "background\\";
-    for (const auto& def : kFields) {
+    for (const auto& def : SettingKeys()) {
         const std::string textDefault = def.textDefault ? def.textDefault : backImagePath;
         std::visit(ReadField{ini, def, setting, textDefault}, def.field);
     }
@@ -224,7 +106,7 @@ void ReadSettingsFromFile(TSaverSetting& setting) {
 bool WriteBackSettings() {
     IniStore& ini = SettingsFile();
     const TSaverSetting& setting = SaverSetting();
-    for (const auto& def : kFields)
+    for (const auto& def : SettingKeys())
         if (def.writtenBack) std::visit(WriteField{ini, def, setting}, def.field);
     // The record keeps the new values for this run either way; the dialog tells the user.
     return ini.Save(Startup().settingsPath);

@@ -1,24 +1,17 @@
 #include "settings/setting_ranges.h"
 
-#include "picture/picture_caption.h"
-#include "settings/dialog_model.h"
 #include "settings/saver_setting.h"
+#include "settings/setting_keys.h"
 
 namespace velmor {
 
 const std::vector<SettingRange>& SettingRanges() {
-    static const std::vector<SettingRange> ranges = {
-        {"Set", "ImageSize", 0, 2, "pictures are not fitted to the screen"},
-        {"Set", "ImageInterval", kIntervalMin, kIntervalMax,
-         "the settings dialog pulls it into the range on OK; 0 or less stops the show at its first picture"},
-        {"Set", "EffectSpeed2", kSpeedMin, kSpeedMax,
-         "transitions run at the display component's own step and delay, not one of the five speeds"},
-        {"Caption", "Position", 0, 5, "read as 0: no captions"},
-        {"Caption", "CaptionSource", kCaptionFromList, kCaptionSourceLast,
-         "read as 0: captions come from the captions section, else the file name"},
-        {"Set", "AutoRotate", 0, 1, "read as 1: photos stand upright by the orientation their camera recorded"},
-        {"Set", "ImageSequence", 0, 2, "the pictures are shown in list order"},
-    };
+    static const std::vector<SettingRange> ranges = [] {
+        std::vector<SettingRange> out;
+        for (const SettingKey& k : SettingKeys())
+            if (k.range.outside) out.push_back({k.section, k.key, k.range.min, k.range.max, k.range.outside});
+        return out;
+    }();
     return ranges;
 }
 

@@ -1,6 +1,6 @@
 // The settings whose numbers the show uses only within a range, and what it does with a value
-// outside it. The ranges are those the settings dialog offers and the show driver and picture
-// loading act on; the package check reports an author's value outside them before it ships.
+// outside it, as the settings keys' table (settings/setting_keys.h) defines them; the package check
+// reports an author's value outside them before it ships.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ struct SettingRange {
     const char* outside;  // what the show does with a value outside min..max
 };
 
-// Every ranged key, in the record's order.
+// Every ranged key of the settings keys' table, in its order.
 const std::vector<SettingRange>& SettingRanges();
 
 // A value of the settings file that the show cannot use as written.

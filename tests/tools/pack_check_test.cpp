@@ -101,10 +101,12 @@ void MakeStoredDecoderForeign(const BuildOptions& o, const BuildReport& built) {
     ASSERT_EQ(std::fclose(f.release()), 0);
 }
 
+// The test data: where ctest says, else the source tree the build was configured from, so the
+// program also runs by hand.
 std::string ReadData(const std::string& name) {
     const char* root = std::getenv("VELMOR_TEST_DATA");
     std::string data;
-    EXPECT_TRUE(root && ReadWholeFile(std::string(root) + "/" + name, data)) << name;
+    EXPECT_TRUE(ReadWholeFile(std::string(root ? root : VELMOR_SOURCE_TEST_DATA) + "/" + name, data)) << name;
     return data;
 }
 
@@ -154,6 +156,21 @@ public:
         return o;
     }
 
+    // Adds a listed picture whose stored block starts inside the file and ends inside the package
+    // tail. The stored items come before the tail, so a package built from the same sources first
+    // tells where the tail will begin.
+    void PointBlockIntoTail(const BuildOptions& o, const std::string& name) {
+        BuildOptions probe = o;
+        probe.outPath = folder.file("probe.scr");
+        Result<BuildReport> built = BuildPackage(probe);
+        ASSERT_TRUE(built) << built.error();
+        Result<PackageDescription> d = DescribePackage(probe.outPath);
+        ASSERT_TRUE(d) << d.error();
+        ASSERT_LT(d->markerOffset + 8, d->fileSize);
+        Put("saver.ini", Read("saver.ini") + "[Pictures]\n" + name + "=1\n[zippos]\n" + name + "_1=100\n" + name +
+                             "_2=" + std::to_string(d->markerOffset + 8) + "\n");
+    }
+
     using AfterBuild = std::function<void(const BuildOptions&, const BuildReport&)>;
     CheckReport CheckBuilt(const BuildOptions& o, const AfterBuild& afterBuild = nullptr) {
         Result<BuildReport> built = BuildPackage(o);
@@ -193,6 +210,7 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         const char* kind;
         const char* where;                    // part of the finding's place
         PackCheck::AfterBuild afterBuild = nullptr;  // changes to the built package
+        const char* says = "";                // part of the finding's message
     };
     const std::vector<Case> cases = {
         {"a picture whose file is missing", "[Pictures]\ngone.png=1\n", nullptr, "entry", "[Pictures] gone.png"},
@@ -227,12 +245,30 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         {"a caption position that is no number", "[Caption]\nPosition=seven\n", nullptr, "setting", "Position"},
         {"a caption source past the last one", "[Caption]\nCaptionSource=5\n", nullptr, "setting", "CaptionSource"},
         {"an upright switch that is neither 0 nor 1", "AutoRotate=2\n", nullptr, "setting", "AutoRotate"},
+        {"an interval that is no number, so the picture silently takes ImageInterval",
+         "[Pictures]\nsecond.png=1\n[intervals]\nsecond.png=abc\n",
+         [](PackCheck& t, BuildOptions&) { t.Put("second.png", t.Read("good.png")); }, "setting",
+         "[intervals] second.png=abc"},
+        {"a stored block whose end lies inside the package tail", "",
+         [](PackCheck& t, BuildOptions& o) { t.PointBlockIntoTail(o, "extra.png"); }, "block", "extra.png"},
+        {"a misspelt section, whose pictures the show never sees", "[Picture]\nother.png=1\n", nullptr, "section",
+         "[Picture]", nullptr, "did you mean [Pictures]?"},
+        {"a section nothing is near", "[Holiday]\nnote=1\n", nullptr, "section", "[Holiday]", nullptr,
+         "reads no section of this name"},
+        {"a misspelt interval key", "ImageIntervall=3\n", nullptr, "key", "[Set] ImageIntervall", nullptr,
+         "did you mean ImageInterval?"},
+        {"a misspelt music switch", "PlayMusik=1\n", nullptr, "key", "[Set] PlayMusik", nullptr,
+         "did you mean PlayMusic?"},
+        {"two letters swapped", "[Caption]\nFontSzie=12\n", nullptr, "key", "[Caption] FontSzie", nullptr,
+         "did you mean FontSize?"},
+        {"a caption key in the show's section", "FontName=Arial\n", nullptr, "key", "[Set] FontName", nullptr,
+         "did you mean [Caption] FontName?"},
         {"a stored block whose records point outside the file",
          "[Pictures]\nextra.png=1\n[zippos]\nextra.png_1=100\nextra.png_2=999999999\n", nullptr, "block",
          "extra.png"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.story);
+    // Each row runs to its end whatever the others find, so a fault shows every row it breaks.
+    const auto check = [&](const Case& c) {
         SetUp();
         BuildOptions o = Options(kCleanSettings + c.extraSettings);
         if (c.change) c.change(*this, o);
@@ -240,6 +276,43 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         ASSERT_EQ(r.findings.size(), 1u) << Describe(r);
         EXPECT_EQ(r.findings[0].kind, c.kind) << Describe(r);
         EXPECT_NE(r.findings[0].where.find(c.where), std::string::npos) << Describe(r);
+        EXPECT_NE(r.findings[0].message.find(c.says), std::string::npos) << Describe(r);
+        EXPECT_FALSE(r.findings[0].warning) << Describe(r);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        check(c);
+    }
+}
+
+// Keys that are carried without effect, written in any case, are the runtime's own: not reported.
+TEST_F(PackCheck, CarriedKeysAndAnyCaseAreKnown) {
+    CheckReport r = CheckBuilt(Options(std::string(kCleanSettings) +
+                                       "FlashQuality=2\nbuild_readmetext=Hi\nimageinterval=4\nuseeffects=5,\n"
+                                       "[caption]\nfontname=Arial\n[set]\nWebLastPage=1\n"));
+    EXPECT_TRUE(r.findings.empty()) << Describe(r);
+}
+
+// A show with nothing to show is no clean package: the runtime would show only its background.
+TEST_F(PackCheck, EmptyPictureListIsReported) {
+    const struct {
+        const char* story;
+        const char* settings;
+        size_t findings;  // the empty list, and what made it empty where that is reported too
+    } cases[] = {
+        {"no pictures section at all", "[Set]\nImageInterval=5\n", 1},
+        {"every picture left out", "[Pictures]\ngood.png=0\n[Set]\nImageInterval=5\n", 1},
+        {"the section misspelt", "[Picture]\ngood.png=1\n[Set]\nImageInterval=5\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        BuildOptions o = Options(c.settings);
+        o.decoderPath.clear();
+        CheckReport r = CheckBuilt(o);
+        ASSERT_EQ(r.findings.size(), c.findings) << Describe(r);
+        EXPECT_EQ(r.findings[0].kind, "entry") << Describe(r);
+        EXPECT_EQ(r.findings[0].where, "[Pictures]") << Describe(r);
+        EXPECT_EQ(r.pictures, 0);
     }
 }
 

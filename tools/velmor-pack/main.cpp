@@ -8,12 +8,16 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
+
+#include "picture/win32/picture_services.h"
 #endif
 
 #include "core/text.h"
 #include "package/package_builder.h"
 #include "package/package_files.h"
 #include "package_check.h"
+#include "settings/setting_keys.h"
+#include "text_columns.h"
 
 namespace {
 
@@ -34,6 +38,7 @@ const char kUsageText[] =
     "  velmor-pack check --settings saver.ini [--media DIR] [--decoder mpegdll.dll] [--runtime velmor.scr] [--json]\n"
     "  velmor-pack list my.scr\n"
     "  velmor-pack extract my.scr DIR\n"
+    "  velmor-pack keys\n"
     "\n"
     "build   writes the runtime with every media item the settings' lists name as a stored block\n"
     "        (zipped; --store keeps them raw), then the settings file and the extra files in the tail;\n"
@@ -42,7 +47,9 @@ const char kUsageText[] =
     "        in a settings file and media folder before building; exit 1 when anything would be\n"
     "        skipped, 0 when nothing would\n"
     "list    shows the settings name, the tail archive's entries and every stored item\n"
-    "extract unpacks the tail archive and every stored item into DIR\n";
+    "extract unpacks the tail archive and every stored item into DIR\n"
+    "keys    prints the settings file reference: every section and key the runtime reads, with its\n"
+    "        type, default, range and meaning, and an example (docs/settings.md)\n";
 
 int Usage(const std::string& problem) {
     if (!problem.empty()) std::fprintf(stderr, "velmor-pack: %s\n", problem.c_str());
@@ -136,7 +143,7 @@ int Build(const std::vector<std::string>& args) {
     checked->subject = finalPath;
     if (!checked->findings.empty()) {
         PrintReport(*checked, false);
-        if (!allowSkips) {
+        if (pack::ProblemCount(*checked) > 0 && !allowSkips) {
             DeleteFileQuiet(o.outPath);
             return Fail("not written: the runtime would skip what is listed above (--allow-skips writes it anyway)");
         }
@@ -163,6 +170,11 @@ int Check(const std::vector<std::string>& args) {
     if (!ReadBuildOptions(options, o, allowSkips, json, problem)) return Usage(problem);
     if (allowSkips || !o.outPath.empty() || o.store || !o.extras.empty())
         return Usage("check takes a package, or --settings with --media, --decoder and --runtime");
+    // The decoder library is packed only onto a runtime of its own architecture, which the check
+    // cannot know without the runtime.
+    if (!o.settingsPath.empty() && !o.decoderPath.empty() && o.runtimePath.empty())
+        return Usage("--decoder needs --runtime velmor.scr too: the decoder library must be built for the runtime's "
+                     "architecture, which only the runtime tells");
     Result<pack::CheckReport> report = Error("");
     if (!package.empty()) {
         if (!o.settingsPath.empty() || !o.decoderPath.empty() || !o.runtimePath.empty())
@@ -175,8 +187,11 @@ int Check(const std::vector<std::string>& args) {
     }
     if (!report) return Fail(report.error());
     PrintReport(*report, json);
-    return report->findings.empty() ? kOk : kFailed;
+    return pack::ProblemCount(*report) == 0 ? kOk : kFailed;
 }
+
+// The name column of the listing, in terminal columns.
+constexpr size_t kNameColumns = 32;
 
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) return Usage("list needs one package file");
@@ -189,11 +204,13 @@ int List(const std::vector<std::string>& args) {
                 static_cast<long long>(d->tailArchive.start), static_cast<long long>(d->fileSize));
     std::printf("tail archive entries:\n");
     for (const ZipEntryInfo& e : d->tailEntries)
-        std::printf("  %-32s %10llu bytes (%s %llu)\n", e.name.c_str(), static_cast<unsigned long long>(e.size),
-                    e.stored ? "stored" : "deflated", static_cast<unsigned long long>(e.compressedSize));
+        std::printf("  %s %10llu bytes (%s %llu)\n", pack::PadToWidth(e.name, kNameColumns).c_str(),
+                    static_cast<unsigned long long>(e.size), e.stored ? "stored" : "deflated",
+                    static_cast<unsigned long long>(e.compressedSize));
     std::printf("stored items: %zu\n", d->items.size());
     for (const StoredItem& i : d->items)
-        std::printf("  %-32s %10lld .. %-10lld %10lld bytes %s%s\n", i.key.c_str(), static_cast<long long>(i.start),
+        std::printf("  %s %10lld .. %-10lld %10lld bytes %s%s\n", pack::PadToWidth(i.key, kNameColumns).c_str(),
+                    static_cast<long long>(i.start),
                     static_cast<long long>(i.end), static_cast<long long>(i.end - i.start),
                     i.notzip ? "raw" : "zipped", i.fileName == i.key ? "" : (" -> " + i.fileName).c_str());
     return kOk;
@@ -208,17 +225,29 @@ int Extract(const std::vector<std::string>& args) {
     return r->skipped.empty() ? kOk : kFailed;
 }
 
+int Keys(const std::vector<std::string>& args) {
+    if (!args.empty()) return Usage("keys takes no arguments");
+    PrintUtf8(SettingsReference());
+    return kOk;
+}
+
+bool AsksForHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage("");
+    // Help wherever it is asked for, "velmor-pack build --help" too: the usage, and nothing done.
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h" || (a == args[0] && AsksForHelp(a))) {
+            std::fputs(kUsageText, stdout);
+            return kOk;
+        }
+    }
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "build") return Build(rest);
     if (args[0] == "check") return Check(rest);
     if (args[0] == "list") return List(rest);
     if (args[0] == "extract") return Extract(rest);
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::fputs(kUsageText, stdout);
-        return kOk;
-    }
+    if (args[0] == "keys") return Keys(rest);
     return Usage("unknown command " + args[0]);
 }
 
@@ -227,6 +256,9 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
 #ifdef _WIN32
+    // The check reads pictures as the runtime does, TIFF and the other formats of the system's
+    // imaging codecs among them.
+    InstallWin32PictureServices();
     // The arguments as UTF-16 from the system, so file names outside the ANSI code page survive.
     (void)argv;
     int count = 0;

@@ -21,7 +21,9 @@
 #include "package/work_folder.h"
 #include "package/zip_archive.h"
 #include "picture/codecs.h"
+#include "picture/system_codecs.h"
 #include "settings/saver_setting.h"
+#include "settings/setting_keys.h"
 #include "settings/setting_ranges.h"
 #include "settings/settings_load.h"
 #include "show/show_functions.h"
@@ -214,6 +216,8 @@ public:
 };
 #endif
 
+std::string Plural(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 // ---- The check
 
 class Checker {
@@ -242,6 +246,8 @@ public:
         for (const ZipEntryInfo& e : description_.tailEntries) authorNames_.push_back(FileNamePart(e.name));
         for (const std::string& n : options_.authorNames) authorNames_.push_back(n);
 
+        if (SaverSetting().PictureList.empty())
+            Add("entry", "[Pictures]", "no picture is listed: the show would show only its background");
         CheckPictures();
         CheckPictureSettings();
         library_ = PrepareDecoderLibrary();
@@ -253,13 +259,14 @@ public:
         CheckPictureSections(ini);
         for (const SettingValueProblem& p : CheckSettingValues(ini))
             Add("setting", "[" + p.section + "] " + p.key + "=" + p.value, p.message);
+        CheckNames(ini);
         return Status();
     }
 
 private:
     void Add(const std::string& kind, const std::string& where, const std::string& message,
-             const std::string& meant = std::string()) {
-        report_.findings.push_back({kind, where, message, meant});
+             const std::string& meant = std::string(), bool warning = false) {
+        report_.findings.push_back({kind, where, message, meant, warning});
     }
 
     // A file without a package in the runtime's window: either none at all or one that begins too
@@ -347,8 +354,51 @@ private:
             return;
         }
         const TSaverSetting& s = SaverSetting();
-        Result<Bitmap24> picture = DecodePictureFile(SystemPath(path), static_cast<ColorRef>(s.BackgroundColor));
-        if (!picture) Add("picture", where, "no decoder reads it: " + picture.error());
+        const std::string file = SystemPath(path);
+        const std::string ext = AsciiUpper(ExtractFileExt(path));
+        const SystemCodecFormat* system = SystemCodecFormatOf(ext);
+        auto platform = GetPlatformPictureDecoder();
+        const bool decoderAtHand = !system || (platform && platform->Knows(ext)) || BuildDecodesItself(ext);
+        if (system && !system->everyWindows)
+            Add("picture", where,
+                std::string("a ") + system->name + " picture: the show reads it through the viewer's Windows, which needs " +
+                    system->codecNeeded + "; without them it skips the picture",
+                std::string(), true);
+        if (!decoderAtHand) {
+            if (system->everyWindows) CheckWithoutCodec(where, file, ext);
+            return;
+        }
+        Result<Bitmap24> picture = DecodePictureFile(file, static_cast<ColorRef>(s.BackgroundColor));
+        if (!picture) AddUnreadable(where, picture.error());
+    }
+
+    // A format every Windows reads through its codecs, on a machine without them: the file's own
+    // signature when it is one of the show's formats (the codecs read it by its content), otherwise
+    // a look at its header.
+    void CheckWithoutCodec(const std::string& where, const std::string& file, const std::string& ext) {
+        std::string bytes;
+        if (ReadPictureFile(file, PictureLimits{}, bytes) != PictureRead::Read) {
+            Add("picture", where, "cannot be read");
+            return;
+        }
+        Result<PictureSize> size = ProbeSystemCodecPicture(ext, bytes);
+        if (!size) {
+            Result<Bitmap24> other = DecodePictureBytes(file, bytes, static_cast<ColorRef>(SaverSetting().BackgroundColor));
+            if (!other) AddUnreadable(where, size.error());
+            return;
+        }
+        if (static_cast<uint64_t>(size->width) * static_cast<uint64_t>(size->height) > kMaxPicturePixels)
+            AddUnreadable(where, "picture too large: " + std::to_string(size->width) + " x " + std::to_string(size->height));
+    }
+
+    // A picture the runtime skips; one over the pixel limit with the limit and the way out.
+    void AddUnreadable(const std::string& where, const std::string& error) {
+        if (error.rfind("picture too large", 0) == 0)
+            Add("picture", where,
+                error + " pixels: over the limit of " + std::to_string(kMaxPicturePixels / 1'000'000) +
+                    " megapixels; scale it down to at most that");
+        else
+            Add("picture", where, "no decoder reads it: " + error);
     }
 
     void CheckPictures() {
@@ -476,6 +526,20 @@ private:
         }
     }
 
+    // Sections and keys the runtime does not read: a misspelt name leaves its setting at the default.
+    void CheckNames(const IniStore& ini) {
+        for (const UnknownSettingName& u : FindUnknownSettingNames(ini)) {
+            const std::string hint = u.nearest.empty() ? std::string() : "; did you mean " + u.nearest + "?";
+            if (u.key.empty())
+                Add("section", "[" + u.section + "]",
+                    std::string("the runtime reads no section of this name, so ") +
+                        (u.keyCount == 1 ? "its key does" : "its " + std::to_string(u.keyCount) + " keys do") + " nothing" +
+                        hint);
+            else
+                Add("key", "[" + u.section + "] " + u.key, "the runtime reads no key of this name, so it does nothing" + hint);
+        }
+    }
+
     const std::string path_;
     const CheckOptions& options_;
     CheckReport& report_;
@@ -508,7 +572,19 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-std::string Plural(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+// The author never sees the check's temporary folder: its package and stand-in runtime are named
+// for what they are.
+std::string WithoutTemporaryPaths(std::string text, const std::string& folder) {
+    const struct {
+        std::string path;
+        const char* shown;
+    } names[] = {{folder + "checked.scr", "the package being checked"}, {folder + "stand-in.scr", "the stand-in runtime"},
+                 {folder, ""}};
+    for (const auto& n : names)
+        for (size_t at = text.find(n.path); at != std::string::npos; at = text.find(n.path, at))
+            text.replace(at, n.path.size(), n.shown);
+    return text;
+}
 
 }  // namespace
 
@@ -528,32 +604,46 @@ Result<CheckReport> CheckSources(BuildOptions options) {
     if (!runtimeKnown) {
         // Any bytes do as the runtime: the package that follows them is what is checked.
         options.runtimePath = folder.Folder() + "stand-in.scr";
-        if (!WriteWholeFile(options.runtimePath, std::string(64, '\0'))) return Error("cannot write " + options.runtimePath);
+        if (!WriteWholeFile(options.runtimePath, std::string(64, '\0')))
+            return Error("cannot write a stand-in runtime into the temporary folder");
+        // The decoder library goes only onto a runtime of its own architecture.
+        if (!options.decoderPath.empty())
+            return Error("a decoder library is checked only with the runtime it goes with: give --runtime velmor.scr too");
     }
     options.outPath = folder.Folder() + "checked.scr";
     options.leaveOutMissingMedia = true;
     options.progress = nullptr;
     Result<BuildReport> built = BuildPackage(options);
-    if (!built) return Error(built.error());
+    if (!built) return Error(WithoutTemporaryPaths(built.error(), folder.Folder()));
     CheckOptions check;
     check.runtimeKnown = runtimeKnown;
     check.authorNames = ListFiles(options.mediaFolder);
     Result<CheckReport> report = CheckPackage(options.outPath, check);
-    if (report) report->subject = options.settingsPath;
+    if (!report) return Error(WithoutTemporaryPaths(report.error(), folder.Folder()));
+    report->subject = options.settingsPath;
     return report;
+}
+
+size_t ProblemCount(const CheckReport& report) {
+    return static_cast<size_t>(std::count_if(report.findings.begin(), report.findings.end(),
+                                             [](const Finding& f) { return !f.warning; }));
 }
 
 std::string SummaryLine(const CheckReport& report) {
     const std::string checked = Plural(static_cast<size_t>(report.pictures), "picture", "pictures") + " and " +
                                 Plural(static_cast<size_t>(report.music), "music entry", "music entries") + " checked";
-    if (report.findings.empty()) return "velmor-pack check: " + report.subject + ": nothing would be skipped; " + checked;
-    return "velmor-pack check: " + report.subject + ": " + Plural(report.findings.size(), "problem", "problems") + "; " +
+    const size_t problems = ProblemCount(report);
+    const size_t warnings = report.findings.size() - problems;
+    const std::string warned = warnings ? Plural(warnings, "warning", "warnings") + "; " : std::string();
+    if (problems == 0) return "velmor-pack check: " + report.subject + ": nothing would be skipped; " + warned + checked;
+    return "velmor-pack check: " + report.subject + ": " + Plural(problems, "problem", "problems") + "; " + warned +
            checked;
 }
 
 std::string FindingLines(const CheckReport& report) {
     std::string out;
-    for (const Finding& f : report.findings) out += f.kind + ": " + f.where + ": " + f.message + "\n";
+    for (const Finding& f : report.findings)
+        out += f.kind + (f.warning ? " (warning): " : ": ") + f.where + ": " + f.message + "\n";
     return out;
 }
 
@@ -563,7 +653,7 @@ std::string ReportJson(const CheckReport& report) {
         const Finding& f = report.findings[i];
         out += i ? ",\n  " : "\n  ";
         out += "{\"kind\": " + JsonString(f.kind) + ", \"where\": " + JsonString(f.where) +
-               ", \"message\": " + JsonString(f.message) + ", \"meant\": " + JsonString(f.meant) + "}";
+               ", \"message\": " + JsonString(f.message) + ", \"meant\": " + JsonString(f.meant) + ", \"warning\": " + (f.warning ? "true" : "false") + "}";
     }
     out += report.findings.empty() ? "]" : "\n]";
     out += ", \"pictures\": " + std::to_string(report.pictures) + ", \"music\": " + std::to_string(report.music) +

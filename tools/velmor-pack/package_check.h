@@ -16,10 +16,13 @@ namespace velmor::pack {
 
 // One thing the runtime would skip or get wrong.
 struct Finding {
-    std::string kind;     // "entry", "picture", "music", "decoder", "effects", "section", "setting", "block", "tail"
+    std::string kind;     // "entry", "picture", "music", "decoder", "effects", "section", "key", "setting", "block", "tail"
     std::string where;    // the list entry, key or item it is about, as "[Section] name"
     std::string message;  // what the runtime does with it
     std::string meant;    // a name of the author's that differs only in case or encoding, when one does
+    // Something the runtime does only on some viewers' machines (a picture that needs a codec not
+    // every Windows has): told, but it does not make the check fail or stop a build.
+    bool warning = false;
 };
 
 struct CheckReport {
@@ -44,11 +47,14 @@ Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOpti
 // is checked and removed. Media the lists name but the folder lacks are left out and reported.
 Result<CheckReport> CheckSources(BuildOptions options);
 
-// "velmor-pack check: ..." with the number of problems and of entries checked.
+// The findings that are no warning: what the runtime would skip on every machine.
+size_t ProblemCount(const CheckReport& report);
+
+// "velmor-pack check: ..." with the number of problems, warnings and entries checked.
 std::string SummaryLine(const CheckReport& report);
 // One line per finding.
 std::string FindingLines(const CheckReport& report);
-// The report as one JSON object: subject, findings (kind, where, message, meant), counts, summary.
+// The report as one JSON object: subject, findings (kind, where, message, meant, warning), counts, summary.
 std::string ReportJson(const CheckReport& report);
 
 }  // namespace velmor::pack
