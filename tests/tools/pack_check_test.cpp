@@ -18,6 +18,7 @@
 #include "package/zip_archive.h"
 #include "package_check.h"
 #include "picture/codecs.h"
+#include "settings/setting_keys.h"
 #include "tests/support/temp_folder.h"
 
 #ifdef _WIN32
@@ -106,7 +107,7 @@ void MakeStoredDecoderForeign(const BuildOptions& o, const BuildReport& built) {
 std::string ReadData(const std::string& name) {
     const char* root = std::getenv("VELMOR_TEST_DATA");
     std::string data;
-    EXPECT_TRUE(ReadWholeFile(std::string(root ? root : VELMOR_SOURCE_TEST_DATA) + "/" + name, data)) << name;
+    EXPECT_TRUE(ReadWholeFile((root ? std::string(root) : std::string(VELMOR_SOURCE_DIR) + "/tests/data") + "/" + name, data)) << name;
     return data;
 }
 
@@ -216,8 +217,9 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         {"a picture whose file is missing", "[Pictures]\ngone.png=1\n", nullptr, "entry", "[Pictures] gone.png"},
         {"a picture nothing decodes", "[Pictures]\nbroken.jpg=1\n",
          [](PackCheck& t, BuildOptions&) { t.Put("broken.jpg", "this is no JPEG"); }, "picture", "broken.jpg"},
-        {"a picture over the pixel limit", "[Pictures]\nhuge.bmp=1\n",
-         [](PackCheck& t, BuildOptions&) { t.Put("huge.bmp", OversizedBmp()); }, "picture", "huge.bmp"},
+        {"a picture over the pixel limit, told with the limit and the way out", "[Pictures]\nhuge.bmp=1\n",
+         [](PackCheck& t, BuildOptions&) { t.Put("huge.bmp", OversizedBmp()); }, "picture", "huge.bmp", nullptr,
+         "20000 x 20000 pixels: over the limit of 100 megapixels; scale it down"},
         {"a picture of a kind no decoder knows", "[Pictures]\nnotes.xyz=1\n",
          [](PackCheck& t, BuildOptions&) { t.Put("notes.xyz", "text"); }, "picture", "notes.xyz"},
         {"a splash picture that is missing", "ShowSplash=1\nSplashImage=splash.png\n", nullptr, "entry",
@@ -314,6 +316,93 @@ TEST_F(PackCheck, EmptyPictureListIsReported) {
         EXPECT_EQ(r.findings[0].where, "[Pictures]") << Describe(r);
         EXPECT_EQ(r.pictures, 0);
     }
+}
+
+// A TIFF header whose first directory gives the picture's size and nothing else.
+std::string TiffHeader(uint32_t width, uint32_t height, bool bigEndian) {
+    std::string b;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+            b += static_cast<char>((v >> shift) & 0xFF);
+        }
+    };
+    b += bigEndian ? "MM" : "II";
+    put(42, 2);
+    put(8, 4);
+    put(2, 2);  // two entries: ImageWidth and ImageLength, as LONG values
+    put(256, 2), put(4, 2), put(1, 4), put(width, 4);
+    put(257, 2), put(4, 2), put(1, 4), put(height, 4);
+    put(0, 4);
+    return b;
+}
+
+// Formats the Windows runtime reads through the system's codecs. The ones every Windows has are
+// readable wherever the check runs; the ones that need a codec from the Microsoft Store are a
+// warning that names it, not a refusal, and a damaged file is still a problem where a decoder is
+// at hand.
+TEST_F(PackCheck, PicturesOfTheSystemsCodecs) {
+    const struct {
+        const char* story;
+        const char* name;
+        std::string bytes;
+        size_t problems;
+        size_t warnings;
+        const char* says;  // part of the first finding's message
+    } cases[] = {
+        {"a TIFF, which every Windows shows", "plasma.tif", ReadData("pictures/plasma.tif"), 0, 0, ""},
+        {"a PNG saved as .tif: the codecs read it by its content", "saved.tif", ReadData("pictures/plasma.png"), 0, 0, ""},
+        {"a HEIF photo: only with the Store's codecs", "photo.heic", std::string("\0\0\0\x18" "ftypheic", 12), 0, 1, "HEIF Image Extensions"},
+#if VELMOR_WITH_AVIF
+        {"an AVIF picture: read here, on Windows only with the Store's codec", "alpha.avif", ReadData("pictures/alpha.avif"), 0, 1,
+         "AV1 Video Extension"},
+#endif
+#ifndef _WIN32
+        // Without the system's TIFF codec the check looks at the header.
+        {"a big-endian TIFF header", "motorola.tif", TiffHeader(640, 480, true), 0, 0, ""},
+        {"a TIFF over the pixel limit", "poster.tif", TiffHeader(12000, 9000, false), 1, 0,
+         "12000 x 9000 pixels: over the limit of 100 megapixels; scale it down"},
+        {"text saved as .tif", "notes.tif", "this is no picture", 1, 0, "no decoder reads it"},
+        {"a TIFF whose directory lies past its end", "cut.tif", TiffHeader(640, 480, false).substr(0, 12), 1, 0,
+         "damaged TIFF"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        SetUp();
+        Put(c.name, c.bytes);
+        CheckReport r = CheckBuilt(Options(std::string(kCleanSettings) + "[Pictures]\n" + c.name + "=1\n"));
+        EXPECT_EQ(pack::ProblemCount(r), c.problems) << Describe(r);
+        EXPECT_EQ(r.findings.size() - pack::ProblemCount(r), c.warnings) << Describe(r);
+        if (r.findings.empty()) continue;
+        EXPECT_NE(r.findings[0].where.find(c.name), std::string::npos) << Describe(r);
+        EXPECT_NE(r.findings[0].message.find(c.says), std::string::npos) << Describe(r);
+        // The author's machine is not the viewer's, and the check's folders are not the author's.
+        EXPECT_EQ(r.findings[0].message.find("this system"), std::string::npos) << Describe(r);
+        EXPECT_EQ(r.findings[0].message.find(folder.folder()), std::string::npos) << Describe(r);
+        EXPECT_EQ(r.findings[0].message.find("velmor-check"), std::string::npos) << Describe(r);
+    }
+}
+
+// The reference's example settings file is one a new author can build as it stands.
+TEST_F(PackCheck, TheReferencesExampleIsClean) {
+    Put("beach.jpg", ReadData("pictures/baseline.jpg"));
+    Put("harbour.png", Read("good.png"));
+    Put("theme.mp3", ReadData("music/tone-mono.mp3"));
+    CheckReport r = CheckBuilt(Options(kExampleSettings));
+    EXPECT_TRUE(r.findings.empty()) << Describe(r);
+    EXPECT_EQ(r.pictures, 2);
+}
+
+// check --settings with --decoder names what is missing, not the stand-in it would pack onto.
+TEST_F(PackCheck, DecoderWithoutRuntimeAsksForTheRuntime) {
+    BuildOptions o = Options(kCleanSettings);
+    o.runtimePath.clear();
+    Result<CheckReport> r = pack::CheckSources(o);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("--runtime"), std::string::npos) << r.error();
+    EXPECT_EQ(r.error().find("stand-in"), std::string::npos) << r.error();
+    EXPECT_EQ(r.error().find("velmor-check"), std::string::npos) << r.error();
 }
 
 #ifndef _WIN32
