@@ -33,6 +33,15 @@ expect 2 "$pack" frobnicate
 expect 2 "$pack" build --runtime runtime.scr --settings saver.ini --out x.scr --bogus
 pass "usage errors exit with 2"
 
+# Help is asked for, not a mistake: the usage on standard output, exit 0, and no complaint.
+for args in "--help" "-h" "build --help" "check --settings saver.ini -h"; do
+  # shellcheck disable=SC2086
+  expect 0 "$pack" $args
+  grep -q "^usage:" out.txt || fail "velmor-pack $args printed no usage"
+  [ ! -s err.txt ] || fail "velmor-pack $args complained: $(cat err.txt)"
+done
+pass "--help and -h print the usage and exit 0"
+
 expect 1 "$pack" build --runtime runtime.scr --settings saver.ini --media nowhere --out missing.scr
 grep -q "^entry: \[Pictures\] two.png: resolves to nothing" out.txt || fail "no line for a missing media file: $(cat out.txt)"
 # The media here are bytes, not pictures: the check refuses them, one line each.

@@ -467,7 +467,7 @@ private:
             if (mp3Listed_ && !badBlocks_.KeyExists("b", kDecoderItem))
                 Add("decoder", where,
                     "MP3 music is listed but the package carries no decoder library: the music stays silent "
-                    "(build with --decoder mpegdll.dll)");
+                    "(build with --decoder mpegdll.dll; check the sources with --decoder mpegdll.dll --runtime velmor.scr)");
             return;
         }
         Result<uint16_t> machine = ReadExecutableMachine(SystemPath(library));
