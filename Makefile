@@ -4,15 +4,36 @@ SHELL := /bin/bash
 PRESETS := native asan win64 win32
 DEPS_FILE := build/mingw-deps.path
 
-.PHONY: all deps build build-tsan demo test test-win32 run bench fuzz soak clean $(addprefix build-,$(PRESETS))
+.PHONY: all deps deps-force build build-tsan demo test test-win32 run bench fuzz soak clean $(addprefix build-,$(PRESETS))
 
 all: build
 
+# The set-up scripts run again only when one of them or what they read changed since they last
+# succeeded, or when what they made is gone (the library cache, the registered emulator).
+DEPS_INPUTS := scripts/packages.txt scripts/install-deps.sh scripts/install-i386-runner.sh \
+  scripts/build-mingw-deps.sh cmake/toolchain-mingw.cmake
+DEPS_STAMP := build/deps.stamp
+
 deps:
+	@if [ -f $(DEPS_STAMP) ] && [ -s $(DEPS_FILE) ] && [ -f "$$(cat $(DEPS_FILE))/.complete" ] \
+	    && [ -e /proc/sys/fs/binfmt_misc/velmor-i386 ] \
+	    && [ -z "$$(find $(DEPS_INPUTS) -newer $(DEPS_STAMP))" ]; then \
+	  echo "deps: up to date"; \
+	else \
+	  $(MAKE) --no-print-directory deps-force; \
+	fi
+
+# A failing library build fails make: the script's last line is the cache prefix, kept only when
+# the script succeeded and the prefix holds a finished build.
+deps-force:
 	@bash scripts/install-deps.sh
 	@bash scripts/install-i386-runner.sh >/dev/null
 	@mkdir -p build
-	@bash scripts/build-mingw-deps.sh | tail -n 1 > $(DEPS_FILE).tmp && mv $(DEPS_FILE).tmp $(DEPS_FILE)
+	@set -o pipefail; bash scripts/build-mingw-deps.sh | tail -n 1 > $(DEPS_FILE).tmp || { rm -f $(DEPS_FILE).tmp; exit 1; }
+	@prefix=$$(cat $(DEPS_FILE).tmp); if [ -z "$$prefix" ] || [ ! -f "$$prefix/.complete" ]; then \
+	  echo "deps: scripts/build-mingw-deps.sh gave no finished library prefix ('$$prefix')" >&2; rm -f $(DEPS_FILE).tmp; exit 1; fi
+	@mv $(DEPS_FILE).tmp $(DEPS_FILE)
+	@touch $(DEPS_STAMP)
 
 build: $(addprefix build-,$(PRESETS))
 	$(MAKE) demo

@@ -5,24 +5,30 @@
 # Prints the cache prefix (its <triplet>/ subfolders hold include/ and lib/) on its last line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
 cache_root=${VELMOR_CACHE:-$HOME/.cache/velmor}
 sources=(libjpeg-turbo giflib libpng1.6 zlib mpg123 libwebp)
 triplets=(x86_64-w64-mingw32 i686-w64-mingw32)
 
+sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+
 ensure_deb_src() {
-  # apt-get source needs deb-src entries; derive them from the machine's own deb entries.
+  # apt-get source needs deb-src entries; derive them from the machine's own deb entries. The apt
+  # folders belong to root: the entries are made in a scratch file and put in place with sudo.
   if apt-get indextargets 2>/dev/null | grep -q 'Created-By: Sources'; then return; fi
-  local out=/etc/apt/sources.list.d/velmor-deb-src.sources
-  : > "$out.tmp"
+  local out=/etc/apt/sources.list.d/velmor-deb-src.sources tmp
+  tmp=$(mktemp)
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] && [ "$f" != "$out" ] || continue
-    sed -e 's/^Types:.*/Types: deb-src/' "$f" >> "$out.tmp"; echo >> "$out.tmp"
+    sed -e 's/^Types:.*/Types: deb-src/' "$f" >> "$tmp"; echo >> "$tmp"
   done
+  $sudo install -m 644 "$tmp" "$out"
   if [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/velmor-deb-src.list || true
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "$tmp" || true
+    $sudo install -m 644 "$tmp" /etc/apt/sources.list.d/velmor-deb-src.list
   fi
-  mv "$out.tmp" "$out"
-  apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null
+  rm -f "$tmp"
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null
 }
 
 versions_of() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -uVr; }
@@ -49,7 +55,7 @@ exec 9>"$cache_root/.lock"
 flock 9
 
 ensure_deb_src
-key_text="$(sha256sum "$0" | cut -c1-16)"
+key_text="$(cat "$0" "$root/cmake/toolchain-mingw.cmake" | sha256sum | cut -c1-16)"
 for s in "${sources[@]}"; do key_text+=" $s=$(versions_of "$s" | tr '\n' ',')"; done
 key_text+=" gcc=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev 2>/dev/null | tr '\n' ' ')"
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
@@ -71,38 +77,25 @@ for t in "${triplets[@]}"; do
   # registers too (x87 keeps intermediates at extended precision and rounds some samples the
   # other way). The i686 build requires SSE2, as every Windows release since Windows 8 does.
   case $t in
-    x86_64*) mpg_cpu=x86-64_alone; proc=AMD64; arch_flags="" ;;
-    *) mpg_cpu=sse_alone; proc=x86; arch_flags="-msse2 -mfpmath=sse" ;;
+    x86_64*) mpg_cpu=x86-64_alone; arch_flags="" ;;
+    *) mpg_cpu=sse_alone; arch_flags="-msse2 -mfpmath=sse" ;;
   esac
-  tc="$work/toolchain-$t.cmake"
-  cat > "$tc" <<TC
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR $proc)
-set(CMAKE_C_COMPILER $t-gcc-posix)
-set(CMAKE_CXX_COMPILER $t-g++-posix)
-set(CMAKE_RC_COMPILER $t-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/$t $p)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
-set(CMAKE_C_FLAGS_INIT "$arch_flags")
-set(CMAKE_CXX_FLAGS_INIT "$arch_flags")
-TC
+  # The project's own toolchain file, so the libraries and the programs are built alike.
+  tc_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw.cmake" -DVELMOR_TRIPLET="$t" -DVELMOR_FIND_ROOT_EXTRA="$p")
   # zlib comes from Debian's MinGW package.
   cp /usr/$t/include/zlib.h /usr/$t/include/zconf.h "$p/include/"
   cp /usr/$t/lib/libz.a "$p/lib/"
 
   # libjpeg-turbo
   b="$work/b-jpeg-$t"
-  cmake -S src-libjpeg-turbo -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S src-libjpeg-turbo -B "$b" -G Ninja "${tc_args[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$p" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON >/dev/null
   cmake --build "$b" -j "$jobs" >/dev/null
   cmake --install "$b" >/dev/null
 
   # libpng over the static zlib
   b="$work/b-png-$t"
-  cmake -S src-libpng1.6 -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S src-libpng1.6 -B "$b" -G Ninja "${tc_args[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$p" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DZLIB_LIBRARY="$p/lib/libz.a" -DZLIB_INCLUDE_DIR="$p/include" >/dev/null
   cmake --build "$b" -j "$jobs" >/dev/null
@@ -112,7 +105,7 @@ TC
   # no encoder extras. Its SSE2 paths are compiled in on both targets (the toolchain file's flags
   # make SSE2 the i686 baseline) and chosen by the processor at run time, as libwebp does.
   b="$work/b-webp-$t"
-  cmake -S src-libwebp -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S src-libwebp -B "$b" -G Ninja "${tc_args[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$p" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
     -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
     -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF >/dev/null
@@ -148,7 +141,7 @@ TC
 
   # GoogleTest from Debian's source copy
   b="$work/b-gtest-$t"
-  cmake -S /usr/src/googletest -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S /usr/src/googletest -B "$b" -G Ninja "${tc_args[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$p" -Dgtest_disable_pthreads=OFF -DBUILD_GMOCK=ON >/dev/null
   cmake --build "$b" -j "$jobs" >/dev/null
   cmake --install "$b" >/dev/null
