@@ -56,7 +56,8 @@ Status CopyRangeToFile(std::FILE* source, int64_t start, int64_t end, const std:
 // Opens dest for writing, replacing it; a read-only dest is made writable first.
 UniqueFile CreateReplacing(const std::string& dest);
 
-// Moves from over to (replaced, also when to was read-only); false when to is not replaced.
+// Moves the file from over to (replaced, also when to was read-only); false when to is not
+// replaced, and then to is as it was: a missing source or a folder on either side changes nothing.
 bool ReplaceFileWith(const std::string& from, const std::string& to);
 
 // A bare file name: not empty, not "." or "..", no "\", "/" or ":" and no control characters, so
