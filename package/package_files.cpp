@@ -103,6 +103,12 @@ bool DeleteFileQuiet(const std::string& path) {
     return !PathIsFile(path);
 }
 
+void RemoveEmptyFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path folder = ToFsPath(path);
+    if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
+}
+
 bool SetDosAttributes(const std::string& path, uint32_t attributes) {
     return AttributeSetter()(path, attributes);
 }

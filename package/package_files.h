@@ -41,6 +41,8 @@ bool CreateFolders(const std::string& path);
 std::vector<std::string> ListFiles(const std::string& folder);
 // Deletes a file; false when it is still there (open elsewhere, no permission).
 bool DeleteFileQuiet(const std::string& path);
+// Removes a folder that holds nothing; a folder with anything in it, or no folder, stays as it is.
+void RemoveEmptyFolder(const std::string& path);
 
 // Sets the file's DOS attributes (read-only, hidden, system, archive). Natively only read-only has
 // a meaning (the write permission); the Win32 layer installs the real setter at start.

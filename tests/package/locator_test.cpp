@@ -308,14 +308,17 @@ TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
 
 using WorkFolderTest = PackageFixture;
 
-TEST_F(WorkFolderTest, PrepareCreatesWorkFolderAndTmp) {
+// The runtime used to make a "tmp" subfolder that nothing wrote into, and left it behind empty.
+TEST_F(WorkFolderTest, PrepareCreatesTheWorkFolderAndNothingBelowIt) {
     EXPECT_EQ(Work(), root + "temp\\Sarnix\\");
     EXPECT_EQ(Startup().systemFolder, root + "system\\");
-    EXPECT_TRUE(PathIsFolder(Work() + "tmp"));
+    EXPECT_TRUE(PathIsFolder(Work()));
+    EXPECT_FALSE(PathIsFolder(Work() + "tmp"));
 }
 
 TEST_F(WorkFolderTest, OnlyTheMutexOwnerEmptiesTheSharedFolder) {
     Write(Work() + "a.jpg", "a");
+    CreateFolders(Work() + "tmp");  // as an earlier version left it
     Write(Work() + "tmp\\b.txt", "b");
     CreateFolders(Work() + "other");
     Write(Work() + "other\\c.txt", "c");
@@ -329,9 +332,14 @@ TEST_F(WorkFolderTest, OnlyTheMutexOwnerEmptiesTheSharedFolder) {
     SetInstanceMutexOwner(true);
     CleanWorkFolder();
     EXPECT_TRUE(ListFiles(Work()).empty());
-    EXPECT_TRUE(ListFiles(Work() + "tmp").empty());
-    EXPECT_TRUE(PathIsFolder(Work() + "tmp"));
+    EXPECT_FALSE(PathIsFolder(Work() + "tmp"));        // the runtime's own subfolder goes with its files
+    EXPECT_TRUE(PathIsFolder(Work()));
     EXPECT_TRUE(PathIsFile(Work() + "other\\c.txt"));  // other subfolders are left as they are
+
+    // A "tmp" holding something that cannot be deleted stays, with it.
+    CreateFolders(Work() + "tmp\\kept");
+    CleanWorkFolder();
+    EXPECT_TRUE(PathIsFolder(Work() + "tmp\\kept"));
 }
 
 }  // namespace
