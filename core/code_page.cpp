@@ -59,12 +59,66 @@ std::string DecodeOutsideText(const std::string& bytes, const AnsiCodePage& code
     return IsValidUtf8(bytes) ? bytes : codePage.ToUtf8(bytes);
 }
 
+TextLayout DetectTextLayout(const std::string& bytes) {
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0) return {TextEncoding::Utf16Le, 2};
+    if (bytes.compare(0, 2, "\xFE\xFF") == 0) return {TextEncoding::Utf16Be, 2};
+    TextLayout layout;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) layout.markBytes = 3;
+    // The check walks the text once only when it holds a byte past ASCII.
+    for (size_t i = layout.markBytes; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+            if (!IsValidUtf8(bytes.substr(layout.markBytes))) layout.encoding = TextEncoding::Ansi;
+            break;
+        }
+    }
+    return layout;
+}
+
+std::string DecodeText(const std::string& bytes, TextEncoding encoding, const AnsiCodePage& codePage) {
+    switch (encoding) {
+        case TextEncoding::Utf8: return bytes;
+        case TextEncoding::Ansi: return codePage.ToUtf8(bytes);
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be: break;
+    }
+    const bool bigEndian = encoding == TextEncoding::Utf16Be;
+    std::u16string units;
+    units.reserve(bytes.size() / 2 + 1);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    }
+    if (bytes.size() % 2 != 0) units += u'\uFFFD';  // half a character: the file was cut
+    return Utf16ToUtf8(units);
+}
+
+bool EncodeText(const std::string& text, TextEncoding encoding, const AnsiCodePage& codePage, std::string& bytes) {
+    switch (encoding) {
+        case TextEncoding::Utf8: bytes = text; return true;
+        case TextEncoding::Ansi: return codePage.FromUtf8(text, bytes);
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be: break;
+    }
+    const bool bigEndian = encoding == TextEncoding::Utf16Be;
+    const std::u16string units = Utf8ToUtf16(text);
+    std::string out;
+    out.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    bytes.swap(out);
+    return true;
+}
+
 DecodedText DecodeTextFile(const std::string& bytes, const AnsiCodePage& codePage) {
+    const TextLayout layout = DetectTextLayout(bytes);
     DecodedText d;
-    d.byteOrderMark = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    d.text = bytes.substr(d.byteOrderMark ? 3 : 0);
-    d.ansi = !IsValidUtf8(d.text);
-    if (d.ansi) d.text = codePage.ToUtf8(d.text);
+    d.encoding = layout.encoding;
+    d.byteOrderMark = layout.markBytes > 0;
+    d.text = DecodeText(bytes.substr(layout.markBytes), layout.encoding, codePage);
     return d;
 }
 

@@ -30,12 +30,31 @@ bool Utf8ToWindows1252(const std::string& text, std::string& bytes);
 // so a name written by one tool finds the same name written by another.
 std::string DecodeOutsideText(const std::string& bytes, const AnsiCodePage& codePage);
 
-// A text file's content as UTF-8: read as UTF-8 when it is well-formed UTF-8 (after a byte-order mark,
-// if any), else in the code page. The two flags say how to write it back the way it was.
+// How a text file's bytes spell its characters. UTF-16 is recognised by its byte-order mark only
+// (what Notepad writes as "Unicode" and Windows' profile functions read); other files are UTF-8 when
+// well-formed, else in the ANSI code page.
+enum class TextEncoding { Utf8, Ansi, Utf16Le, Utf16Be };
+
+// The encoding of a file's bytes and the length of the byte-order mark they begin with (0 when none;
+// a UTF-8 mark may stand before ANSI text too, and is then kept with it).
+struct TextLayout {
+    TextEncoding encoding = TextEncoding::Utf8;
+    size_t markBytes = 0;
+};
+TextLayout DetectTextLayout(const std::string& bytes);
+
+// Bytes of the encoding (without a mark) as UTF-8. Never fails: in UTF-16 an unpaired surrogate and
+// a lone last byte each read as U+FFFD, so damage shows and the rest is read.
+std::string DecodeText(const std::string& bytes, TextEncoding encoding, const AnsiCodePage& codePage);
+// UTF-8 text as bytes of the encoding; false (bytes unspecified) when the ANSI code page lacks a
+// character of it.
+bool EncodeText(const std::string& text, TextEncoding encoding, const AnsiCodePage& codePage, std::string& bytes);
+
+// A text file's content as UTF-8, and how to write it back the way it was.
 struct DecodedText {
     std::string text;
+    TextEncoding encoding = TextEncoding::Utf8;
     bool byteOrderMark = false;
-    bool ansi = false;
 };
 DecodedText DecodeTextFile(const std::string& bytes, const AnsiCodePage& codePage);
 

@@ -178,4 +178,6 @@ bool FileExists(const std::string& path) {
 #endif
 }
 
+bool FileIsReadOnly(const std::string& path) { return FileExists(path) && !MayWriteExisting(path); }
+
 }  // namespace velmor

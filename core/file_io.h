@@ -26,5 +26,8 @@ bool ReadWholeFile(const std::string& path, std::string& data, uint64_t maxBytes
 // one may not be replaced (a read-only file, a folder).
 bool WriteWholeFile(const std::string& path, const std::string& data);
 bool FileExists(const std::string& path);
+// Whether path is a file that may not be written: read-only as Windows means it (natively, a file
+// nobody may write, or one this user may not).
+bool FileIsReadOnly(const std::string& path);
 
 }  // namespace velmor

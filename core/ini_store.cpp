@@ -8,8 +8,6 @@
 namespace velmor {
 namespace {
 
-const char kByteOrderMark[] = "\xEF\xBB\xBF";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The text without the blanks around it.
@@ -78,55 +76,105 @@ void IniStore::Open(const std::string& path) {
     open_ = true;
 }
 
-void IniStore::LoadFromText(const std::string& bytes) {
-    sections_.clear();
-    open_ = true;
-    DecodedText decoded = DecodeTextFile(bytes, *codePage_);
-    byteOrderMark_ = decoded.byteOrderMark;
-    ansiFile_ = decoded.ansi;
-    const std::string& text = decoded.text;
-    size_t pos = 0;
-    Section* current = nullptr;
-    while (pos < text.size()) {
-        // A line ends at CR LF, LF or a lone CR.
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end;
-        if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+namespace {
 
-        if (line.empty() || line[0] == ';') continue;
-        // Blanks around a header are the author's layout, not part of the name; key lines stay verbatim.
-        const std::string trimmed = TrimBlanks(line);
-        if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            std::string name = TrimBlanks(trimmed.substr(1, trimmed.size() - 2));
-            current = FindSection(name);
-            if (!current) {
+bool IsNoteOrBlank(const std::string& text) {
+    const std::string trimmed = TrimBlanks(text);
+    return trimmed.empty() || trimmed[0] == ';';
+}
+
+// The section name of a header line: "[Name]", with blanks around it and inside the brackets, and
+// possibly a comment after it ("[Set] ; main"). The name runs to the first "]" that only blanks or
+// a comment follow, so "[a]b]" names "a]b". False for a line that is no header.
+bool HeaderName(const std::string& line, std::string& name) {
+    const std::string trimmed = TrimBlanks(line);
+    if (trimmed.size() < 2 || trimmed[0] != '[') return false;
+    for (size_t close = trimmed.find(']', 1); close != std::string::npos; close = trimmed.find(']', close + 1)) {
+        size_t rest = close + 1;
+        while (rest < trimmed.size() && IsBlank(trimmed[rest])) ++rest;
+        if (rest == trimmed.size() || trimmed[rest] == ';') {
+            name = TrimBlanks(trimmed.substr(1, close - 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void IniStore::LoadFromText(const std::string& bytes) {
+    blocks_.assign(1, Block{kNoSection, {}});
+    sections_.clear();
+    lineEnd_ = "\r\n";
+    open_ = true;
+    const TextLayout layout = DetectTextLayout(bytes);
+    encoding_ = layout.encoding;
+    mark_ = bytes.substr(0, layout.markBytes);
+
+    // Lines are cut in the file's own units, so a UTF-16 line end is found whole and every line
+    // keeps its exact bytes; a lone last byte of UTF-16 stays with the last line.
+    const bool utf16 = encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be;
+    const size_t unit = utf16 ? 2 : 1;
+    auto unitAt = [&](size_t i) -> unsigned {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        if (!utf16) return first;
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return encoding_ == TextEncoding::Utf16Be ? (first << 8 | second) : (second << 8 | first);
+    };
+    bool lineEndSeen = false;
+    size_t pos = layout.markBytes;
+    while (pos < bytes.size()) {
+        // A line ends at CR LF, LF or a lone CR.
+        size_t end = pos;
+        while (end + unit <= bytes.size() && unitAt(end) != '\r' && unitAt(end) != '\n') end += unit;
+        if (end + unit > bytes.size()) end = bytes.size();
+        size_t next = end;
+        if (next < bytes.size()) {
+            const bool cr = unitAt(next) == '\r';
+            next += unit;
+            if (cr && next + unit <= bytes.size() && unitAt(next) == '\n') next += unit;
+        }
+        Line line;
+        line.raw = bytes.substr(pos, next - pos);
+        line.asRead = true;
+        line.end = DecodeText(bytes.substr(end, next - end), encoding_, *codePage_);
+        const std::string content = DecodeText(bytes.substr(pos, end - pos), encoding_, *codePage_);
+        pos = next;
+        if (!lineEndSeen && !line.end.empty()) {
+            lineEnd_ = line.end;
+            lineEndSeen = true;
+        }
+
+        std::string name;
+        if (!content.empty() && content[0] != ';' && HeaderName(content, name)) {
+            size_t section = FindSection(name);
+            if (section == kNoSection) {
                 sections_.push_back(Section{name, {}});
-                current = &sections_.back();
+                section = sections_.size() - 1;
             }
+            line.text = content;
+            sections_[section].blocks.push_back(blocks_.size());
+            blocks_.push_back(Block{section, {}});
+            blocks_.back().lines.push_back(std::move(line));
             continue;
         }
-        if (!current) continue;  // lines before the first section are not part of the file's content
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            current->lines.push_back(Line{std::string(), std::string(), line});
+        // Comments, blank lines and lines before the first section are no keys; nor is a line
+        // without "=" or one that starts with it. Key lines stay verbatim, blanks and all.
+        const size_t eq = content.find('=');
+        if (blocks_.back().section != kNoSection && eq != std::string::npos && eq > 0 && content[0] != ';') {
+            line.key = content.substr(0, eq);
+            line.value = content.substr(eq + 1);
         } else {
-            current->lines.push_back(Line{line.substr(0, eq), line.substr(eq + 1), std::string()});
+            line.text = content;
         }
+        blocks_.back().lines.push_back(std::move(line));
     }
 }
 
-const IniStore::Section* IniStore::FindSection(const std::string& name) const {
-    for (const auto& s : sections_)
-        if (SameText(s.name, name)) return &s;
-    return nullptr;
-}
-
-IniStore::Section* IniStore::FindSection(const std::string& name) {
-    for (auto& s : sections_)
-        if (SameText(s.name, name)) return &s;
-    return nullptr;
+size_t IniStore::FindSection(const std::string& name) const {
+    for (size_t i = 0; i < sections_.size(); ++i)
+        if (SameText(sections_[i].name, name)) return i;
+    return kNoSection;
 }
 
 std::vector<std::string> IniStore::Sections() const {
@@ -136,31 +184,34 @@ std::vector<std::string> IniStore::Sections() const {
     return names;
 }
 
-bool IniStore::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
+bool IniStore::SectionExists(const std::string& section) const { return FindSection(section) != kNoSection; }
 
 bool IniStore::KeyExists(const std::string& section, const std::string& key) const {
-    const Section* s = FindSection(section);
-    if (!s || key.empty()) return false;
-    for (const auto& l : s->lines)
-        if (SameText(l.key, key)) return true;
+    const size_t s = FindSection(section);
+    if (s == kNoSection || key.empty()) return false;
+    for (size_t b : sections_[s].blocks)
+        for (const Line& l : blocks_[b].lines)
+            if (SameText(l.key, key)) return true;
     return false;
 }
 
 std::vector<std::string> IniStore::Keys(const std::string& section) const {
     std::vector<std::string> keys;
-    if (const Section* s = FindSection(section)) {
-        for (const auto& l : s->lines)
+    const size_t s = FindSection(section);
+    if (s == kNoSection) return keys;
+    for (size_t b : sections_[s].blocks)
+        for (const Line& l : blocks_[b].lines)
             if (!l.key.empty()) keys.push_back(l.key);
-    }
     return keys;
 }
 
 std::string IniStore::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
-    const Section* s = FindSection(section);
-    if (!s || key.empty()) return def;
+    const size_t s = FindSection(section);
+    if (s == kNoSection || key.empty()) return def;
     // With a key written twice, the first line counts.
-    for (const auto& l : s->lines)
-        if (SameText(l.key, key)) return l.value;
+    for (size_t b : sections_[s].blocks)
+        for (const Line& l : blocks_[b].lines)
+            if (SameText(l.key, key)) return l.value;
     return def;
 }
 
@@ -174,21 +225,65 @@ bool IniStore::ReadBool(const std::string& section, const std::string& key, bool
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+void IniStore::EndLine(Line& line) const {
+    if (!line.end.empty()) return;
+    line.end = lineEnd_;
+    // Half a UTF-16 character at the file's end would put every later character out of step: the
+    // line goes out from its text as read, the U+FFFD that stood for the half character included.
+    const bool utf16 = encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be;
+    if (utf16 && line.raw.size() % 2 != 0) line.asRead = false;
+    std::string bytes;
+    // A line end is ASCII, which every encoding here holds.
+    if (line.asRead && EncodeText(line.end, encoding_, *codePage_, bytes)) line.raw += bytes;
+}
+
+void IniStore::AddKeyLine(Section& section, Line line) {
+    std::vector<Line>& lines = blocks_[section.blocks.back()].lines;
+    size_t at = 1;  // after the header
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (!lines[i].key.empty() || !IsNoteOrBlank(lines[i].text)) at = i + 1;
+    EndLine(lines[at - 1]);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+}
+
 void IniStore::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     if (key.empty()) return;  // a line "=value" would not read back as a key
-    Section* s = FindSection(section);
-    if (!s) {
-        sections_.push_back(Section{section, {}});
-        s = &sections_.back();
-    }
-    for (auto& l : s->lines) {
-        if (SameText(l.key, key)) {
-            l.key = key;
-            l.value = value;
-            return;
+    size_t s = FindSection(section);
+    if (s != kNoSection) {
+        for (size_t b : sections_[s].blocks) {
+            for (Line& l : blocks_[b].lines) {
+                if (SameText(l.key, key)) {
+                    l.key = key;
+                    l.value = value;
+                    l.asRead = false;
+                    return;
+                }
+            }
         }
+    } else {
+        // A new section goes after everything else: its header, its keys, one empty line.
+        for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+            if (it->lines.empty()) continue;
+            EndLine(it->lines.back());
+            break;
+        }
+        sections_.push_back(Section{section, {blocks_.size()}});
+        s = sections_.size() - 1;
+        Block block{s, {}};
+        Line header;
+        header.text = "[" + section + "]";
+        header.end = lineEnd_;
+        Line blank;
+        blank.end = lineEnd_;
+        block.lines.push_back(std::move(header));
+        block.lines.push_back(std::move(blank));
+        blocks_.push_back(std::move(block));
     }
-    s->lines.push_back(Line{key, value, std::string()});
+    Line line;
+    line.key = key;
+    line.value = value;
+    line.end = lineEnd_;
+    AddKeyLine(sections_[s], std::move(line));
 }
 
 void IniStore::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
@@ -199,29 +294,30 @@ void IniStore::WriteBool(const std::string& section, const std::string& key, boo
     WriteString(section, key, value ? "1" : "0");
 }
 
-std::string IniStore::ToText() const {
-    std::string out;
-    for (const auto& s : sections_) {
-        out += '[';
-        out += s.name;
-        out += "]\r\n";
-        for (const auto& l : s.lines) {
-            if (l.key.empty()) {
-                out += l.text;
-            } else {
-                out += l.key;
-                out += '=';
-                out += l.value;
+bool IniStore::Encode(TextEncoding encoding, bool keepRaw, std::string& bytes) const {
+    bytes = mark_;
+    std::string piece;
+    for (const Block& block : blocks_) {
+        for (const Line& l : block.lines) {
+            if (keepRaw && l.asRead) {
+                bytes += l.raw;
+                continue;
             }
-            out += "\r\n";
+            const std::string text = (l.key.empty() ? l.text : l.key + "=" + l.value) + l.end;
+            if (!EncodeText(text, encoding, *codePage_, piece)) return false;
+            bytes += piece;
         }
-        out += "\r\n";
     }
-    std::string bytes = byteOrderMark_ ? kByteOrderMark : "";
-    std::string ansi;
-    // A character the code page lacks (a resolved path, say) is kept by writing UTF-8 instead.
-    if (ansiFile_ && codePage_->FromUtf8(out, ansi)) return bytes + ansi;
-    return bytes + out;
+    return true;
+}
+
+std::string IniStore::ToText() const {
+    std::string bytes;
+    if (Encode(encoding_, true, bytes)) return bytes;
+    // A character the ANSI code page lacks (a resolved path, say) is kept by writing the whole file
+    // as UTF-8 instead: one encoding per file, or the next read would take the wrong one.
+    Encode(TextEncoding::Utf8, false, bytes);
+    return bytes;
 }
 
 bool IniStore::Save(const std::string& path) const { return WriteWholeFile(path, ToText()); }

@@ -1,10 +1,16 @@
-// IniStore: the author's settings file in INI syntax, held in memory. Section and key names match
-// without regard to case; values are everything after the first "=", verbatim (no trimming).
-// Writing changes memory only; Save rewrites the whole file. Reading never fails: a missing file is
-// an empty store, and a missing key or an unreadable number gives the caller's default.
-// In memory the text is UTF-8. A file is read as UTF-8 when it is well-formed UTF-8 (with or without
-// a byte-order mark), else in the ANSI code page, and written back the way it was read, so an
-// author's file keeps its encoding; only a character the code page cannot hold makes it UTF-8.
+// IniStore: the author's settings file in INI syntax, held in memory as the lines of the file.
+// Section and key names match without regard to case; values are everything after the first "=",
+// verbatim (no trimming). Writing changes memory only; Save writes the file.
+// The store edits the file the way an author would: writing a key changes that key's line only (or
+// adds a line at the end of its section, or a new section at the end of the file), and every other
+// line (comments, blank lines, lines before the first section, lines it does not understand) goes
+// back to disk byte for byte, so an author's notes survive the settings dialog's OK.
+// Reading never fails: a missing file is an empty store, and a missing key or an unreadable number
+// gives the caller's default.
+// In memory the text is UTF-8. A file is read as UTF-16 when it begins with a UTF-16 byte-order mark
+// (either byte order), else as UTF-8 when it is well-formed UTF-8 (with or without a mark), else in the
+// ANSI code page, and written back the way it was read, so an author's file keeps its encoding; only
+// a character the code page cannot hold makes an ANSI file UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -45,33 +51,56 @@ public:
     void WriteInteger(const std::string& section, const std::string& key, int32_t value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
 
-    // The file's bytes as Save writes them: each section's [Name] line, its lines, one empty line,
-    // in the encoding the file was read in (a new store writes UTF-8 without a byte-order mark).
+    // The file's bytes as Save writes them: the lines as read, with the written keys changed or
+    // added, in the encoding the file was read in (a new store writes UTF-8 without a byte-order
+    // mark). A new section is its [Name] line, its keys and one empty line.
     std::string ToText() const;
     // Writes ToText() to path; false when the file cannot be written, and then the file on disk is
     // as it was.
     bool Save(const std::string& path) const;
 
 private:
-    // A section holding the same name twice is one section: the later lines join the first.
+    // One line of the file. A key line is the key and value; every other line is its text.
     struct Line {
-        std::string key;    // empty for a line without "=" (kept as written in text)
+        std::string key;    // empty for a line that is no key line (header, comment, blank, stray)
         std::string value;
-        std::string text;   // the raw line for lines without "="
+        std::string text;   // a non-key line's content, as UTF-8
+        std::string end;    // the line end ("\r\n", "\n", "\r"; "" for a last line without one)
+        std::string raw;    // the line's bytes as read, line end included
+        bool asRead = false;  // raw still holds the line: it goes back to disk unchanged
     };
+    // A header line and the lines up to the next header; the file's first block holds the lines
+    // before the first header and has no section.
+    struct Block {
+        size_t section;            // index into sections_, kNoSection for the lines before any header
+        std::vector<Line> lines;   // for a section's block, lines[0] is its header
+    };
+    // A section holding the same name twice is one section: its blocks in file order, so the later
+    // lines join the first ones.
     struct Section {
         std::string name;
-        std::vector<Line> lines;
+        std::vector<size_t> blocks;  // indexes into blocks_
     };
-    const Section* FindSection(const std::string& name) const;
-    Section* FindSection(const std::string& name);
+    static constexpr size_t kNoSection = static_cast<size_t>(-1);
 
+    size_t FindSection(const std::string& name) const;  // kNoSection when missing
+    // The line of a new key in a section: after the last line of its last block that is neither
+    // blank nor a comment, so it stays with the section's keys and before the blank lines and notes
+    // that lead to the next section.
+    void AddKeyLine(Section& section, Line line);
+    // Gives the line a line end, as it needs when a line comes after the file's last one.
+    void EndLine(Line& line) const;
+    // The file's bytes in the encoding given; false when an ANSI code page lacks a written character.
+    bool Encode(TextEncoding encoding, bool keepRaw, std::string& bytes) const;
+
+    std::vector<Block> blocks_;
     std::vector<Section> sections_;
+    std::string lineEnd_ = "\r\n";  // the file's first line end, for the lines the store adds
     std::string path_;
     bool open_ = false;
     const AnsiCodePage* codePage_ = &Windows1252CodePage();
-    bool byteOrderMark_ = false;  // the file began with the UTF-8 byte-order mark
-    bool ansiFile_ = false;       // the file was not UTF-8: it is read and written in codePage_
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    std::string mark_;  // the byte-order mark the file began with, written back before it
 };
 
 // The process's one settings file object (user-interface thread only).

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the settings file reader, then checks that reads never fail and that the
-// saved text reads back to itself.
+// Feeds arbitrary bytes to the settings file reader (UTF-8, ANSI, or UTF-16 after its byte-order mark),
+// then checks that reads never fail, that a store nothing was written to saves the bytes it read, and
+// that the saved text reads back to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     IniStore ini;
     ini.LoadFromText(text);
+    if (ini.ToText() != text) std::abort();
     for (const auto& section : ini.Sections()) {
         for (const auto& key : ini.Keys(section)) {
             (void)ini.ReadString(section, key, "");

@@ -139,8 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsFile().LoadFromText(settings);
     ResolveLists(layout.program);
     for (const auto& e : fs::directory_iterator(layout.root + "/Sarnix"))
-        if (e.is_directory() && e.path().filename() != "tmp") std::abort();
-    if (!ListFiles(Startup().workFolder + "tmp").empty()) std::abort();
+        if (e.is_directory()) std::abort();  // nothing writes below the working folder
     if (Snapshot(layout.root) != before) std::abort();
 
     ClosePackage();

@@ -69,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : fs::directory_iterator(root + "/program"))
         if (e.path().filename() != "saver.scr") std::abort();
     for (const auto& e : fs::directory_iterator(root + "/Sarnix"))
-        if (e.is_directory() && e.path().filename() != "tmp") std::abort();
-    if (!ListFiles(Startup().workFolder + "tmp").empty()) std::abort();
+        if (e.is_directory()) std::abort();  // nothing writes below the working folder
     SetInstanceMutexOwner(true);
     EmptyWorkFolder();
     return 0;

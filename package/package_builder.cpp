@@ -272,6 +272,7 @@ Result<BuildReport> BuildPackage(const BuildOptions& o) {
         if (!IsBareFileName(FileNamePart(extra))) return Error("extra file without a file name: " + extra);
     }
     IniStore ini;
+    ini.SetAnsiCodePage(o.codePage ? *o.codePage : Windows1252CodePage());
     ini.LoadFromText(settingsText);
     std::vector<PlannedItem> planned;
     Status s = PlanItems(o, ini, planned);
@@ -290,7 +291,7 @@ Result<BuildReport> BuildPackage(const BuildOptions& o) {
     return report;
 }
 
-Result<PackageDescription> DescribePackage(const std::string& path) {
+Result<PackageDescription> DescribePackage(const std::string& path, const AnsiCodePage& codePage) {
     UniqueFile f = OpenFileUtf8(path, "rb");
     if (!f) return Error("cannot open " + path);
     PackageDescription d;
@@ -302,7 +303,7 @@ Result<PackageDescription> DescribePackage(const std::string& path) {
     if (!tail) return Error("no package in " + path);
     int64_t windowStart = d.fileSize - static_cast<int64_t>(window->size());
     d.markerOffset = windowStart + static_cast<int64_t>(tail->markerOffset);
-    d.settingsName = DecodeOutsideText(tail->settingsName, Windows1252CodePage());
+    d.settingsName = DecodeOutsideText(tail->settingsName, codePage);
     d.tailArchive = {windowStart + static_cast<int64_t>(tail->archiveOffset), d.fileSize};
     if (d.tailArchive.start >= d.fileSize) return Error("the package tail holds no archive");
     Result<std::vector<ZipEntryInfo>> entries = ListZip(path, d.tailArchive);
@@ -311,6 +312,7 @@ Result<PackageDescription> DescribePackage(const std::string& path) {
     Result<std::string> settings = ReadZipEntry(path, d.settingsName, kMaxSettingsBytes, d.tailArchive);
     if (!settings) return Error("settings file: " + settings.error());
     IniStore ini;
+    ini.SetAnsiCodePage(codePage);
     ini.LoadFromText(*settings);
     // Each item arrives under the file name of the entry that names it, as the runtime resolves it;
     // a record that no entry names (the decoder library) under the name its key gives.
@@ -330,12 +332,12 @@ Result<PackageDescription> DescribePackage(const std::string& path) {
     return d;
 }
 
-Result<UnzipReport> ExtractPackage(const std::string& path, const std::string& folder) {
-    Result<PackageDescription> d = DescribePackage(path);
+Result<UnzipReport> ExtractPackage(const std::string& path, const std::string& folder, const AnsiCodePage& codePage) {
+    Result<PackageDescription> d = DescribePackage(path, codePage);
     if (!d) return Error(d.error());
     if (!CreateFolders(folder)) return Error("cannot create " + folder);
     const std::string dest = WithBackslash(folder);
-    Result<UnzipReport> report = UnzipToFolder(path, dest, d->tailArchive);
+    Result<UnzipReport> report = UnzipToFolder(path, dest, d->tailArchive, codePage);
     if (!report) return report;
     UniqueFile program = OpenFileUtf8(path, "rb");
     if (!program) return Error("cannot open " + path);
@@ -348,7 +350,7 @@ Result<UnzipReport> ExtractPackage(const std::string& path, const std::string& f
             if (s) report->extracted.push_back(item.fileName);
             else report->skipped.push_back(item.key + " (" + s.error() + ")");
         } else {
-            Result<UnzipReport> r = UnzipToFolder(path, dest, {item.start, item.end});
+            Result<UnzipReport> r = UnzipToFolder(path, dest, {item.start, item.end}, codePage);
             if (!r) {
                 report->skipped.push_back(item.key + " (" + r.error() + ")");
                 continue;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_page.h"
 #include "core/result.h"
 #include "package/zip_archive.h"
 
@@ -26,6 +27,9 @@ struct BuildOptions {
     // List entries whose media file is missing are left out instead of failing the build; the
     // package check then names each of them.
     bool leaveOutMissingMedia = false;
+    // The code page a settings file that is not UTF-8 is read in: the one the runtime and the check
+    // read it in (the system's ANSI code page on Windows), so every tool finds the same names.
+    const AnsiCodePage* codePage = &Windows1252CodePage();
     // Called after each stored item with the bytes written so far and the total of all items.
     std::function<void(uint64_t done, uint64_t total, const std::string& item)> progress;
 };
@@ -57,10 +61,13 @@ struct PackageDescription {
 };
 
 // Reads a packaged screensaver without changing anything; an Error when it carries no package.
-Result<PackageDescription> DescribePackage(const std::string& path);
+// Names and a settings file that are not UTF-8 are read in codePage, as the runtime reads them.
+Result<PackageDescription> DescribePackage(const std::string& path,
+                                           const AnsiCodePage& codePage = Windows1252CodePage());
 
 // Unpacks the tail archive and every stored item into folder (created when missing), each under
 // its bare file name. Returns the names written; items that cannot be read are reported in skipped.
-Result<UnzipReport> ExtractPackage(const std::string& path, const std::string& folder);
+Result<UnzipReport> ExtractPackage(const std::string& path, const std::string& folder,
+                                   const AnsiCodePage& codePage = Windows1252CodePage());
 
 }  // namespace velmor

@@ -103,6 +103,12 @@ bool DeleteFileQuiet(const std::string& path) {
     return !PathIsFile(path);
 }
 
+void RemoveEmptyFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path folder = ToFsPath(path);
+    if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
+}
+
 bool SetDosAttributes(const std::string& path, uint32_t attributes) {
     return AttributeSetter()(path, attributes);
 }
@@ -145,14 +151,18 @@ Status CopyRangeToFile(std::FILE* source, int64_t start, int64_t end, const std:
 
 bool ReplaceFileWith(const std::string& from, const std::string& to) {
     std::error_code ec;
+    // A rename replaces an existing file in one step (MoveFileEx with replacing on Windows) and
+    // fails without touching it: a missing source, a folder in place of either file.
     fs::rename(ToFsPath(from), ToFsPath(to), ec);
-    if (ec && PathIsFile(to)) {
-        // Windows does not rename over an existing file.
-        ResetFileAttributes(to);
-        DeleteFileQuiet(to);
-        ec.clear();
-        fs::rename(ToFsPath(from), ToFsPath(to), ec);
-    }
+    if (!ec) return true;
+    // Windows refuses to replace a read-only file, which an earlier extraction may have left with
+    // its stored attribute: only then is the mark taken off for a second try, and put back if that
+    // fails too, so a failed replace leaves the destination as it was.
+    if (!PathIsFile(from) || !PathIsFile(to) || !FileIsReadOnly(to)) return false;
+    ResetFileAttributes(to);
+    ec.clear();
+    fs::rename(ToFsPath(from), ToFsPath(to), ec);
+    if (ec) SetDosAttributes(to, kAttrReadOnly);
     return !ec;
 }
 

@@ -41,6 +41,8 @@ bool CreateFolders(const std::string& path);
 std::vector<std::string> ListFiles(const std::string& folder);
 // Deletes a file; false when it is still there (open elsewhere, no permission).
 bool DeleteFileQuiet(const std::string& path);
+// Removes a folder that holds nothing; a folder with anything in it, or no folder, stays as it is.
+void RemoveEmptyFolder(const std::string& path);
 
 // Sets the file's DOS attributes (read-only, hidden, system, archive). Natively only read-only has
 // a meaning (the write permission); the Win32 layer installs the real setter at start.
@@ -56,7 +58,8 @@ Status CopyRangeToFile(std::FILE* source, int64_t start, int64_t end, const std:
 // Opens dest for writing, replacing it; a read-only dest is made writable first.
 UniqueFile CreateReplacing(const std::string& dest);
 
-// Moves from over to (replaced, also when to was read-only); false when to is not replaced.
+// Moves the file from over to (replaced, also when to was read-only); false when to is not
+// replaced, and then to is as it was: a missing source or a folder on either side changes nothing.
 bool ReplaceFileWith(const std::string& from, const std::string& to);
 
 // A bare file name: not empty, not "." or "..", no "\", "/" or ":" and no control characters, so

@@ -33,7 +33,7 @@ void PrepareWorkFolder(const std::string& tempFolder, const std::string& systemF
     StartupState& st = Startup();
     st.workFolder = WithBackslash(tempFolder) + "Sarnix\\";
     st.systemFolder = systemFolder + "\\";
-    CreateFolders(st.workFolder + "tmp");
+    CreateFolders(st.workFolder);
 }
 
 void SetInstanceMutexOwner(bool owner) { OwnerFlag() = owner; }
@@ -47,7 +47,12 @@ void CleanWorkFolder() {
 int EmptyWorkFolder() {
     const std::string& work = Startup().workFolder;
     if (work.empty()) return 0;
-    return EmptyFolder(work) + EmptyFolder(work + "tmp\\");
+    // Earlier versions made a "tmp" subfolder and never wrote into it: it is emptied, and removed
+    // once empty, so nothing the runtime made stays behind.
+    const std::string tmp = work + "tmp\\";
+    const int left = EmptyFolder(work) + EmptyFolder(tmp);
+    RemoveEmptyFolder(work + "tmp");
+    return left;
 }
 
 }  // namespace velmor

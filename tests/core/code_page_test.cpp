@@ -61,5 +61,41 @@ TEST(Utf8, TellsWellFormedTextAndStepsOverWholeCharacters) {
     }
 }
 
+struct TextFileCase {
+    std::string bytes;
+    TextEncoding encoding;
+    bool mark;
+    const char* text;  // as UTF-8
+    const char* story;
+};
+
+TEST(TextFiles, TellTheirEncodingByTheMarkThenByTheBytes) {
+    using std::string_literals::operator""s;
+    const TextFileCase cases[] = {
+        {"caf\xC3\xA9", TextEncoding::Utf8, false, "caf\xC3\xA9", "well-formed UTF-8"},
+        {"caf\xE9", TextEncoding::Ansi, false, "caf\xC3\xA9", "anything else is the ANSI code page"},
+        {"\xEF\xBB\xBF" "caf\xE9", TextEncoding::Ansi, true, "caf\xC3\xA9", "a UTF-8 mark before ANSI text"},
+        {"\xFF\xFE" "c\0\xE9\0"s, TextEncoding::Utf16Le, true, "c\xC3\xA9", "UTF-16, low byte first"},
+        {"\xFE\xFF" "\0c\0\xE9"s, TextEncoding::Utf16Be, true, "c\xC3\xA9", "UTF-16, high byte first"},
+        {"\xFF\xFE" "=\xD8\0\xDE"s, TextEncoding::Utf16Le, true, "\xF0\x9F\x98\x80", "a surrogate pair"},
+        {"\xFF\xFE" "\0\xDE=\xD8"s, TextEncoding::Utf16Le, true, "\xEF\xBF\xBD\xEF\xBF\xBD", "a pair the wrong way round"},
+        {"\xFF\xFE" "c\0d"s, TextEncoding::Utf16Le, true, "c\xEF\xBF\xBD", "a lone last byte"},
+        {"\xFF", TextEncoding::Ansi, false, "\xC3\xBF", "half a mark is no mark"},
+    };
+    for (const auto& c : cases) {
+        const DecodedText d = DecodeTextFile(c.bytes, Windows1252CodePage());
+        EXPECT_EQ(d.encoding, c.encoding) << c.story;
+        EXPECT_EQ(d.byteOrderMark, c.mark) << c.story;
+        EXPECT_EQ(d.text, c.text) << c.story;
+        // Text that decoded without damage encodes back to the same bytes.
+        const size_t markBytes = !c.mark ? 0 : (c.encoding == TextEncoding::Utf16Le || c.encoding == TextEncoding::Utf16Be) ? 2 : 3;
+        std::string back;
+        if (std::string(c.text).find("\xEF\xBF\xBD") == std::string::npos) {
+            ASSERT_TRUE(EncodeText(d.text, d.encoding, Windows1252CodePage(), back)) << c.story;
+            EXPECT_EQ(back, c.bytes.substr(markBytes)) << c.story;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmor

@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
 #include "core/file_io.h"
 #include "core/ini_store.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace velmor {
@@ -49,6 +45,11 @@ TEST(IniStore, ReadsByTheSettingsFileRules) {
         {"[ Set ]\nA=1\n", "Set", "A", "1"},                        // blanks inside the brackets
         {"[Set] \n A=1\n", "Set", "A", nullptr},                    // ... while a key line stays verbatim
         {" [Set] \nA= 1 \n", "Set", "A", " 1 "},                    // ... and so does its value
+        {"[Set] ; main\nA=1\n", "Set", "A", "1"},                  // a comment after a header
+        {"[Set]\nA=1\n[Other];x\nA=2\n", "Other", "A", "2"},       // ... keeps its keys from the section above
+        {"[Set]\nA=1\n[Other];x\nB=2\n", "Set", "B", nullptr},     // ... which they never join
+        {"[a]b]\nA=1\n", "a]b", "A", "1"},                          // a name runs to the last "]" of the line
+        {"[Set] x\nA=1\n", "Set", "A", nullptr},                    // text after a header that is no comment
         {"", "Set", "A", nullptr},                                  // empty file
     };
     for (const auto& c : cases) {
@@ -123,7 +124,7 @@ TEST(IniStore, KeysComeInFileOrderAsSpelled) {
     EXPECT_FALSE(ini.KeyExists("Pictures", "stray"));
 }
 
-TEST(IniStore, WritesInPlaceAppendsAndSavesTheWholeFile) {
+TEST(IniStore, WritesInPlaceAppendsAndKeepsTheOtherLines) {
     IniStore ini;
     ini.LoadFromText(
         "; the author's comment\r\n"
@@ -139,19 +140,81 @@ TEST(IniStore, WritesInPlaceAppendsAndSavesTheWholeFile) {
     ini.WriteString("Music", "a.mp3", "");          // missing section appended after the others
     ini.WriteInteger("Caption", "Y", -5);
     EXPECT_EQ(ini.ToText(),
+              "; the author's comment\r\n"
+              "orphan=1\r\n"
               "[set]\r\n"
               "MouseMove=0\r\n"
               "stray line\r\n"
               "Author=Razud\r\n"
               "ImageInterval=16\r\n"
-              "\r\n"
               "[Caption]\r\n"
               "X=10\r\n"
               "Y=-5\r\n"
-              "\r\n"
               "[Music]\r\n"
               "a.mp3=\r\n"
               "\r\n");
+}
+
+struct EditCase {
+    const char* file;
+    const char* saved;  // after the writes of the test: Set/MouseMove=0 and Set/ImageInterval=16
+    const char* story;
+};
+
+// Saving used to write the file anew from its keys: an author's comments, blank lines and the lines
+// above the first section were gone after the first OK in the settings dialog. Now a save changes the
+// lines of the keys it writes and adds lines for new ones; every other line keeps its bytes.
+TEST(IniStore, ASaveChangesOnlyTheLinesOfTheKeysItWrites) {
+    const EditCase cases[] = {
+        {"; Sunset show by Ann\r\nVersion=3\r\n\r\n[Set]\r\nMouseMove=1\r\n; keep this\r\nImageInterval=7\r\n",
+         "; Sunset show by Ann\r\nVersion=3\r\n\r\n[Set]\r\nMouseMove=0\r\n; keep this\r\nImageInterval=16\r\n",
+         "the notes above the first section and inside it stay"},
+        {"[Set]\r\nAuthor=Ann\r\n\r\n; the pictures\r\n[Pictures]\r\na.jpg=1\r\n",
+         "[Set]\r\nAuthor=Ann\r\nMouseMove=0\r\nImageInterval=16\r\n\r\n; the pictures\r\n[Pictures]\r\na.jpg=1\r\n",
+         "new keys go after the section's last key, before the blank line and the note leading on"},
+        {"[Set]\nAuthor=Ann\n", "[Set]\nAuthor=Ann\nMouseMove=0\nImageInterval=16\n",
+         "new lines end the way the file's lines end"},
+        {"[Set]\rAuthor=Ann", "[Set]\rAuthor=Ann\rMouseMove=0\rImageInterval=16\r",
+         "a last line without a line end gets one before the new lines"},
+        {"[Set] ; main\r\nmousemove=1\r\n", "[Set] ; main\r\nMouseMove=0\r\nImageInterval=16\r\n",
+         "a header with a comment keeps the comment and its keys"},
+        {"[Set]\r\nImageInterval=1\r\n[Pictures]\r\n[SET]\r\nMouseMove=1\r\nEnd=1\r\n",
+         "[Set]\r\nImageInterval=16\r\n[Pictures]\r\n[SET]\r\nMouseMove=0\r\nEnd=1\r\n",
+         "a section written twice: each key in place, in whichever part it stands"},
+        {"[Set]\r\nA=1\r\n[Pictures]\r\n[SET]\r\nB=2\r\n\r\n",
+         "[Set]\r\nA=1\r\n[Pictures]\r\n[SET]\r\nB=2\r\nMouseMove=0\r\nImageInterval=16\r\n\r\n",
+         "... and new keys at the end of its last part, where a reader meets them last"},
+        {"[Set]\r\nMouseMove = 1\r\n\t \r\n;MouseMove=1\r\nmousemove=1\r\nmousemove=2\r\n",
+         "[Set]\r\nMouseMove = 1\r\n\t \r\n;MouseMove=1\r\nMouseMove=0\r\nmousemove=2\r\nImageInterval=16\r\n",
+         "only the line the key is read from changes: not a look-alike, a comment or a later duplicate"},
+        {"[Set]\r\n", "[Set]\r\nMouseMove=0\r\nImageInterval=16\r\n", "an empty section"},
+        {"", "[Set]\r\nMouseMove=0\r\nImageInterval=16\r\n\r\n", "an empty file"},
+        {"; only a note", "; only a note\r\n[Set]\r\nMouseMove=0\r\nImageInterval=16\r\n\r\n",
+         "a new section after a last line without a line end"},
+    };
+    for (const auto& c : cases) {
+        IniStore ini;
+        ini.LoadFromText(c.file);
+        ini.WriteBool("Set", "MouseMove", false);
+        ini.WriteInteger("Set", "ImageInterval", 16);
+        EXPECT_EQ(ini.ToText(), c.saved) << c.story;
+    }
+}
+
+TEST(IniStore, AnUntouchedFileSavesByteForByte) {
+    const std::string file =
+        "\xEF\xBB\xBF ; \xC3\xA9t\xC3\xA9\r\n"
+        "junk before\n\n"
+        "[Set]  ; main \r\n"
+        "  A = 1 \r"
+        "=novalue\r\n"
+        "\t\r\n"
+        "[Set\r\n"
+        "B=2";
+    IniStore ini;
+    ini.LoadFromText(file);
+    EXPECT_EQ(ini.ToText(), file);
+    EXPECT_EQ(ini.ReadString("Set", "B", ""), "2");
 }
 
 // A header written with a blank after it used to be no header: its keys were lost to the show, and
@@ -160,7 +223,20 @@ TEST(IniStore, AHeaderWithBlanksKeepsItsLinesWhenSaved) {
     IniStore ini;
     ini.LoadFromText("[Set] \r\nAuthor=Ann\r\n\t[Pictures]\r\na.jpg=1\r\n");
     ini.WriteBool("Set", "MouseMove", true);
-    EXPECT_EQ(ini.ToText(), "[Set]\r\nAuthor=Ann\r\nMouseMove=1\r\n\r\n[Pictures]\r\na.jpg=1\r\n\r\n");
+    EXPECT_EQ(ini.ToText(), "[Set] \r\nAuthor=Ann\r\nMouseMove=1\r\n\t[Pictures]\r\na.jpg=1\r\n");
+    EXPECT_EQ(ini.Keys("Pictures"), std::vector<std::string>{"a.jpg"});
+}
+
+// The text's UTF-16 code units as bytes, low byte first unless bigEndian; a u'\uFEFF' in front
+// becomes the file's byte-order mark.
+std::string Utf16Bytes(const std::u16string& units, bool bigEndian = false) {
+    std::string bytes;
+    for (char16_t u : units) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
 }
 
 struct EncodingCase {
@@ -169,20 +245,26 @@ struct EncodingCase {
     const char* story;
 };
 
-// Settings files from other tools are in the ANSI code page; ours and newer tools' are UTF-8. Each
-// reads to the same text and goes back to disk in its own encoding.
+// Settings files from other tools are in the ANSI code page or, saved as "Unicode" from Notepad, in
+// UTF-16 with a byte-order mark; ours and newer tools' are UTF-8. Each reads to the same text and goes
+// back to disk in its own encoding. A UTF-16 file used to be read as ANSI: no section, nothing listed,
+// and OK in the settings dialog overwrote it with a single section.
 TEST(IniStore, ReadsEachEncodingAndWritesItBackInIt) {
     const std::string bom = "\xEF\xBB\xBF";
+    const std::u16string unicode = u"\uFEFF[Pictures]\r\ncaf\u00E9.jpg=Ch\u00E2teau \u2013 \u20AC\r\n";
+    const std::u16string unicodeSaved = unicode + u"New=1\r\n";
     const EncodingCase cases[] = {
         {"[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\n",
-         "[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\nNew=1\r\n\r\n", "Windows-1252 stays 1252"},
+         "[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\nNew=1\r\n", "Windows-1252 stays 1252"},
         {"[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\n",
-         "[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\nNew=1\r\n\r\n", "UTF-8 stays UTF-8"},
+         "[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\nNew=1\r\n", "UTF-8 stays UTF-8"},
         {bom + "[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\n",
-         bom + "[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\nNew=1\r\n\r\n",
+         bom + "[Pictures]\r\ncaf\xC3\xA9.jpg=Ch\xC3\xA2teau \xE2\x80\x93 \xE2\x82\xAC\r\nNew=1\r\n",
          "UTF-8 keeps its byte-order mark"},
         {bom + "[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\n",
-         bom + "[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\nNew=1\r\n\r\n", "a mark before 1252 text is kept too"},
+         bom + "[Pictures]\r\ncaf\xE9.jpg=Ch\xE2teau \x96 \x80\r\nNew=1\r\n", "a mark before 1252 text is kept too"},
+        {Utf16Bytes(unicode), Utf16Bytes(unicodeSaved), "UTF-16 little-endian stays so, with its mark"},
+        {Utf16Bytes(unicode, true), Utf16Bytes(unicodeSaved, true), "UTF-16 big-endian stays so, with its mark"},
     };
     for (const auto& c : cases) {
         IniStore ini;
@@ -194,12 +276,53 @@ TEST(IniStore, ReadsEachEncodingAndWritesItBackInIt) {
     }
 }
 
+struct DamagedUnicodeCase {
+    std::string file;
+    const char* key;       // in [Set]
+    const char* expected;  // its value as read
+    std::string saved;     // after Set/New=1 is written
+    const char* story;
+};
+
+// A damaged UTF-16 file reads with the damage shown as U+FFFD, and a save changes nothing but the
+// lines it writes: the damaged bytes stay as the author's file had them.
+TEST(IniStore, DamagedUnicodeReadsClearlyAndLosesNothing) {
+    const std::u16string loneHigh = u"\uFEFF[Set]\r\nA=x\xD83D!\r\n; \xDC00 note\r\nB=2\r\n";
+    const std::u16string pair = u"\uFEFF[Set]\r\nA=\xD83D\xDE00\r\n";
+    const std::u16string cut = u"\uFEFF[Set]\r\nB=2\r\nA=x";
+    const DamagedUnicodeCase cases[] = {
+        {Utf16Bytes(loneHigh), "A", "x\xEF\xBF\xBD!", Utf16Bytes(loneHigh + u"New=1\r\n"),
+         "an unpaired high surrogate"},
+        {Utf16Bytes(loneHigh, true), "B", "2", Utf16Bytes(loneHigh + u"New=1\r\n", true),
+         "an unpaired low surrogate in a comment, big-endian"},
+        {Utf16Bytes(pair), "A", "\xF0\x9F\x98\x80", Utf16Bytes(pair + u"New=1\r\n"), "a whole pair is one character"},
+        {Utf16Bytes(cut) + "y", "A", "x\xEF\xBF\xBD", Utf16Bytes(cut + u"\uFFFD\r\nNew=1\r\n"),
+         "an odd byte count: the half character shows, and a line after it stays in step"},
+        {Utf16Bytes(cut, true) + "y", "B", "2", Utf16Bytes(cut + u"\uFFFD\r\nNew=1\r\n", true),
+         "... big-endian too"},
+        {"\xFF\xFE", "A", "<default>", Utf16Bytes(u"\uFEFF[Set]\r\nNew=1\r\n\r\n"), "a mark alone"},
+        {std::string("\xFE\xFF\x00", 3), "A", "<default>", Utf16Bytes(u"\uFEFF\uFFFD\r\n[Set]\r\nNew=1\r\n\r\n", true),
+         "a mark and half a character"},
+    };
+    for (const auto& c : cases) {
+        IniStore ini;
+        ini.LoadFromText(c.file);
+        EXPECT_EQ(ini.ReadString("Set", c.key, "<default>"), c.expected) << c.story;
+        EXPECT_EQ(ini.ToText(), c.file) << c.story << ": unchanged when nothing is written";
+        ini.WriteString("Set", "New", "1");
+        EXPECT_EQ(ini.ToText(), c.saved) << c.story;
+        IniStore back;
+        back.LoadFromText(ini.ToText());
+        EXPECT_EQ(back.ReadString("set", "new", ""), "1") << c.story;
+    }
+}
+
 TEST(IniStore, ACharacterTheCodePageLacksIsKeptByWritingUtf8) {
     IniStore ini;
     ini.LoadFromText("[Set]\r\nScrName=Caf\xE9\r\n");
     ini.WriteString("Set", "Back_Image_Filename", "C:\\Temp\\\xD0\x96.jpg");  // Cyrillic Zhe: not in 1252
     const std::string saved = ini.ToText();
-    EXPECT_EQ(saved, "[Set]\r\nScrName=Caf\xC3\xA9\r\nBack_Image_Filename=C:\\Temp\\\xD0\x96.jpg\r\n\r\n");
+    EXPECT_EQ(saved, "[Set]\r\nScrName=Caf\xC3\xA9\r\nBack_Image_Filename=C:\\Temp\\\xD0\x96.jpg\r\n");
     IniStore back;
     back.LoadFromText(saved);
     EXPECT_EQ(back.ReadString("Set", "ScrName", ""), "Caf\xC3\xA9");
@@ -293,15 +416,12 @@ TEST_F(IniStoreFile, AWriteThatFailsOnTheWayLeavesTheOldFileWhole) {
     ini.Open(PathOf("saver.002"));
     ini.WriteString("Set", "Build_ReadmeText", std::string(200000, 'r'));
 
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit limited = before;
-    limited.rlim_cur = 4096;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of the signal
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool saved = ini.Save(PathOf("saver.002"));
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    {
+        testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        saved = ini.Save(PathOf("saver.002"));
+    }
 
     EXPECT_FALSE(saved);
     std::string bytes;

@@ -33,12 +33,11 @@ fi
 mounted=yes
 unmount
 
-# mount_work SIZE [ro]: a fresh tmpfs of SIZE on the working folder, with its tmp subfolder.
+# mount_work SIZE [ro]: a fresh tmpfs of SIZE on the working folder.
 mount_work() {
   unmount
   mount -t tmpfs -o "size=$1" tmpfs "$sarnix" || { fail "cannot mount a tmpfs of $1"; return 1; }
   mounted=yes
-  mkdir -p "$sarnix/tmp"
   [ "${2:-}" = ro ] && mount -o remount,ro "$sarnix"
   return 0
 }

@@ -3,8 +3,9 @@
 #  1. with /s it unpacks its tail into the working folder (temporary folder + Sarnix\), and the
 #     show copies a picture out of the program file when it reaches it;
 #  2. a second copy started meanwhile ends at the mutex and leaves the running copy's files alone;
-#  3. when the show ends (a click or a key), the working folder and its tmp subfolder hold no files, a
-#     read-only one included, and the folders themselves stay;
+#  3. when the show ends (a click or a key), the working folder holds no files, a read-only one
+#     included, and no "tmp" subfolder (one an earlier version left goes with its files); the working
+#     folder itself stays;
 #  4. the same file named .exe shows full screen even when started with /c.
 # Environment: WINE, VELMOR_BIN (Windows build), VELMOR_NATIVE_BIN (velmor-pack), DISPLAY, WINEPREFIX.
 set -uo pipefail
@@ -68,6 +69,7 @@ sarnix="${temp_unix%/}/Sarnix"
 files_in() { find "$1" -maxdepth 1 -type f 2>/dev/null | sort; }
 # Leftovers of earlier runs would hide what this run does.
 find "$sarnix" -maxdepth 2 -type f -exec chmod u+w {} + -exec rm -f {} + 2>/dev/null
+rmdir "$sarnix/tmp" 2>/dev/null
 
 # --- 1. /s unpacks the tail
 "$WINE" "$work/e2e.scr" /s >/dev/null 2>&1 &
@@ -87,13 +89,16 @@ kill -0 "$first" 2>/dev/null || fail "the first copy ended when the second start
 pass "a second copy ended at once and left the working folder alone"
 
 # --- 3. the show ends (a click or a key): the working folder is emptied, a read-only file too
-touch "$sarnix/tmp/locked.txt" && chmod a-w "$sarnix/tmp/locked.txt"
+[ ! -d "$sarnix/tmp" ] || fail "the runtime made a tmp folder, which nothing writes into"
+touch "$sarnix/locked.txt" && chmod a-w "$sarnix/locked.txt"
+mkdir -p "$sarnix/tmp" && touch "$sarnix/tmp/old.txt"  # as an earlier version left it
 wait_for 'fullscreen_window_of e2e.scr' 20 || fail "no full-screen window for /s"
 end_show "$first" || fail "the show did not end on a click or key"
-[ -d "$sarnix" ] && [ -d "$sarnix/tmp" ] || fail "the working folders were removed"
-left=$(files_in "$sarnix"; files_in "$sarnix/tmp")
+[ -d "$sarnix" ] || fail "the working folder was removed"
+[ ! -d "$sarnix/tmp" ] || fail "a tmp folder is left in the working folder: $(ls -A "$sarnix/tmp" | tr '\n' ' ')"
+left=$(files_in "$sarnix")
 [ -z "$left" ] || fail "files left in the working folder after the end: $left"
-pass "after the end the working folder and tmp exist and hold no files"
+pass "after the end the working folder exists and holds no files and no tmp folder"
 
 # --- 4. the same file named .exe shows full screen even with /c
 cp "$work/e2e.scr" "$work/e2e.exe"
@@ -102,7 +107,8 @@ exe=$!; pids+=("$exe")
 wait_for 'fullscreen_window_of e2e.exe' 30 || fail "e2e.exe /c shows no full-screen window"
 pass "e2e.exe /c shows full screen"
 end_show "$exe" || fail "e2e.exe did not end on a click or key"
-left=$(files_in "$sarnix"; files_in "$sarnix/tmp")
+left=$(files_in "$sarnix")
 [ -z "$left" ] || fail "files left in the working folder after e2e.exe ended: $left"
+[ ! -d "$sarnix/tmp" ] || fail "e2e.exe left a tmp folder in the working folder"
 pass "e2e.exe ended and emptied the working folder"
 exit 0

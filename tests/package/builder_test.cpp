@@ -2,11 +2,46 @@
 
 #include "package/media_lists.h"
 #include "package_fixture.h"
+#include "tests/support/cyrillic_code_page.h"
 
 namespace velmor {
 namespace {
 
 using BuilderTest = PackageFixture;
+
+// The builder read a settings file that is not UTF-8 in Windows-1252 while the runtime and the check
+// read it in the system's ANSI code page: on a Cyrillic system an entry such as "Привет.jpg" was
+// decoded to other letters, found no media file, and the build was refused.
+TEST_F(BuilderTest, ReadsTheSettingsFileInTheCodePageTheRuntimeReadsItIn) {
+    const testing::CyrillicCodePage cyrillic;
+    const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.jpg";  // as UTF-8
+    const std::string settings = "[Pictures]\r\n\xCF\xF0\xE8\xE2\xE5\xF2.jpg=1\r\n";        // as the author's 1251 file
+    Write(root + "runtime.scr", Bytes(20000, 1));
+    Write(root + "settings.ini", settings);
+    Write(root + "media/" + privet, Bytes(500, 2));
+    BuildOptions o;
+    o.runtimePath = root + "runtime.scr";
+    o.settingsPath = root + "settings.ini";
+    o.mediaFolder = root + "media";
+    o.outPath = root + "program/saver.scr";
+    o.codePage = &cyrillic;
+    Result<BuildReport> r = BuildPackage(o);
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r->items.size(), 1u);
+    EXPECT_EQ(r->items[0].fileName, privet);
+
+    Result<PackageDescription> d = DescribePackage(o.outPath, cyrillic);
+    ASSERT_TRUE(d.ok()) << d.error();
+    ASSERT_EQ(d->items.size(), 1u);
+    EXPECT_EQ(d->items[0].fileName, privet);
+
+    // The runtime on the same system finds the item's records and the item.
+    Start("saver.scr", cyrillic);
+    ASSERT_TRUE(Startup().packageFound);
+    EXPECT_EQ(SettingsFile().ReadInteger("zippos", privet + "_1", 0), r->items[0].start);
+    ExtractItem(privet, Work() + privet, "");
+    EXPECT_EQ(Read(Work() + privet), Bytes(500, 2));
+}
 
 TEST_F(BuilderTest, RoundTripThroughLocatorListAndExtract) {
     const std::string settings =

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "package_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace velmor {
 namespace {
@@ -236,6 +239,50 @@ TEST_F(ExtractItemTest, ProgramFileChangedMeanwhileGivesNoItem) {
     EXPECT_TRUE(PathIsFile(Work() + "after.jpg"));
 }
 
+#ifndef _WIN32
+// A copy that stops part-way (a full disk, here a limit on file size) leaves no half item under the
+// item's name and no "~" copy of the block, and the complete item an earlier extraction wrote stays.
+TEST_F(ExtractItemTest, ACopyCutShortLeavesNoHalfItemAndKeepsTheEarlierOne) {
+    const int64_t blockBytes = item.end - item.start;
+    ASSERT_LT(blockBytes, 3000) << "the zipped block must be smaller than the picture it holds";
+    struct Case {
+        bool notzip;
+        int64_t limit;  // bytes a file may grow to meanwhile
+        const char* story;
+    } cases[] = {
+        {true, blockBytes / 2, "a raw item cut short"},
+        {false, blockBytes / 2, "a zipped block cut short"},
+        {false, (blockBytes + 3000) / 2, "a whole block whose picture is cut short when unzipped"},
+    };
+    const std::vector<std::string> others = ListFiles(Work());  // the unpacked tail
+    std::vector<std::string> withItem = others;
+    withItem.push_back("sea.jpg");
+    std::sort(withItem.begin(), withItem.end());
+    for (const Case& c : cases) {
+        Records(item.start, item.end, c.notzip);
+        ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+        const std::string complete = Read(Work() + "sea.jpg");
+        ASSERT_EQ(complete.size(), c.notzip ? static_cast<size_t>(blockBytes) : 3000u) << c.story;
+        {
+            testing::FileSizeLimit limit(static_cast<rlim_t>(c.limit));
+            ASSERT_TRUE(limit.ok());
+            ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+        }
+        EXPECT_EQ(Read(Work() + "sea.jpg"), complete) << c.story;
+        EXPECT_EQ(ListFiles(Work()), withItem) << c.story << ": nothing else is left";
+        DeleteFileQuiet(Work() + "sea.jpg");
+
+        // Without an earlier item, nothing stands under its name.
+        {
+            testing::FileSizeLimit limit(static_cast<rlim_t>(c.limit));
+            ASSERT_TRUE(limit.ok());
+            ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+        }
+        EXPECT_EQ(ListFiles(Work()), others) << c.story;
+    }
+}
+#endif
+
 TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
     const std::string decoder = PeImage(0x8664, 300);
     Write(root + "mpegdll.dll", decoder);
@@ -261,14 +308,17 @@ TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
 
 using WorkFolderTest = PackageFixture;
 
-TEST_F(WorkFolderTest, PrepareCreatesWorkFolderAndTmp) {
+// The runtime used to make a "tmp" subfolder that nothing wrote into, and left it behind empty.
+TEST_F(WorkFolderTest, PrepareCreatesTheWorkFolderAndNothingBelowIt) {
     EXPECT_EQ(Work(), root + "temp\\Sarnix\\");
     EXPECT_EQ(Startup().systemFolder, root + "system\\");
-    EXPECT_TRUE(PathIsFolder(Work() + "tmp"));
+    EXPECT_TRUE(PathIsFolder(Work()));
+    EXPECT_FALSE(PathIsFolder(Work() + "tmp"));
 }
 
 TEST_F(WorkFolderTest, OnlyTheMutexOwnerEmptiesTheSharedFolder) {
     Write(Work() + "a.jpg", "a");
+    CreateFolders(Work() + "tmp");  // as an earlier version left it
     Write(Work() + "tmp\\b.txt", "b");
     CreateFolders(Work() + "other");
     Write(Work() + "other\\c.txt", "c");
@@ -282,9 +332,14 @@ TEST_F(WorkFolderTest, OnlyTheMutexOwnerEmptiesTheSharedFolder) {
     SetInstanceMutexOwner(true);
     CleanWorkFolder();
     EXPECT_TRUE(ListFiles(Work()).empty());
-    EXPECT_TRUE(ListFiles(Work() + "tmp").empty());
-    EXPECT_TRUE(PathIsFolder(Work() + "tmp"));
+    EXPECT_FALSE(PathIsFolder(Work() + "tmp"));        // the runtime's own subfolder goes with its files
+    EXPECT_TRUE(PathIsFolder(Work()));
     EXPECT_TRUE(PathIsFile(Work() + "other\\c.txt"));  // other subfolders are left as they are
+
+    // A "tmp" holding something that cannot be deleted stays, with it.
+    CreateFolders(Work() + "tmp\\kept");
+    CleanWorkFolder();
+    EXPECT_TRUE(PathIsFolder(Work() + "tmp\\kept"));
 }
 
 }  // namespace

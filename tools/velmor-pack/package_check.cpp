@@ -231,7 +231,7 @@ public:
         fileSize_ = FileSizeOf(f.get());
         if (fileSize_ <= 0) return Error("empty file: " + path_);
         f.reset();
-        Result<PackageDescription> d = DescribePackage(path_);
+        Result<PackageDescription> d = DescribePackage(path_, NameCodePage());
         if (!d) {
             FindTailBeyondWindow(d.error());
             return Status();

@@ -44,7 +44,8 @@ protected:
 
 TEST_F(Win32PackageTest, StartOfProcessPreparesWorkFolderUnderTheTemporaryFolder) {
     EXPECT_TRUE(SameText(Startup().workFolder, temp + "Sarnix\\")) << Startup().workFolder;
-    EXPECT_TRUE(PathIsFolder(Startup().workFolder + "tmp"));
+    EXPECT_TRUE(PathIsFolder(Startup().workFolder));
+    EXPECT_FALSE(PathIsFolder(Startup().workFolder + "tmp"));
     EXPECT_EQ(Startup().systemFolder.back(), '\\');
     EXPECT_TRUE(EndsWithText(Startup().programPath, ".exe"));
 }
@@ -67,16 +68,16 @@ TEST_F(Win32PackageTest, EntriesKeepStoredAttributesAndCleanUpStillRemovesThem) 
 
     {
         // A file still open without delete sharing cannot go; the pass skips it and goes on.
-        UniqueFile open = OpenFileUtf8(work + "tmp\\busy.txt", "wb");
+        UniqueFile open = OpenFileUtf8(work + "busy.txt", "wb");
         ASSERT_TRUE(open);
         EXPECT_EQ(EmptyWorkFolder(), 1);
         EXPECT_FALSE(PathIsFile(work + "hidden.txt"));
         EXPECT_FALSE(PathIsFile(work + "system.txt"));
-        EXPECT_TRUE(PathIsFile(work + "tmp\\busy.txt"));
+        EXPECT_TRUE(PathIsFile(work + "busy.txt"));
     }
     CleanWorkFolder();
     EXPECT_TRUE(ListFiles(work).empty());
-    EXPECT_TRUE(ListFiles(work + "tmp").empty());
+    EXPECT_FALSE(PathIsFolder(work + "tmp"));
 }
 
 }  // namespace
