@@ -318,7 +318,9 @@ TEST_F(PackCheck, EmptyPictureListIsReported) {
     }
 }
 
-// A TIFF header whose first directory gives the picture's size and nothing else.
+#ifndef _WIN32
+// A TIFF header whose first directory gives the picture's size and nothing else (the check reads
+// it where no system codec is at hand).
 std::string TiffHeader(uint32_t width, uint32_t height, bool bigEndian) {
     std::string b;
     auto put = [&](uint32_t v, int bytes) {
@@ -336,6 +338,7 @@ std::string TiffHeader(uint32_t width, uint32_t height, bool bigEndian) {
     put(0, 4);
     return b;
 }
+#endif
 
 // Formats the Windows runtime reads through the system's codecs. The ones every Windows has are
 // readable wherever the check runs; the ones that need a codec from the Microsoft Store are a
