@@ -27,28 +27,32 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-bool IsUtf8(std::string_view text) {
+// The length of the well-formed UTF-8 character at text[at], or 0 when none starts there.
+size_t Utf8CharacterLength(std::string_view text, size_t at) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned c = s[i];
-        size_t len = 0;
-        uint32_t min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) len = 2, min = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, min = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, min = 0x10000;
-        else return false;
-        if (n - i < len) return false;
-        uint32_t cp = c & (0x7Fu >> len);
-        for (size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3Fu);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    const unsigned c = s[at];
+    size_t len = 0;
+    uint32_t min = 0;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, min = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, min = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, min = 0x10000;
+    else return 0;
+    if (n - at < len) return 0;
+    uint32_t cp = c & (0x7Fu >> len);
+    for (size_t k = 1; k < len; ++k) {
+        if ((s[at + k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (s[at + k] & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = Utf8CharacterLength(text, i);
+        if (len == 0) return false;
         i += len;
     }
     return true;
@@ -69,22 +73,45 @@ void AppendCharacter(std::string& out, uint32_t cp) {
     out += Utf16ToUtf8(unit);
 }
 
+// The character a byte stands for in Windows-1252; its five unassigned cells stand for themselves.
+uint32_t Windows1252Character(unsigned char c) {
+    static const uint16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    return c >= 0x80 && c <= 0x9F ? kHigh[c - 0x80] : c;
+}
+
 // Text that claims to be ASCII (Exif) or carries no character set (IPTC without one) is in practice
 // UTF-8 from current software and the Western Windows code page from older cameras and programs:
 // well-formed UTF-8 is taken as it is, anything else is read as Windows-1252.
 std::string LegacyTextToUtf8(std::string_view bytes) {
     if (IsUtf8(bytes)) return std::string(bytes);
-    // 0x80 to 0x9F of Windows-1252; its five unassigned cells stand for themselves.
-    static const uint16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == 0) break;
-        AppendCharacter(out, c >= 0x80 && c <= 0x9F ? kHigh[c - 0x80] : c);
+        AppendCharacter(out, Windows1252Character(c));
+    }
+    return out;
+}
+
+// Text that is UTF-8 by its format (an XMP packet) but may hold stray bytes that a program of the
+// Western code page put in: every well-formed UTF-8 character stays as it is, and only a byte that
+// starts none is read as Windows-1252, so one such byte costs no other character its meaning.
+std::string MostlyUtf8ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t len = Utf8CharacterLength(bytes, i);
+        if (len > 0) {
+            out.append(bytes.substr(i, len));
+            i += len;
+        } else {
+            AppendCharacter(out, Windows1252Character(static_cast<unsigned char>(bytes[i])));
+            ++i;
+        }
     }
     return out;
 }
@@ -114,7 +141,14 @@ bool TwoDigits(std::string_view s, size_t at, int32_t& value) {
     return true;
 }
 
-// "YYYY:MM:DD HH:MM:SS" (the date also with dashes); an empty, zeroed or impossible value is no date.
+int32_t DaysInMonth(int32_t year, int32_t month) {
+    static const int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// "YYYY:MM:DD HH:MM:SS" (the date also with dashes); an empty, zeroed or impossible value (a day the
+// month does not have, such as the 30th of February) is no date.
 PictureDateTime ParseExifDateTime(std::string_view s) {
     PictureDateTime t;
     int32_t century = 0, year = 0;
@@ -125,8 +159,8 @@ PictureDateTime ParseExifDateTime(std::string_view s) {
         !TwoDigits(s, 17, t.second))
         return {};
     t.year = century * 100 + year;
-    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
-        t.second > 60)
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
+        t.hour > 23 || t.minute > 59 || t.second > 60)
         return {};
     return t;
 }
@@ -240,11 +274,21 @@ void SetIfEmpty(std::string& field, std::string value) {
 }
 
 // The text of an XML element's content with the five named entities and character references
-// replaced; markup inside it is dropped.
+// replaced; a CDATA section's text is taken as it stands, other markup inside it is dropped.
 std::string XmlText(std::string_view raw) {
+    static constexpr std::string_view kCdataOpen = "<![CDATA[";
+    static constexpr std::string_view kCdataClose = "]]>";
     std::string out;
     for (size_t i = 0; i < raw.size();) {
         const char c = raw[i];
+        if (raw.substr(i, kCdataOpen.size()) == kCdataOpen) {
+            const size_t textAt = i + kCdataOpen.size();
+            const size_t close = raw.find(kCdataClose, textAt);
+            if (close == std::string_view::npos) break;
+            out.append(raw.substr(textAt, close - textAt));
+            i = close + kCdataClose.size();
+            continue;
+        }
         if (c == '<') {
             const size_t close = raw.find('>', i);
             if (close == std::string_view::npos) break;
@@ -416,7 +460,7 @@ void ReadExif(const uint8_t* tiff, size_t size, PictureMetadata& metadata) {
 }
 
 void ReadXmp(const uint8_t* packet, size_t size, PictureMetadata& metadata) {
-    std::string text = LegacyTextToUtf8(std::string_view(reinterpret_cast<const char*>(packet), size));
+    std::string text = MostlyUtf8ToUtf8(std::string_view(reinterpret_cast<const char*>(packet), size));
     const std::string_view xml(text);
     SetIfEmpty(metadata.xmpTitle, LanguageAlternative(ElementContent(xml, "dc:title")));
     SetIfEmpty(metadata.xmpDescription, LanguageAlternative(ElementContent(xml, "dc:description")));

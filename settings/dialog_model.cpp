@@ -60,6 +60,9 @@ TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, co
     view.author = {s.Author, std::string(), false, kAuthorTop};
     view.website = {s.Website, std::string(), true, kWebsiteTop};
     view.title = s.ScrName;
+    // The record holds a stand-in name when the file gives none; only the author's own name titles
+    // the window, so that each screensaver's dialog is told apart from another's.
+    if (file.KeyExists("Set", "ScrName")) view.windowTitle = s.ScrName;
     view.readme = ReadmeText(startup);
 
     c.optimization = s.ImageSize == 0;

@@ -82,6 +82,9 @@ struct TDistributeConfigView {
     bool exitTabVisible = true;
     bool readmeTabVisible = true;
     std::string title;
+    // The window's own title: the show's name when the settings give one (ScrName), else empty, and
+    // the window keeps its fixed title.
+    std::string windowTitle;
     DialogLabel author;
     DialogLabel website;
     // Both labels end at this x (their lefts are kLinkRight minus their measured widths).

@@ -303,6 +303,7 @@ void TDistributeConfigForm::ShowView() {
         tabPages_.push_back(page);
     }
 
+    SetWindowTextW(Handle(), Wide(v.windowTitle.empty() ? kCaption : v.windowTitle).c_str());
     SetWindowTextW(Control(kTitleLabel), Wide(v.title).c_str());
     SetWindowTextW(Control(kAuthorLabel), Wide(v.author.caption).c_str());
     SetWindowTextW(Control(kWebsiteLabel), Wide(v.website.caption).c_str());

@@ -61,6 +61,17 @@ struct ShowCase {
 
 TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
     const ShowCase cases[] = {
+        {"[Set]\nScrName=Lake View\n",
+         [](const TDistributeConfigView& v, const TSaverSetting&) {
+             return v.windowTitle == "Lake View" && v.title == "Lake View";
+         },
+         "a named show titles the window with its name"},
+        {"[Set]\nAuthor=Ann\n",
+         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.windowTitle.empty(); },
+         "no name: the window keeps its fixed title"},
+        {"[Set]\nScrName=\n",
+         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.windowTitle.empty(); },
+         "an empty name is no name"},
         {"[Set]\nWebsite=http://www.example.com/page\nAuthor=Ann\n",
          [](const TDistributeConfigView& v, const TSaverSetting&) {
              return v.website.caption == "www.example.com/page" && v.website.hint == "http://www.example.com/page" &&

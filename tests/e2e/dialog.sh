@@ -47,6 +47,7 @@ cp "$work/Lake View.002" "$work/original.002"
 
 start "$saver" /c
 state=$(drive state)
+check "the dialog is titled with the show's name" 'grep -qx "Title=Lake View" <<<"$state"'
 check "the dialog shows the file's choices" \
   'grep -qx "IntervalEdit=7" <<<"$state" && grep -qx "SpeedEdit=2" <<<"$state" && grep -qx "NormalizeRadio checked enabled" <<<"$state" && grep -qx "PlayMusicCheck unchecked disabled" <<<"$state" && grep -qx "CaptionCheck checked enabled" <<<"$state" && grep -qx "Page=0" <<<"$state"'
 change_choices
@@ -91,6 +92,7 @@ check "Cancel creates no registry key" '! "$WINE" reg query "$packed_key" >/dev/
 start "$work/dlgpacked.scr" /c
 state=$(drive state)
 check "the packaged dialog shows the package's choices" 'grep -qx "IntervalEdit=7" <<<"$state"'
+check "the packaged dialog is titled with the package's show name" 'grep -qx "Title=Packed" <<<"$state"'
 change_choices
 drive click BtnOK
 check "OK ends the packaged program" 'ends_within "$last" 15'

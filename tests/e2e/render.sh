@@ -40,6 +40,18 @@ for bad in "frame --style 151 --progress 5 --out $work/x.png" \
   [ -s "$work/err.txt" ] || fail "no message for: $bad"
 done
 
+# Asking for help is no mistake: the usage on stdout, nothing on stderr, exit status 0. After a
+# command, --help or -h stands where an option would; as an option's value it is that value.
+for ask in "--help" "-h" "clip --help" "frame --style 3 -h" "picture --help" "picture --in x.png -h"; do
+  "$native" $ask >"$work/out.txt" 2>"$work/err.txt" || fail "asking for help fails: $ask"
+  grep -q "usage" "$work/out.txt" || fail "no usage on stdout for: $ask"
+  [ -s "$work/err.txt" ] && fail "a complaint on stderr for: $ask: $(cat "$work/err.txt")"
+done
+grep -q "velmor-render picture --in FILE" "$work/out.txt" || fail "picture -h does not show the picture command's usage"
+# "-h" as the output's name is a file name without an extension, which a frame is refused for.
+if "$native" frame --style 3 --progress 5 --size 16x16 --out -h >/dev/null 2>&1; then fail "--out -h asked for help"; fi
+if "$native" 2>"$work/err.txt" >/dev/null; then fail "no command at all is accepted"; fi
+
 if [ -n "${WINE:-}" ] && [ -x "$windows" ]; then
   "$WINE" "$windows" frame --style 9 --progress 37 --size 160x120 --out "$work/win.bmp"
   "$native" frame --style 9 --progress 37 --size 160x120 --out "$work/nat.bmp"

@@ -88,16 +88,19 @@ inline std::string IptcCaption(const std::string& text, bool utf8Marker) {
     };
     return (utf8Marker ? set(1, 90, "\x1B%G") : std::string()) + set(2, 120, text);
 }
-// A Photoshop resource block with one 8BIM resource of the given id (empty name).
-inline std::string PhotoshopBlock(uint16_t id, const std::string& data) {
-    std::string out("Photoshop 3.0\0", 14);
-    out += "8BIM";
+// One 8BIM resource of the given id (empty name), its data padded to an even length.
+inline std::string PhotoshopResource(uint16_t id, const std::string& data) {
+    std::string out = "8BIM";
     out += {static_cast<char>(id >> 8), static_cast<char>(id & 0xFF), '\0', '\0'};
     const uint32_t n = static_cast<uint32_t>(data.size());
     out += {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
     out += data;
     if (n & 1) out += '\0';
     return out;
+}
+// A Photoshop resource block with one 8BIM resource of the given id.
+inline std::string PhotoshopBlock(uint16_t id, const std::string& data) {
+    return std::string("Photoshop 3.0\0", 14) + PhotoshopResource(id, data);
 }
 // The JPEG with the segments put right after its start-of-image marker.
 inline std::string WithSegments(const std::string& jpeg, const std::string& segments) {

@@ -7,6 +7,7 @@
 #include "display/main_thread_queue.h"
 #include "display/velmor_screen.h"
 #include "metadata_writer.h"
+#include "picture/codecs.h"
 #include "picture/picture_caption.h"
 #include "picture_test_util.h"
 
@@ -53,6 +54,19 @@ TEST(PictureCaption, EachSourceComposesItsText) {
     EXPECT_TRUE(FileModifiedTime(path).year >= 2024);
     // A file that cannot be asked has no date.
     EXPECT_EQ(CaptionFromPicture(kCaptionDateTaken, folder.File("gone.jpg"), bare), "");
+}
+
+TEST(PictureCaption, ADateTheCalendarLacksGivesWayToTheFilesTime) {
+    // A camera whose clock was set to the 30th of February: the caption shows the file's time.
+    ScratchFolder folder;
+    TiffWriter le(false);
+    const std::string exif = le.Block({}, {{0x9003, 2, 20, std::string("2023:02:30 10:20:30\0", 20)}});
+    const std::string path = folder.File("feb.jpg");
+    ASSERT_TRUE(WriteWholeFile(path, WithSegments(ReadFixture("baseline.jpg"), ExifSegment(exif))));
+    PictureMetadata m;
+    ASSERT_TRUE(DecodePictureFile(path, 0, {}, DecodeOptions{false, &m}).ok());
+    EXPECT_FALSE(m.taken.Known());
+    EXPECT_EQ(CaptionFromPicture(kCaptionDateTaken, path, m), IsoCaptionDate(FileModifiedTime(path)));
 }
 
 class LocaleDates : public ICaptionDateFormatter {

@@ -16,6 +16,7 @@ using picture_test::ExifSegment;
 using picture_test::IptcCaption;
 using picture_test::OrientationExif;
 using picture_test::PhotoshopBlock;
+using picture_test::PhotoshopResource;
 using picture_test::PngChunk;
 using picture_test::ReadFixture;
 using picture_test::TiffEntry;
@@ -61,7 +62,9 @@ TEST(PictureMetadata, MalformedExifIsRefusedWithoutReadingOutside) {
         // the orientation's type says LONG with a count that makes its value 4 GB long
         {"value size overflowing", le.Block({{0x0112, 4, 0x40000001u, le.Long(0x7FFFFFF0u), true}})},
         {"value offset beyond the block", le.Block({{0x010E, 2, 32, le.Long(0xFFFFFF00u), true}})},
-        {"value reaching one byte past the end", le.Block({{0x010E, 2, 5, le.Long(22), true}})},
+        // ImageDescription of six text bytes at offset 26, where five ("abcde") end the block:
+        // no NUL inside stops the reading before the byte past the end.
+        {"value reaching one byte past the end", le.Block({{0x010E, 2, 6, le.Long(26), true}}) + "abcde"},
         {"Exif directory beyond the block", le.Block({{0x8769, 4, 1, le.Long(0x10000u)}})},
         {"Exif directory at IFD0 itself", le.Block({{0x8769, 4, 1, le.Long(8)}})},
         {"unknown value type", le.Block({{0x0112, 13, 1, le.Short(6)}})},
@@ -77,6 +80,35 @@ TEST(PictureMetadata, MalformedExifIsRefusedWithoutReadingOutside) {
     // The well-formed blocks these were made from do read.
     EXPECT_EQ(ExifOf(good).orientation, 6);
     EXPECT_EQ(ExifOf(dated).taken, (PictureDateTime{2019, 7, 14, 16, 5, 9}));
+    EXPECT_EQ(ExifOf(le.Block({{0x010E, 2, 5, le.Long(26), true}}) + "abcde").description, "abcde");
+}
+
+TEST(PictureMetadata, DatesTakenThatTheCalendarHas) {
+    TiffWriter le(false);
+    const PictureDateTime none;
+    struct Case {
+        const char* text;  // DateTimeOriginal as written, 19 characters and a NUL
+        PictureDateTime taken;
+    };
+    const Case cases[] = {
+        {"2019:07:14 16:05:09", {2019, 7, 14, 16, 5, 9}},
+        {"2019-07-14 16:05:09", {2019, 7, 14, 16, 5, 9}},   // the date with dashes, as some programs write it
+        {"2019-07:14 16:05:09", none},                      // separators of two kinds
+        {"2023:02:30 10:00:00", none},                      // February has no 30th
+        {"2023:02:29 10:00:00", none},                      // nor a 29th outside leap years
+        {"2024:02:29 10:00:00", {2024, 2, 29, 10, 0, 0}},
+        {"1900:02:29 10:00:00", none},                      // a century is no leap year...
+        {"2000:02:29 10:00:00", {2000, 2, 29, 10, 0, 0}},   // ...unless it divides by 400
+        {"2023:04:31 10:00:00", none},                      // 30 days in April, June, September, November
+        {"2023:11:31 10:00:00", none},
+        {"2023:12:31 23:59:60", {2023, 12, 31, 23, 59, 60}},  // a leap second
+        {"2023:13:01 10:00:00", none},
+        {"2023:00:10 10:00:00", none},
+        {"2023:01:00 10:00:00", none},
+        {"2023:01:10 24:00:00", none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExifOf(le.Block({}, {{0x9003, 2, 20, std::string(c.text) + '\0'}})).taken, c.taken) << c.text;
 }
 
 TEST(PictureMetadata, TextsDecodedFromTheirOwnEncodings) {
@@ -113,6 +145,11 @@ TEST(PictureMetadata, IptcCaptionFromPhotoshopResources) {
         {"UTF-8, announced", PhotoshopBlock(0x0404, IptcCaption("Stra\xC3\x9F" "e", true)), "Stra\xC3\x9F" "e"},
         {"no character set: Western code page", PhotoshopBlock(0x0404, IptcCaption("Stra\xDF" "e", false)), "Stra\xC3\x9F" "e"},
         {"odd-sized resource padded", PhotoshopBlock(0x0404, IptcCaption("abc", false)), "abc"},
+        // The pad byte after a resource of odd size comes before the next resource's "8BIM".
+        {"after an odd-sized resource",
+         std::string("Photoshop 3.0\0", 14) + PhotoshopResource(0x0403, "odd") +
+             PhotoshopResource(0x0404, IptcCaption("abc", false)),
+         "abc"},
         {"another resource", PhotoshopBlock(0x0403, IptcCaption("abc", false)), ""},
         {"resource size past the end", PhotoshopBlock(0x0404, IptcCaption("abc", false)).substr(0, 30), ""},
         {"data set length past the end", PhotoshopBlock(0x0404, std::string("\x1C\x02\x78\x7F\xFF" "abc", 8)), ""},
@@ -145,6 +182,37 @@ TEST(PictureMetadata, XmpTitleAndDescription) {
         PictureMetadata none;
         ReadXmp(Bytes(broken), broken.size(), none);
         EXPECT_TRUE(none.xmpTitle.empty()) << broken;
+    }
+}
+
+TEST(PictureMetadata, XmpTextForms) {
+    struct Case {
+        const char* story;
+        std::string packet;
+        std::string title;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"plain text with an entity", "<dc:title>Fish &amp; chips</dc:title>", "Fish & chips", ""},
+        {"an empty alternative", "<dc:title><rdf:Alt></rdf:Alt></dc:title>", "", ""},
+        {"CDATA taken as it stands",
+         "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\"><![CDATA[Fish & <chips>]]></rdf:li></rdf:Alt></dc:title>",
+         "Fish & <chips>", ""},
+        {"CDATA beside text", "<dc:title>a &lt; <![CDATA[&lt;]]> b</dc:title>", "a < &lt; b", ""},
+        {"CDATA never closed", "<dc:title>a <![CDATA[b</dc:title>", "a", ""},
+        // One byte that is no UTF-8 (a Windows-1252 "ï") leaves the UTF-8 around it as it is.
+        {"a stray byte",
+         "<dc:title>Caf\xC3\xA9</dc:title><dc:description>na\xEFve</dc:description>",
+         "Caf\xC3\xA9", "na\xC3\xAFve"},
+        {"a stray byte inside a character", "<dc:title>\xE2\x98 \xE2\x98\x83</dc:title>",
+         "\xC3\xA2\xCB\x9C \xE2\x98\x83", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> exact(c.packet.begin(), c.packet.end());
+        PictureMetadata m;
+        ReadXmp(exact.data(), exact.size(), m);
+        EXPECT_EQ(m.xmpTitle, c.title) << c.story;
+        EXPECT_EQ(m.xmpDescription, c.description) << c.story;
     }
 }
 

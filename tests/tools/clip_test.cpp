@@ -5,12 +5,16 @@
 
 #include <gif_lib.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "clip.h"
 #include "core/file_io.h"
+#include "picture/codecs.h"
 #include "tests/support/temp_folder.h"
 
 #ifdef VELMOR_HAVE_WEBP
@@ -148,6 +152,101 @@ TEST(Clip, EncodedClipRunsFromTheOldPictureToTheNew) {
         std::vector<Decoded> frames = format.decode(fast);
         ASSERT_EQ(frames.size(), 11u);
         EXPECT_EQ(frames[0].durationMs, std::max(1, format.shortest));
+    }
+}
+
+// A picture of many colours: the left half white, the right half a gradient through red, green
+// and blue. White is the most common colour and sorts last on every channel.
+Bitmap24 HalfWhiteHalfGradient() {
+    Bitmap24 b(200, 100);
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+            const int gx = x - 100;
+            b.SetPixel(x, y, x < 100 ? 0xFFFFFF
+                                     : static_cast<ColorRef>((gx * 255 / 99) | ((y * 255 / 99) << 8) |
+                                                             (((198 - gx - y) * 255 / 198) << 16)));
+        }
+    return b;
+}
+
+// A sky above a sea, each a gentle gradient with grain: a photograph's many close colours.
+Bitmap24 NoisySkyAndSea() {
+    Bitmap24 b(200, 100);
+    uint32_t state = 12345;
+    const auto grain = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % 9) - 4;
+    };
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+            const bool sky = y < 50;
+            const int r = (sky ? 120 - y : 20 + y / 4) + grain();
+            const int g = (sky ? 170 - y / 2 : 80 + y / 3) + grain();
+            const int bl = (sky ? 235 : 110 + y / 2) + grain();
+            b.SetPixel(x, y, static_cast<ColorRef>(r | (g << 8) | (bl << 16)));
+        }
+    return b;
+}
+
+std::string PictureData(const std::string& name) {
+    const char* root = std::getenv("VELMOR_TEST_DATA");
+    return std::string(root ? root : "tests/data") + "/pictures/" + name;
+}
+
+// A picture of more than 256 colours written as a one-frame GIF: the median-cut palette stays close
+// to every pixel and uses (nearly) all of its 256 entries.
+TEST(Clip, GifPaletteOfAManyColouredFrameStaysCloseToThePicture) {
+    struct Case {
+        const char* story;
+        Bitmap24 picture;
+        double worstMeanError;  // per channel, over all pixels
+        size_t fewestColors;    // distinct colours of the GIF frame
+    };
+    std::vector<Case> cases = {
+        {"half white, half a gradient", HalfWhiteHalfGradient(), 3.0, 250},
+        {"noisy sky and sea", NoisySkyAndSea(), 2.0, 250},
+    };
+    // Photographs' noise: every pixel of these has a colour of its own. Each also on a white mat
+    // of three times its size, as a picture stands on a white background.
+    for (const char* name : {"plasma.png", "full-chroma.jpg", "deep.png"}) {
+        Result<Bitmap24> picture = DecodePictureFile(PictureData(name));
+        ASSERT_TRUE(picture.ok()) << name << ": " << picture.error();
+        Bitmap24 matted(picture->Width() * 3, picture->Height() * 3);
+        matted.Fill(0xFFFFFF);
+        for (int32_t y = 0; y < picture->Height(); ++y)
+            for (int32_t x = 0; x < picture->Width(); ++x)
+                matted.SetPixel(picture->Width() + x, picture->Height() + y, picture->Pixel(x, y));
+        cases.push_back({name, std::move(*picture), 6.0, 245});
+        cases.push_back({name, std::move(matted), 1.0, 245});
+    }
+    testing::TempFolder folder("velmor-clip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        std::set<uint32_t> sourceColors;
+        for (int32_t y = 0; y < c.picture.Height(); ++y)
+            for (int32_t x = 0; x < c.picture.Width(); ++x) sourceColors.insert(c.picture.Pixel(x, y));
+        ASSERT_GT(sourceColors.size(), 256u) << "the picture must need the median cut";
+
+        const std::string path = folder.file("one.gif");
+        ASSERT_TRUE(WriteClip(path, {ClipFrame{c.picture, 100}}));
+        const std::vector<Decoded> frames = DecodeGifClip(path);
+        ASSERT_EQ(frames.size(), 1u);
+        const std::vector<uint8_t>& rgb = frames[0].rgb;
+        ASSERT_EQ(rgb.size(), static_cast<size_t>(c.picture.Width()) * c.picture.Height() * 3);
+        double error = 0;
+        std::set<uint32_t> gifColors;
+        for (int32_t y = 0; y < c.picture.Height(); ++y)
+            for (int32_t x = 0; x < c.picture.Width(); ++x) {
+                const ColorRef want = c.picture.Pixel(x, y);
+                const uint8_t* got = &rgb[(static_cast<size_t>(y) * c.picture.Width() + x) * 3];
+                error += std::abs(got[0] - static_cast<int>(want & 0xFF)) +
+                         std::abs(got[1] - static_cast<int>((want >> 8) & 0xFF)) +
+                         std::abs(got[2] - static_cast<int>((want >> 16) & 0xFF));
+                gifColors.insert(got[0] | (got[1] << 8) | (got[2] << 16));
+            }
+        const double meanError = error / static_cast<double>(rgb.size());
+        EXPECT_LE(meanError, c.worstMeanError) << sourceColors.size() << " colours";
+        EXPECT_GE(gifColors.size(), c.fewestColors) << sourceColors.size() << " colours";
     }
 }
 

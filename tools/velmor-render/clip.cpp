@@ -41,29 +41,52 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-// A box of the colour cube, over the 15-bit histogram bins it holds.
-struct ColorBox {
-    std::vector<uint16_t> bins;
-    uint64_t pixels = 0;
+// One colour of a frame (0xRRGGBB) and how many of its pixels have it.
+struct ColorCount {
+    uint32_t rgb;
+    uint32_t pixels;
 };
 
-uint16_t BinOf(uint8_t r, uint8_t g, uint8_t b) {
-    return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+// Red, green or blue (0, 1, 2) of a 0xRRGGBB colour.
+int Component(uint32_t rgb, int c) { return static_cast<int>((rgb >> (16 - 8 * c)) & 0xFF); }
+
+uint32_t RgbOf(const uint8_t* bgr) {
+    return (static_cast<uint32_t>(bgr[2]) << 16) | (static_cast<uint32_t>(bgr[1]) << 8) | bgr[0];
 }
 
-int Channel(uint16_t bin, int c) { return (bin >> (10 - 5 * c)) & 31; }
+// A box of the colour cube: the run [begin, end) of the frame's colours that lie in it, sorted or
+// not, with their pixel count and the smallest and largest value of each channel among them.
+struct ColorBox {
+    size_t begin = 0, end = 0;
+    uint64_t pixels = 0;
+    std::array<int, 3> lo{255, 255, 255}, hi{0, 0, 0};
+};
+
+ColorBox MakeBox(const std::vector<ColorCount>& colors, size_t begin, size_t end) {
+    ColorBox box;
+    box.begin = begin;
+    box.end = end;
+    for (size_t i = begin; i < end; ++i) {
+        box.pixels += colors[i].pixels;
+        for (int c = 0; c < 3; ++c) {
+            box.lo[c] = std::min(box.lo[c], Component(colors[i].rgb, c));
+            box.hi[c] = std::max(box.hi[c], Component(colors[i].rgb, c));
+        }
+    }
+    return box;
+}
 
 class FramePalette {
 public:
     explicit FramePalette(const Bitmap24& frame) {
         // Exactly the frame's colours when they are few enough (flat pictures, most frames of a
-        // transition between two of them); otherwise median cut over a 15-bit histogram.
+        // transition between two of them); otherwise median cut over the frame's colours.
         std::unordered_map<uint32_t, uint8_t> exact;
         bool few = true;
         for (int32_t y = 0; y < frame.Height() && few; ++y) {
             const uint8_t* p = frame.Row(y);
             for (int32_t x = 0; x < frame.Width(); ++x, p += 3) {
-                const uint32_t key = (p[2] << 16) | (p[1] << 8) | p[0];
+                const uint32_t key = RgbOf(p);
                 if (exact.count(key)) continue;
                 if (exact.size() == 256) {
                     few = false;
@@ -74,7 +97,7 @@ public:
             }
         }
         if (few) {
-            exact_ = std::move(exact);
+            index_ = std::move(exact);
             return;
         }
         colors_.clear();
@@ -84,61 +107,50 @@ public:
     const std::vector<Rgb>& Colors() const { return colors_; }
 
     uint8_t IndexOf(const uint8_t* bgr) {
-        if (!exact_.empty()) return exact_.at((bgr[2] << 16) | (bgr[1] << 8) | bgr[0]);
-        const uint16_t bin = BinOf(bgr[2], bgr[1], bgr[0]);
-        int16_t& cached = nearest_[bin];
-        if (cached < 0) {
-            int best = 0;
-            int bestDistance = 1 << 30;
-            const int r = (Channel(bin, 0) << 3) | 4, g = (Channel(bin, 1) << 3) | 4, b = (Channel(bin, 2) << 3) | 4;
-            for (size_t i = 0; i < colors_.size(); ++i) {
-                const int dr = colors_[i].r - r, dg = colors_[i].g - g, db = colors_[i].b - b;
-                const int d = 2 * dr * dr + 4 * dg * dg + 3 * db * db;  // green counts most to the eye
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = static_cast<int>(i);
-                }
+        const uint32_t rgb = RgbOf(bgr);
+        const auto known = index_.find(rgb);
+        if (known != index_.end()) return known->second;
+        int best = 0;
+        int bestDistance = 1 << 30;
+        const int r = Component(rgb, 0), g = Component(rgb, 1), b = Component(rgb, 2);
+        for (size_t i = 0; i < colors_.size(); ++i) {
+            const int dr = colors_[i].r - r, dg = colors_[i].g - g, db = colors_[i].b - b;
+            const int d = 2 * dr * dr + 4 * dg * dg + 3 * db * db;  // green counts most to the eye
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = static_cast<int>(i);
             }
-            cached = static_cast<int16_t>(best);
         }
-        return static_cast<uint8_t>(cached);
+        index_.emplace(rgb, static_cast<uint8_t>(best));
+        return static_cast<uint8_t>(best);
     }
 
 private:
     void MedianCut(const Bitmap24& frame) {
-        std::vector<uint32_t> count(1u << 15);
-        std::vector<std::array<uint64_t, 3>> sum(1u << 15);
+        std::vector<uint32_t> pixels;
+        pixels.reserve(static_cast<size_t>(frame.Width()) * static_cast<size_t>(frame.Height()));
         for (int32_t y = 0; y < frame.Height(); ++y) {
             const uint8_t* p = frame.Row(y);
-            for (int32_t x = 0; x < frame.Width(); ++x, p += 3) {
-                const uint16_t bin = BinOf(p[2], p[1], p[0]);
-                ++count[bin];
-                sum[bin][0] += p[2];
-                sum[bin][1] += p[1];
-                sum[bin][2] += p[0];
-            }
+            for (int32_t x = 0; x < frame.Width(); ++x, p += 3) pixels.push_back(RgbOf(p));
         }
-        std::vector<ColorBox> boxes(1);
-        for (uint32_t bin = 0; bin < count.size(); ++bin) {
-            if (!count[bin]) continue;
-            boxes[0].bins.push_back(static_cast<uint16_t>(bin));
-            boxes[0].pixels += count[bin];
+        std::sort(pixels.begin(), pixels.end());
+        std::vector<ColorCount> colors;
+        for (uint32_t rgb : pixels) {
+            if (colors.empty() || colors.back().rgb != rgb) colors.push_back({rgb, 0});
+            ++colors.back().pixels;
         }
+        std::vector<ColorBox> boxes{MakeBox(colors, 0, colors.size())};
         while (boxes.size() < 256) {
-            // Split the box whose widest channel, weighted by its pixels, is largest.
+            // Split the box whose widest channel, weighted by its pixels, is largest. A box of two
+            // colours or more differs in some channel, so every box that can be split has a score.
             size_t pick = boxes.size();
             uint64_t pickScore = 0;
             int pickChannel = 0;
             for (size_t i = 0; i < boxes.size(); ++i) {
-                if (boxes[i].bins.size() < 2) continue;
                 for (int c = 0; c < 3; ++c) {
-                    int lo = 31, hi = 0;
-                    for (uint16_t bin : boxes[i].bins) {
-                        lo = std::min(lo, Channel(bin, c));
-                        hi = std::max(hi, Channel(bin, c));
-                    }
-                    const uint64_t score = static_cast<uint64_t>(hi - lo) * boxes[i].pixels;
-                    if (hi > lo && score >= pickScore) {
+                    const int width = boxes[i].hi[c] - boxes[i].lo[c];
+                    const uint64_t score = static_cast<uint64_t>(width) * boxes[i].pixels;
+                    if (width > 0 && score > pickScore) {
                         pick = i;
                         pickScore = score;
                         pickChannel = c;
@@ -146,33 +158,55 @@ private:
                 }
             }
             if (pick == boxes.size()) break;
-            ColorBox& box = boxes[pick];
-            std::sort(box.bins.begin(), box.bins.end(),
-                      [c = pickChannel](uint16_t a, uint16_t b) { return Channel(a, c) < Channel(b, c); });
-            uint64_t half = 0;
-            size_t cut = 0;
-            while (cut + 1 < box.bins.size() && (half += count[box.bins[cut]]) < box.pixels / 2) ++cut;
-            ColorBox upper;
-            upper.bins.assign(box.bins.begin() + static_cast<std::ptrdiff_t>(cut + 1), box.bins.end());
-            box.bins.resize(cut + 1);
-            for (uint16_t bin : upper.bins) upper.pixels += count[bin];
-            box.pixels -= upper.pixels;
-            boxes.push_back(std::move(upper));
+            const ColorBox box = boxes[pick];
+            const int c = pickChannel;
+            // The whole colour breaks ties, so the order (and the palette) is the same whatever
+            // the sorting algorithm of the library: the Windows build writes the same bytes.
+            std::sort(colors.begin() + static_cast<std::ptrdiff_t>(box.begin),
+                      colors.begin() + static_cast<std::ptrdiff_t>(box.end), [c](const ColorCount& a, const ColorCount& b) {
+                          const int ka = Component(a.rgb, c), kb = Component(b.rgb, c);
+                          return ka != kb ? ka < kb : a.rgb < b.rgb;
+                      });
+            const size_t cut = MedianCutPoint(colors, box, c);
+            boxes[pick] = MakeBox(colors, box.begin, cut);
+            boxes.push_back(MakeBox(colors, cut, box.end));
         }
         for (const ColorBox& box : boxes) {
             std::array<uint64_t, 3> total{};
-            for (uint16_t bin : box.bins)
-                for (int c = 0; c < 3; ++c) total[c] += sum[bin][c];
-            const uint64_t n = std::max<uint64_t>(box.pixels, 1);
+            for (size_t i = box.begin; i < box.end; ++i)
+                for (int c = 0; c < 3; ++c) total[c] += static_cast<uint64_t>(Component(colors[i].rgb, c)) * colors[i].pixels;
+            const uint64_t n = box.pixels;
             colors_.push_back({static_cast<uint8_t>((total[0] + n / 2) / n), static_cast<uint8_t>((total[1] + n / 2) / n),
                                static_cast<uint8_t>((total[2] + n / 2) / n)});
         }
-        nearest_.assign(1u << 15, -1);
+    }
+
+    // Where a box sorted by channel c is cut in two: at the change of that channel's value nearest
+    // to the pixel median, so both halves keep colours and neither spans the other's values. The
+    // colour holding the median may be the box's first or last (a large flat area): the cut then
+    // falls on its one side that still has colours beyond it.
+    static size_t MedianCutPoint(const std::vector<ColorCount>& colors, const ColorBox& box, int c) {
+        const uint64_t half = box.pixels / 2;
+        uint64_t below = 0;  // pixels before index i
+        size_t median = box.begin;
+        while (median + 1 < box.end && below + colors[median].pixels <= half) below += colors[median++].pixels;
+        const int value = Component(colors[median].rgb, c);
+        size_t first = median;  // the run of colours sharing the median's value
+        uint64_t beforeFirst = below;
+        while (first > box.begin && Component(colors[first - 1].rgb, c) == value) beforeFirst -= colors[--first].pixels;
+        size_t last = median;
+        uint64_t beforeEnd = below;
+        while (last < box.end && Component(colors[last].rgb, c) == value) beforeEnd += colors[last++].pixels;
+        if (first == box.begin) return last;
+        if (last == box.end) return first;
+        const uint64_t offFirst = half - beforeFirst;  // beforeFirst <= half
+        const uint64_t offLast = beforeEnd > half ? beforeEnd - half : half - beforeEnd;
+        return offLast < offFirst ? last : first;
     }
 
     std::vector<Rgb> colors_;
-    std::unordered_map<uint32_t, uint8_t> exact_;
-    std::vector<int16_t> nearest_;
+    // A colour's palette entry: every colour of a frame of few, else each as it is first met.
+    std::unordered_map<uint32_t, uint8_t> index_;
 };
 
 int WriteToString(GifFileType* gif, const GifByteType* data, int length) {

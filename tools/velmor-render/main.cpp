@@ -33,8 +33,9 @@ using namespace velmor::render;
 
 constexpr int32_t kMaxSide = 16384;
 
-void Usage() {
-    std::fprintf(stderr,
+// On stdout when asked for with --help, on stderr beside a complaint.
+void Usage(std::FILE* to = stderr) {
+    std::fprintf(to,
                  "usage:\n"
                  "  velmor-render frame --style N --progress P [--step S] (--old A --new B | --size WxH) --out F\n"
                  "  velmor-render sheet --out F [--size WxH]\n"
@@ -44,8 +45,11 @@ void Usage() {
                  "  velmor-render clip --style all [pace and pictures as above] --out FOLDER [--format webp|gif]\n"
                  "  velmor-render animate --frames LIST --out F.webp|F.gif   (LIST: lines \"picture.png milliseconds\")\n"
                  "  velmor-render picture --in FILE --screen WxH [options] --out OUT (see velmor-render picture)\n"
+                 "  velmor-render --help | -h       this text; after a command, that command's text where it has one\n"
                  "pictures: .bmp or .png in; .bmp (24-bit) or .png out, by the extension\n");
 }
+
+bool AsksForHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "velmor-render: %s\n", message.c_str());
@@ -68,10 +72,16 @@ bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
     return ParseInt(text.substr(0, x), 1, kMaxSide, width) && ParseInt(text.substr(x + 1), 1, kMaxSide, height);
 }
 
-// Options as --name value pairs; false (with a message) on anything else.
-bool ParseOptions(int argc, char** argv, std::map<std::string, std::string>& options, std::string& error) {
+// Options as --name value pairs; false (with a message) on anything else. --help or -h in place of
+// an option name only sets help.
+bool ParseOptions(int argc, char** argv, std::map<std::string, std::string>& options, bool& help,
+                  std::string& error) {
     for (int i = 2; i < argc; i += 2) {
         const std::string name = argv[i];
+        if (AsksForHelp(name)) {
+            help = true;
+            return true;
+        }
         if (name.size() < 3 || name.compare(0, 2, "--") != 0) {
             error = "unexpected argument \"" + name + "\"";
             return false;
@@ -246,11 +256,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
+    if (AsksForHelp(command)) {
+        Usage(stdout);
+        return 0;
+    }
     std::map<std::string, std::string> options;
+    bool help = false;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
+    if (!ParseOptions(argc, argv, options, help, error)) {
         Usage();
         return Fail(error);
+    }
+    if (help) {
+        Usage(stdout);
+        return 0;
     }
     const char* known[] = {"style", "progress", "step", "old", "new", "out", "size", "speed", "delay", "format", "frames"};
     for (const auto& [name, value] : options) {

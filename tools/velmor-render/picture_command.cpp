@@ -75,6 +75,10 @@ int RunPictureCommand(int argc, char** argv) {
     PictureOptions o;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kPictureUsage, stdout);
+            return kOk;
+        }
         auto text = [&](std::string& target) {
             if (i + 1 >= argc) return false;
             target = argv[++i];

@@ -236,6 +236,25 @@ TEST_F(DialogWindowTest, ShowsTheSettingsWithControlsInPlace) {
     EXPECT_EQ(SendMessageW(C(Form::kPageControl1), TCM_GETITEMCOUNT, 0, 0), 3);
 }
 
+TEST_F(DialogWindowTest, TitledWithTheShowsNameWhenTheSettingsGiveOne) {
+    struct Case {
+        const char* settings;
+        const char* title;
+    };
+    const Case cases[] = {
+        {kAuthorSettings, "Autumn Lakes"},
+        {"[Set]\r\nScrName=Caf\xC3\xA9 du Lac\r\n", "Caf\xC3\xA9 du Lac"},  // UTF-8 settings, a wide title
+        {"[Set]\r\nAuthor=Ann\r\n", "Razud Adeda Setting"},                     // no name: the fixed title
+    };
+    for (const Case& c : cases) {
+        SaverSetting() = TSaverSetting();
+        SettingsFile() = IniStore();
+        Open(c.settings);
+        EXPECT_EQ(TextOf(form_->Handle()), c.title) << c.settings;
+        form_.reset();
+    }
+}
+
 TEST_F(DialogWindowTest, ShowCursorAndEscBoxesDisableTheOtherExitBoxes) {
     Open(kAuthorSettings);
     const int boxes[] = {Form::kMouseMoveCheck, Form::kMousePressCheck, Form::kKeyboardCheck};
@@ -512,6 +531,7 @@ int Drive(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string action = argv[i];
         if (action == "state") {
+            std::printf("Title=%s\n", TextOf(dialog).c_str());
             for (const NamedControl& c : kControls) {
                 HWND h = FindControl(dialog, c.id);
                 std::printf("%s %s %s\n", c.name, Checked(h) ? "checked" : "unchecked",
