@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "core/code_page.h"
 #include "core/file_io.h"
@@ -214,6 +220,58 @@ public:
 };
 #endif
 
+// ---- Decoding the pictures on every core
+
+// The decode error of each picture file (empty for one that decodes), in the order of `paths`.
+// `workers` threads (one per core when 0) each take the next picture as they finish one; the
+// calling thread waits and reports how many are done. A picture is decoded at a fraction of its size
+// where its decoder can (DecodePictureFileReduced), which still reads every byte of it.
+std::vector<std::string> DecodeErrors(const std::vector<std::string>& paths, ColorRef color, unsigned workers,
+                                      const std::function<void(size_t done, size_t total)>& progress) {
+    const size_t total = paths.size();
+    std::vector<std::string> errors(total);
+    std::vector<std::exception_ptr> thrown(total);
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    size_t done = 0;
+    auto work = [&] {
+        for (size_t i = next++; i < total; i = next++) {
+            try {
+                Result<Bitmap24> picture = DecodePictureFileReduced(paths[i], color);
+                if (!picture) errors[i] = picture.error();
+            } catch (...) {
+                thrown[i] = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            ++done;
+            finished.notify_one();
+        }
+    };
+    if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < workers && t < total; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the threads already started do the rest
+        }
+    }
+    if (threads.empty()) work();
+    for (size_t shown = 0; shown < total;) {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&] { return done != shown; });
+        shown = done;
+        lock.unlock();
+        if (progress) progress(shown, total);
+    }
+    for (std::thread& t : threads) t.join();
+    // What a picture's decode threw reaches the caller as it did when the pictures were decoded here.
+    for (const std::exception_ptr& e : thrown)
+        if (e) std::rethrow_exception(e);
+    return errors;
+}
+
 // ---- The check
 
 class Checker {
@@ -244,6 +302,7 @@ public:
 
         CheckPictures();
         CheckPictureSettings();
+        DecodePictures();
         library_ = PrepareDecoderLibrary();
         CheckMusic();
         CheckDecoder();
@@ -346,9 +405,27 @@ private:
             Add("picture", where, "a folder: the show cannot show it as a picture");
             return;
         }
-        const TSaverSetting& s = SaverSetting();
-        Result<Bitmap24> picture = DecodePictureFile(SystemPath(path), static_cast<ColorRef>(s.BackgroundColor));
-        if (!picture) Add("picture", where, "no decoder reads it: " + picture.error());
+        undecoded_.push_back({report_.findings.size(), where, SystemPath(path)});
+    }
+
+    // Decodes every picture CheckPicture left for it, all at once on every core, and puts each
+    // one's finding where the picture's own check stands among the others, so the report keeps the
+    // lists' order however the decodes finish.
+    void DecodePictures() {
+        std::vector<std::string> paths;
+        for (const Undecoded& u : undecoded_) paths.push_back(u.path);
+        const std::vector<std::string> errors = DecodeErrors(paths, static_cast<ColorRef>(SaverSetting().BackgroundColor),
+                                                             options_.workers, options_.progress.pictures);
+        std::vector<Finding> found;
+        found.reserve(report_.findings.size() + undecoded_.size());
+        size_t next = 0;
+        for (size_t at = 0; at <= report_.findings.size(); ++at) {
+            for (; next < undecoded_.size() && undecoded_[next].at == at; ++next)
+                if (!errors[next].empty()) found.push_back({"picture", undecoded_[next].where, "no decoder reads it: " + errors[next], ""});
+            if (at < report_.findings.size()) found.push_back(std::move(report_.findings[at]));
+        }
+        report_.findings.swap(found);
+        undecoded_.clear();
     }
 
     void CheckPictures() {
@@ -487,6 +564,14 @@ private:
     IniStore pictureNames_;
     bool mp3Listed_ = false;
     std::string library_;  // the decoder library in the working folder, or empty when the package has none
+    // A picture whose entry resolved to a file, to be decoded: its finding, if any, goes before
+    // findings[at].
+    struct Undecoded {
+        size_t at;
+        std::string where;
+        std::string path;
+    };
+    std::vector<Undecoded> undecoded_;
 };
 
 std::string JsonString(const std::string& text) {
@@ -521,7 +606,7 @@ Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOpti
     return report;
 }
 
-Result<CheckReport> CheckSources(BuildOptions options) {
+Result<CheckReport> CheckSources(BuildOptions options, const CheckProgress& progress) {
     TempFolder folder;
     if (!folder.ok()) return Error("cannot create a temporary folder");
     const bool runtimeKnown = !options.runtimePath.empty();
@@ -533,11 +618,13 @@ Result<CheckReport> CheckSources(BuildOptions options) {
     options.outPath = folder.Folder() + "checked.scr";
     options.leaveOutMissingMedia = true;
     options.progress = nullptr;
+    if (progress.packing) options.progress = [&](uint64_t done, uint64_t total, const std::string&) { progress.packing(done, total); };
     Result<BuildReport> built = BuildPackage(options);
     if (!built) return Error(built.error());
     CheckOptions check;
     check.runtimeKnown = runtimeKnown;
     check.authorNames = ListFiles(options.mediaFolder);
+    check.progress = progress;
     Result<CheckReport> report = CheckPackage(options.outPath, check);
     if (report) report->subject = options.settingsPath;
     return report;
