@@ -96,9 +96,9 @@ TEST(PackCheckPictures, FindingsComeInListOrderWithTheShowsErrors) {
     }
     EXPECT_EQ(found, expected);
 
-    // Each picture that resolved to a file is counted once; the last report says all are done.
+    // Each entry and picture setting is counted once; the last report says all are done.
     ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.back(), std::make_pair(size_t{6}, size_t{6}));
+    EXPECT_EQ(progress.back(), std::make_pair(size_t{9}, size_t{9}));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 

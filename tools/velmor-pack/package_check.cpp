@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/code_page.h"
 #include "core/file_io.h"
@@ -222,55 +224,100 @@ public:
 
 // ---- Decoding the pictures on every core
 
-// The decode error of each picture file (empty for one that decodes), in the order of `paths`.
-// `workers` threads (one per core when 0) each take the next picture as they finish one; the
-// calling thread waits and reports how many are done. A picture is decoded at a fraction of its size
-// where its decoder can (DecodePictureFileReduced), which still reads every byte of it.
-std::vector<std::string> DecodeErrors(const std::vector<std::string>& paths, ColorRef color, unsigned workers,
-                                      const std::function<void(size_t done, size_t total)>& progress) {
-    const size_t total = paths.size();
-    std::vector<std::string> errors(total);
-    std::vector<std::exception_ptr> thrown(total);
-    std::atomic<size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    size_t done = 0;
-    auto work = [&] {
-        for (size_t i = next++; i < total; i = next++) {
+// Decodes picture files on worker threads (one per core when asked for 0) while the caller goes on
+// resolving the next entries, which extracts their items: the two overlap. A picture is decoded at a
+// fraction of its size where its decoder can (DecodePictureFileReduced), which still reads every
+// byte of it. Finish gives each one's error (empty when it decodes) in the order they were added.
+class PictureDecodes {
+public:
+    PictureDecodes(ColorRef color, unsigned workers) : color_(color) {
+        if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned t = 0; t < workers; ++t) {
             try {
-                Result<Bitmap24> picture = DecodePictureFileReduced(paths[i], color);
-                if (!picture) errors[i] = picture.error();
-            } catch (...) {
-                thrown[i] = std::current_exception();
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;  // the threads already started do the rest; with none, Finish does it all
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            ++done;
-            finished.notify_one();
-        }
-    };
-    if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < workers && t < total; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads already started do the rest
         }
     }
-    if (threads.empty()) work();
-    for (size_t shown = 0; shown < total;) {
-        std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [&] { return done != shown; });
-        shown = done;
-        lock.unlock();
-        if (progress) progress(shown, total);
+    ~PictureDecodes() {
+        Close();
+        for (std::thread& t : threads_) t.join();
     }
-    for (std::thread& t : threads) t.join();
-    // What a picture's decode threw reaches the caller as it did when the pictures were decoded here.
-    for (const std::exception_ptr& e : thrown)
-        if (e) std::rethrow_exception(e);
-    return errors;
-}
+    PictureDecodes(const PictureDecodes&) = delete;
+    PictureDecodes& operator=(const PictureDecodes&) = delete;
+
+    void Add(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.push_back(path);
+        errors_.emplace_back();
+        thrown_.emplace_back();
+        changed_.notify_all();
+    }
+    size_t Done() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return done_;
+    }
+    // Waits for every decode, calling progress(done) on this thread as they finish.
+    std::vector<std::string> Finish(const std::function<void(size_t done)>& progress) {
+        Close();
+        if (threads_.empty()) Work();
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (size_t shown = SIZE_MAX; shown != paths_.size();) {
+            changed_.wait(lock, [&] { return done_ != shown; });
+            shown = done_;
+            lock.unlock();
+            if (progress) progress(shown);
+            lock.lock();
+        }
+        // What a decode threw reaches the caller as it did when the pictures were decoded on its
+        // own thread.
+        for (const std::exception_ptr& e : thrown_)
+            if (e) std::rethrow_exception(e);
+        return errors_;
+    }
+
+private:
+    void Close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return next_ < paths_.size() || closed_; });
+            if (next_ == paths_.size()) return;
+            const size_t i = next_++;
+            const std::string path = paths_[i];
+            lock.unlock();
+            std::string error;
+            std::exception_ptr thrown;
+            try {
+                Result<Bitmap24> picture = DecodePictureFileReduced(path, color_);
+                if (!picture) error = picture.error();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            lock.lock();
+            errors_[i] = std::move(error);
+            thrown_[i] = thrown;
+            ++done_;
+            changed_.notify_all();
+        }
+    }
+
+    const ColorRef color_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable changed_;  // a path added, a decode done, or no more paths to come
+    std::vector<std::string> paths_;
+    std::vector<std::string> errors_;
+    std::vector<std::exception_ptr> thrown_;
+    size_t next_ = 0;  // the next path a worker takes
+    size_t done_ = 0;
+    bool closed_ = false;
+};
 
 // ---- The check
 
@@ -300,9 +347,17 @@ public:
         for (const ZipEntryInfo& e : description_.tailEntries) authorNames_.push_back(FileNamePart(e.name));
         for (const std::string& n : options_.authorNames) authorNames_.push_back(n);
 
-        CheckPictures();
-        CheckPictureSettings();
-        DecodePictures();
+        {
+            // The pictures decode on the worker threads while their entries are still being
+            // resolved here.
+            PictureDecodes decodes(static_cast<ColorRef>(SaverSetting().BackgroundColor), options_.workers);
+            decodes_ = &decodes;
+            pictureChecks_ = SaverSetting().PictureList.size() + UsedPictureSettings().size();
+            CheckPictures();
+            CheckPictureSettings();
+            DecodePictures();
+            decodes_ = nullptr;
+        }
         library_ = PrepareDecoderLibrary();
         CheckMusic();
         CheckDecoder();
@@ -396,26 +451,30 @@ private:
     void CheckPicture(const std::string& where, const std::string& entry) {
         ++report_.pictures;
         std::string path;
-        if (!Resolve(where, entry, path)) return;
-        if (path.find("://") != std::string::npos) {
+        if (!Resolve(where, entry, path)) {
+            // reported by Resolve
+        } else if (path.find("://") != std::string::npos) {
             Add("picture", where, "a web address: the show loads pictures from files only");
-            return;
-        }
-        if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
+        } else if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
             Add("picture", where, "a folder: the show cannot show it as a picture");
-            return;
+        } else {
+            undecoded_.push_back({report_.findings.size(), where});
+            decodes_->Add(SystemPath(path));
         }
-        undecoded_.push_back({report_.findings.size(), where, SystemPath(path)});
+        ReportPictures(decodes_->Done());
     }
 
-    // Decodes every picture CheckPicture left for it, all at once on every core, and puts each
-    // one's finding where the picture's own check stands among the others, so the report keeps the
-    // lists' order however the decodes finish.
+    // Pictures checked so far: those whose entry alone decided, and those decoded.
+    void ReportPictures(size_t decoded) {
+        if (options_.progress.pictures)
+            options_.progress.pictures(static_cast<size_t>(report_.pictures) - undecoded_.size() + decoded, pictureChecks_);
+    }
+
+    // Waits for the decodes of the pictures CheckPicture handed over, and puts each one's finding
+    // where the picture's own check stands among the others, so the report keeps the lists' order
+    // however the decodes finish.
     void DecodePictures() {
-        std::vector<std::string> paths;
-        for (const Undecoded& u : undecoded_) paths.push_back(u.path);
-        const std::vector<std::string> errors = DecodeErrors(paths, static_cast<ColorRef>(SaverSetting().BackgroundColor),
-                                                             options_.workers, options_.progress.pictures);
+        const std::vector<std::string> errors = decodes_->Finish([&](size_t decoded) { ReportPictures(decoded); });
         std::vector<Finding> found;
         found.reserve(report_.findings.size() + undecoded_.size());
         size_t next = 0;
@@ -439,8 +498,8 @@ private:
         }
     }
 
-    // The settings that name a picture, where the setting that uses them is on.
-    void CheckPictureSettings() {
+    // The settings that name a picture, where the setting that uses them is on: key and entry.
+    static std::vector<std::pair<const char*, std::string>> UsedPictureSettings() {
         const TSaverSetting& s = SaverSetting();
         const struct {
             bool used;
@@ -452,9 +511,14 @@ private:
             {s.Build_UseBanner, "Build_BannerImage", s.Build_BannerImage},
             {s.Build_UseStaticPreview, "Build_StaticImage", s.Build_StaticImage},
         };
+        std::vector<std::pair<const char*, std::string>> used;
         for (const auto& setting : settings)
-            if (setting.used && !setting.entry.empty())
-                CheckPicture(std::string("[Set] ") + setting.key + "=" + setting.entry, setting.entry);
+            if (setting.used && !setting.entry.empty()) used.emplace_back(setting.key, setting.entry);
+        return used;
+    }
+
+    void CheckPictureSettings() {
+        for (const auto& [key, entry] : UsedPictureSettings()) CheckPicture(std::string("[Set] ") + key + "=" + entry, entry);
     }
 
     void CheckMusic() {
@@ -564,14 +628,15 @@ private:
     IniStore pictureNames_;
     bool mp3Listed_ = false;
     std::string library_;  // the decoder library in the working folder, or empty when the package has none
-    // A picture whose entry resolved to a file, to be decoded: its finding, if any, goes before
-    // findings[at].
+    // A picture whose entry resolved to a file, handed to decodes_ in this order: its finding, if
+    // any, goes before findings[at].
     struct Undecoded {
         size_t at;
         std::string where;
-        std::string path;
     };
     std::vector<Undecoded> undecoded_;
+    PictureDecodes* decodes_ = nullptr;  // while the pictures are checked
+    size_t pictureChecks_ = 0;           // pictures the lists and settings name
 };
 
 std::string JsonString(const std::string& text) {
