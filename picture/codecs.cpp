@@ -184,10 +184,15 @@ PictureRead ReadPictureFile(const std::string& path, const PictureLimits& limits
 
 namespace {
 
+// A JPEG decodes at 1/jpegDenominator of its size (1 for the show; the others only for a check).
+constexpr unsigned kFullSize = 1;
+constexpr unsigned kCheckDenominator = 8;
+
 // DecodePictureBytes for a file whose extension (ext, upper case) names `format`.
 Result<Bitmap24> DecodeBytesAs(Format format, const std::string& path, const std::string& ext,
                                const std::string& bytes, ColorRef color, const PictureLimits& limits,
-                               const DecodeOptions& options, const PictureSizeRule& sizeRule) {
+                               const DecodeOptions& options, const PictureSizeRule& sizeRule,
+                               unsigned jpegDenominator = kFullSize) {
     if (!SignatureFits(format, bytes)) {
         const Format announced = FormatOfSignature(bytes);
         if (announced != Format::Unknown) format = announced;
@@ -198,7 +203,9 @@ Result<Bitmap24> DecodeBytesAs(Format format, const std::string& path, const std
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t size = bytes.size();
     switch (format) {
-        case Format::Jpeg: return DecodeJpeg(data, size, limits, sizeRule, reading);
+        case Format::Jpeg:
+            if (jpegDenominator != kFullSize) return DecodeJpegReduced(data, size, jpegDenominator, limits, reading);
+            return DecodeJpeg(data, size, limits, sizeRule, reading);
         case Format::Gif: return ToRuledSize(DecodeGif(data, size, color, limits), sizeRule);
         case Format::Png: return DecodePng(data, size, color, limits, sizeRule, reading);
         case Format::Bmp: return ToRuledSize(DecodeBmp(data, size, limits.maxPixels), sizeRule);
@@ -226,8 +233,10 @@ Result<Bitmap24> DecodePictureBytes(const std::string& path, const std::string& 
     return DecodeBytesAs(FormatOfExtension(ext), path, ext, bytes, color, limits, options, sizeRule);
 }
 
-Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, const PictureLimits& limits,
-                                   const DecodeOptions& options, const PictureSizeRule& sizeRule) {
+namespace {
+
+Result<Bitmap24> DecodeFile(const std::string& path, ColorRef color, const PictureLimits& limits,
+                            const DecodeOptions& options, const PictureSizeRule& sizeRule, unsigned jpegDenominator) {
     const std::string ext = AsciiUpper(ExtractFileExt(path));
     const Format format = FormatOfExtension(ext);
     // The platform reads the files of the extensions it owns itself; it shows icons at the system's
@@ -239,11 +248,24 @@ Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, cons
     }
     std::string bytes;
     switch (ReadPictureFile(path, limits, bytes)) {
-        case PictureRead::Read: return DecodeBytesAs(format, path, ext, bytes, color, limits, options, sizeRule);
+        case PictureRead::Read:
+            return DecodeBytesAs(format, path, ext, bytes, color, limits, options, sizeRule, jpegDenominator);
         case PictureRead::Missing: return Error("picture file not found: " + path);
         case PictureRead::Failed: break;
     }
     return Error("cannot read picture file: " + path);
+}
+
+}  // namespace
+
+Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, const PictureLimits& limits,
+                                   const DecodeOptions& options, const PictureSizeRule& sizeRule) {
+    return DecodeFile(path, color, limits, options, sizeRule, kFullSize);
+}
+
+Result<Bitmap24> DecodePictureFileReduced(const std::string& path, ColorRef color, const PictureLimits& limits,
+                                          const DecodeOptions& options) {
+    return DecodeFile(path, color, limits, options, {}, kCheckDenominator);
 }
 
 Status SavePng(const std::string& path, const Bitmap24& bitmap) {

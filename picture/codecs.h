@@ -54,7 +54,12 @@ using PictureSizeRule = std::function<PictureSize(int32_t w, int32_t h)>;
 // full decode (turned upright first when asked), at a fraction of the memory and time.
 Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits = {},
                             const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
-// The same, streamed from a file.
+// The same at 1/denominator of the width and height (1, 2, 4 or 8, rounded up), through libjpeg's
+// DCT scaling: every coefficient of every scan is still decoded, so a damaged or truncated file fails
+// as in the full decode, with the same error; the pixel limit applies to the full size.
+Result<Bitmap24> DecodeJpegReduced(const uint8_t* data, size_t size, unsigned denominator,
+                                   const PictureLimits& limits = {}, const DecodeOptions& options = {});
+// The same as DecodeJpeg, streamed from a file.
 Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits = {},
                                 const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
 // Opens a file for reading by UTF-8 path (UTF-16 on Windows); null when it cannot be opened.
@@ -141,6 +146,14 @@ Result<Bitmap24> DecodePictureBytes(const std::string& path, const std::string& 
 Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color = kDefaultPictureColor,
                                    const PictureLimits& limits = {}, const DecodeOptions& options = {},
                                    const PictureSizeRule& sizeRule = {});
+
+// For checking a picture file rather than showing it: DecodePictureFile's verdict (the same error
+// for a missing, damaged, truncated or oversized file, the same metadata) at a fraction of its cost.
+// A JPEG decodes at an eighth of its width and height (DecodeJpegReduced), which skips most of the
+// work of a full decode but none of the reading; the other formats decode in full. The pixels show
+// the picture only roughly.
+Result<Bitmap24> DecodePictureFileReduced(const std::string& path, ColorRef color = kDefaultPictureColor,
+                                          const PictureLimits& limits = {}, const DecodeOptions& options = {});
 
 // PNG (8-bit RGB, no interlace) of the bitmap.
 Result<std::string> EncodePng(const Bitmap24& bitmap);

@@ -42,6 +42,7 @@ struct JpegJob {
     std::FILE* file;            // the open file, when not null
     uint64_t maxPixels;
     long maxMemory;
+    unsigned scaleDenom;        // the picture comes out at 1/scaleDenom of its size (1, 2, 4 or 8)
     // Called once with the picture's size; 0 when the output cannot be made.
     int (*begin)(void* context, unsigned width, unsigned height);
     // Gives the row buffers for the next `count` rows (at most 16), from row `first` on.
@@ -208,9 +209,10 @@ int RunJpegDecode(JpegJob* job) {
         jpeg_destroy_decompress(&cinfo);
         return 0;
     }
-    // The show's fixed settings.
+    // The show's fixed settings; a check may ask for a fraction of the size, for which libjpeg
+    // still decodes every coefficient of every scan and only transforms fewer of them.
     cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
+    cinfo.scale_denom = job->scaleDenom;
     // 24 bits per pixel, straight into the DIB row layout; inks are converted row by row below.
     const int inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGR;
@@ -306,6 +308,7 @@ Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const Picture
     PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
     RowSink sink{sizeRule, metadata, options.upright, DecodedRows(), {}};
     job.maxPixels = limits.maxPixels;
+    if (job.scaleDenom == 0) job.scaleDenom = 1;
     // Progressive files keep every coefficient of the picture (six bytes a pixel for full-resolution
     // colour); anything beyond that is no picture we would show.
     const uint64_t memory = limits.maxPixels * 8 + (64u << 20);
@@ -323,16 +326,29 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-}  // namespace
-
-Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits,
-                            const PictureSizeRule& sizeRule, const DecodeOptions& options) {
+Result<Bitmap24> DecodeJpegInMemory(const uint8_t* data, size_t size, unsigned denominator, const PictureLimits& limits,
+                                    const PictureSizeRule& sizeRule, const DecodeOptions& options) {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return Error("not a JPEG file");
     if (size > ULONG_MAX) return Error("JPEG file too large");
     JpegJob job{};
     job.data = data;
     job.size = static_cast<unsigned long>(size);
+    job.scaleDenom = denominator;
     return RunJob(job, limits, sizeRule, options);
+}
+
+}  // namespace
+
+Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimits& limits,
+                            const PictureSizeRule& sizeRule, const DecodeOptions& options) {
+    return DecodeJpegInMemory(data, size, 1, limits, sizeRule, options);
+}
+
+Result<Bitmap24> DecodeJpegReduced(const uint8_t* data, size_t size, unsigned denominator, const PictureLimits& limits,
+                                   const DecodeOptions& options) {
+    if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
+        return Error("JPEG: no reduction to 1/" + std::to_string(denominator));
+    return DecodeJpegInMemory(data, size, denominator, limits, {}, options);
 }
 
 Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits, const PictureSizeRule& sizeRule,

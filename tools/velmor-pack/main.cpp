@@ -19,6 +19,7 @@
 #include "package_check.h"
 #include "settings/setting_keys.h"
 #include "text_columns.h"
+#include "progress_line.h"
 
 namespace {
 
@@ -27,9 +28,6 @@ using namespace velmor;
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
-
-// Builds whose stored items add up to more than this show a progress line.
-constexpr uint64_t kProgressBytes = 8u << 20;
 
 const char kUsageText[] =
     "usage:\n"
@@ -136,20 +134,16 @@ int Build(const std::vector<std::string>& args) {
     o.outPath = finalPath + ".unchecked";
     o.leaveOutMissingMedia = true;
 
-    bool progressShown = false;
-    o.progress = [&](uint64_t done, uint64_t total, const std::string& item) {
-        if (total < kProgressBytes) return;
-        std::fprintf(stderr, "\rvelmor-pack: %3d%% stored (%s)%-20s",
-                     static_cast<int>(done * 100 / (total ? total : 1)), item.c_str(), "");
-        std::fflush(stderr);
-        progressShown = true;
-    };
+    pack::ProgressLine progress(stderr, pack::IsTerminal(stderr));
+    o.progress = [&](uint64_t done, uint64_t total, const std::string&) { progress.Percent("packing", done, total); };
     Result<BuildReport> r = BuildPackage(o);
-    if (progressShown) std::fputc('\n', stderr);
+    progress.Clear();
     if (!r) return Fail(r.error());
     pack::CheckOptions checkOptions;
     checkOptions.authorNames = ListFiles(o.mediaFolder);
+    checkOptions.progress.pictures = [&](size_t done, size_t total) { progress.Count("checking pictures", done, total); };
     Result<pack::CheckReport> checked = pack::CheckPackage(o.outPath, checkOptions);
+    progress.Clear();
     if (!checked) {
         DeleteFileQuiet(o.outPath);
         return Fail(checked.error());
@@ -189,16 +183,23 @@ int Check(const std::vector<std::string>& args) {
     if (!o.settingsPath.empty() && !o.decoderPath.empty() && o.runtimePath.empty())
         return Usage("--decoder needs --runtime velmor.scr too: the decoder library must be built for the runtime's "
                      "architecture, which only the runtime tells");
+    pack::ProgressLine line(stderr, pack::IsTerminal(stderr));
+    pack::CheckProgress progress;
+    progress.packing = [&](uint64_t done, uint64_t total) { line.Percent("packing", done, total); };
+    progress.pictures = [&](size_t done, size_t total) { line.Count("checking pictures", done, total); };
     Result<pack::CheckReport> report = Error("");
     if (!package.empty()) {
         if (!o.settingsPath.empty() || !o.decoderPath.empty() || !o.runtimePath.empty())
             return Usage("check takes either a package or --settings, not both");
-        report = pack::CheckPackage(package);
+        pack::CheckOptions checkOptions;
+        checkOptions.progress = progress;
+        report = pack::CheckPackage(package, checkOptions);
     } else if (!o.settingsPath.empty()) {
-        report = pack::CheckSources(o);
+        report = pack::CheckSources(o, progress);
     } else {
         return Usage("check needs a package or --settings");
     }
+    line.Clear();
     if (!report) return Fail(report.error());
     PrintReport(*report, json);
     return pack::ProblemCount(*report) == 0 ? kOk : kFailed;

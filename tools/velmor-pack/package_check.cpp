@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "core/code_page.h"
 #include "core/file_io.h"
@@ -218,6 +226,103 @@ public:
 
 std::string Plural(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
+// ---- Decoding the pictures on every core
+
+// Decodes picture files on worker threads (one per core when asked for 0) while the caller goes on
+// resolving the next entries, which extracts their items: the two overlap. A picture is decoded at a
+// fraction of its size where its decoder can (DecodePictureFileReduced), which still reads every
+// byte of it. Finish gives each one's error (empty when it decodes) in the order they were added.
+class PictureDecodes {
+public:
+    PictureDecodes(ColorRef color, unsigned workers) : color_(color) {
+        if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned t = 0; t < workers; ++t) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;  // the threads already started do the rest; with none, Finish does it all
+            }
+        }
+    }
+    ~PictureDecodes() {
+        Close();
+        for (std::thread& t : threads_) t.join();
+    }
+    PictureDecodes(const PictureDecodes&) = delete;
+    PictureDecodes& operator=(const PictureDecodes&) = delete;
+
+    void Add(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.push_back(path);
+        errors_.emplace_back();
+        thrown_.emplace_back();
+        changed_.notify_all();
+    }
+    size_t Done() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return done_;
+    }
+    // Waits for every decode, calling progress(done) on this thread as they finish.
+    std::vector<std::string> Finish(const std::function<void(size_t done)>& progress) {
+        Close();
+        if (threads_.empty()) Work();
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (size_t shown = SIZE_MAX; shown != paths_.size();) {
+            changed_.wait(lock, [&] { return done_ != shown; });
+            shown = done_;
+            lock.unlock();
+            if (progress) progress(shown);
+            lock.lock();
+        }
+        // What a decode threw reaches the caller as it did when the pictures were decoded on its
+        // own thread.
+        for (const std::exception_ptr& e : thrown_)
+            if (e) std::rethrow_exception(e);
+        return errors_;
+    }
+
+private:
+    void Close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return next_ < paths_.size() || closed_; });
+            if (next_ == paths_.size()) return;
+            const size_t i = next_++;
+            const std::string path = paths_[i];
+            lock.unlock();
+            std::string error;
+            std::exception_ptr thrown;
+            try {
+                Result<Bitmap24> picture = DecodePictureFileReduced(path, color_);
+                if (!picture) error = picture.error();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            lock.lock();
+            errors_[i] = std::move(error);
+            thrown_[i] = thrown;
+            ++done_;
+            changed_.notify_all();
+        }
+    }
+
+    const ColorRef color_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable changed_;  // a path added, a decode done, or no more paths to come
+    std::vector<std::string> paths_;
+    std::vector<std::string> errors_;
+    std::vector<std::exception_ptr> thrown_;
+    size_t next_ = 0;  // the next path a worker takes
+    size_t done_ = 0;
+    bool closed_ = false;
+};
+
 // ---- The check
 
 class Checker {
@@ -248,8 +353,17 @@ public:
 
         if (SaverSetting().PictureList.empty())
             Add("entry", "[Pictures]", "no picture is listed: the show would show only its background");
-        CheckPictures();
-        CheckPictureSettings();
+        {
+            // The pictures decode on the worker threads while their entries are still being
+            // resolved here.
+            PictureDecodes decodes(static_cast<ColorRef>(SaverSetting().BackgroundColor), options_.workers);
+            decodes_ = &decodes;
+            pictureChecks_ = SaverSetting().PictureList.size() + UsedPictureSettings().size();
+            CheckPictures();
+            CheckPictureSettings();
+            DecodePictures();
+            decodes_ = nullptr;
+        }
         library_ = PrepareDecoderLibrary();
         CheckMusic();
         CheckDecoder();
@@ -344,16 +458,22 @@ private:
     void CheckPicture(const std::string& where, const std::string& entry) {
         ++report_.pictures;
         std::string path;
-        if (!Resolve(where, entry, path)) return;
-        if (path.find("://") != std::string::npos) {
+        if (!Resolve(where, entry, path)) {
+            // reported by Resolve
+        } else if (path.find("://") != std::string::npos) {
             Add("picture", where, "a web address: the show loads pictures from files only");
-            return;
-        }
-        if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
+        } else if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
             Add("picture", where, "a folder: the show cannot show it as a picture");
-            return;
+        } else {
+            CheckPictureFile(where, path);
         }
-        const TSaverSetting& s = SaverSetting();
+        ReportPictures(decodes_->Done());
+    }
+
+    // A picture file the show would load: a format that needs a codec not every Windows has is a
+    // warning; one every Windows reads through its codecs is looked at here when no decoder of ours
+    // or of this system reads it; the rest is decoded on the workers.
+    void CheckPictureFile(const std::string& where, const std::string& path) {
         const std::string file = SystemPath(path);
         const std::string ext = AsciiUpper(ExtractFileExt(path));
         const SystemCodecFormat* system = SystemCodecFormatOf(ext);
@@ -368,8 +488,8 @@ private:
             if (system->everyWindows) CheckWithoutCodec(where, file, ext);
             return;
         }
-        Result<Bitmap24> picture = DecodePictureFile(file, static_cast<ColorRef>(s.BackgroundColor));
-        if (!picture) AddUnreadable(where, picture.error());
+        undecoded_.push_back({report_.findings.size(), where});
+        decodes_->Add(file);
     }
 
     // A format every Windows reads through its codecs, on a machine without them: the file's own
@@ -384,21 +504,44 @@ private:
         Result<PictureSize> size = ProbeSystemCodecPicture(ext, bytes);
         if (!size) {
             Result<Bitmap24> other = DecodePictureBytes(file, bytes, static_cast<ColorRef>(SaverSetting().BackgroundColor));
-            if (!other) AddUnreadable(where, size.error());
+            if (!other) Add("picture", where, UnreadableMessage(size.error()));
             return;
         }
         if (static_cast<uint64_t>(size->width) * static_cast<uint64_t>(size->height) > kMaxPicturePixels)
-            AddUnreadable(where, "picture too large: " + std::to_string(size->width) + " x " + std::to_string(size->height));
+            Add("picture", where,
+                UnreadableMessage("picture too large: " + std::to_string(size->width) + " x " + std::to_string(size->height)));
     }
 
-    // A picture the runtime skips; one over the pixel limit with the limit and the way out.
-    void AddUnreadable(const std::string& where, const std::string& error) {
+    // What the runtime does with a picture no decoder reads; one over the pixel limit with the limit
+    // and the way out.
+    static std::string UnreadableMessage(const std::string& error) {
         if (error.rfind("picture too large", 0) == 0)
-            Add("picture", where,
-                error + " pixels: over the limit of " + std::to_string(kMaxPicturePixels / 1'000'000) +
-                    " megapixels; scale it down to at most that");
-        else
-            Add("picture", where, "no decoder reads it: " + error);
+            return error + " pixels: over the limit of " + std::to_string(kMaxPicturePixels / 1'000'000) +
+                   " megapixels; scale it down to at most that";
+        return "no decoder reads it: " + error;
+    }
+
+    // Pictures checked so far: those whose entry alone decided, and those decoded.
+    void ReportPictures(size_t decoded) {
+        if (options_.progress.pictures)
+            options_.progress.pictures(static_cast<size_t>(report_.pictures) - undecoded_.size() + decoded, pictureChecks_);
+    }
+
+    // Waits for the decodes of the pictures CheckPicture handed over, and puts each one's finding
+    // where the picture's own check stands among the others, so the report keeps the lists' order
+    // however the decodes finish.
+    void DecodePictures() {
+        const std::vector<std::string> errors = decodes_->Finish([&](size_t decoded) { ReportPictures(decoded); });
+        std::vector<Finding> found;
+        found.reserve(report_.findings.size() + undecoded_.size());
+        size_t next = 0;
+        for (size_t at = 0; at <= report_.findings.size(); ++at) {
+            for (; next < undecoded_.size() && undecoded_[next].at == at; ++next)
+                if (!errors[next].empty()) found.push_back({"picture", undecoded_[next].where, UnreadableMessage(errors[next]), ""});
+            if (at < report_.findings.size()) found.push_back(std::move(report_.findings[at]));
+        }
+        report_.findings.swap(found);
+        undecoded_.clear();
     }
 
     void CheckPictures() {
@@ -412,8 +555,8 @@ private:
         }
     }
 
-    // The settings that name a picture, where the setting that uses them is on.
-    void CheckPictureSettings() {
+    // The settings that name a picture, where the setting that uses them is on: key and entry.
+    static std::vector<std::pair<const char*, std::string>> UsedPictureSettings() {
         const TSaverSetting& s = SaverSetting();
         const struct {
             bool used;
@@ -425,9 +568,14 @@ private:
             {s.Build_UseBanner, "Build_BannerImage", s.Build_BannerImage},
             {s.Build_UseStaticPreview, "Build_StaticImage", s.Build_StaticImage},
         };
+        std::vector<std::pair<const char*, std::string>> used;
         for (const auto& setting : settings)
-            if (setting.used && !setting.entry.empty())
-                CheckPicture(std::string("[Set] ") + setting.key + "=" + setting.entry, setting.entry);
+            if (setting.used && !setting.entry.empty()) used.emplace_back(setting.key, setting.entry);
+        return used;
+    }
+
+    void CheckPictureSettings() {
+        for (const auto& [key, entry] : UsedPictureSettings()) CheckPicture(std::string("[Set] ") + key + "=" + entry, entry);
     }
 
     void CheckMusic() {
@@ -551,6 +699,15 @@ private:
     IniStore pictureNames_;
     bool mp3Listed_ = false;
     std::string library_;  // the decoder library in the working folder, or empty when the package has none
+    // A picture whose entry resolved to a file, handed to decodes_ in this order: its finding, if
+    // any, goes before findings[at].
+    struct Undecoded {
+        size_t at;
+        std::string where;
+    };
+    std::vector<Undecoded> undecoded_;
+    PictureDecodes* decodes_ = nullptr;  // while the pictures are checked
+    size_t pictureChecks_ = 0;           // pictures the lists and settings name
 };
 
 std::string JsonString(const std::string& text) {
@@ -597,7 +754,7 @@ Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOpti
     return report;
 }
 
-Result<CheckReport> CheckSources(BuildOptions options) {
+Result<CheckReport> CheckSources(BuildOptions options, const CheckProgress& progress) {
     TempFolder folder;
     if (!folder.ok()) return Error("cannot create a temporary folder");
     const bool runtimeKnown = !options.runtimePath.empty();
@@ -613,11 +770,13 @@ Result<CheckReport> CheckSources(BuildOptions options) {
     options.outPath = folder.Folder() + "checked.scr";
     options.leaveOutMissingMedia = true;
     options.progress = nullptr;
+    if (progress.packing) options.progress = [&](uint64_t done, uint64_t total, const std::string&) { progress.packing(done, total); };
     Result<BuildReport> built = BuildPackage(options);
     if (!built) return Error(WithoutTemporaryPaths(built.error(), folder.Folder()));
     CheckOptions check;
     check.runtimeKnown = runtimeKnown;
     check.authorNames = ListFiles(options.mediaFolder);
+    check.progress = progress;
     Result<CheckReport> report = CheckPackage(options.outPath, check);
     if (!report) return Error(WithoutTemporaryPaths(report.error(), folder.Folder()));
     report->subject = options.settingsPath;

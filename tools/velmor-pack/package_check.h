@@ -6,6 +6,8 @@
 // process-wide start-up state and settings record while it runs and leaves them empty afterwards.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,22 @@ struct CheckReport {
     int music = 0;        // music entries checked
 };
 
+// How far a long check has come, for a progress display; called on the thread that runs the check.
+struct CheckProgress {
+    // Bytes of stored items packed so far and in all (CheckSources, before its check).
+    std::function<void(uint64_t done, uint64_t total)> packing;
+    // Pictures decoded so far and in all.
+    std::function<void(size_t done, size_t total)> pictures;
+};
+
 struct CheckOptions {
     // Further names the author has (the media folder's files), offered as the name that was meant.
     std::vector<std::string> authorNames;
     // False when the package was made on a stand-in runtime, whose architecture says nothing.
     bool runtimeKnown = true;
+    // Threads that decode the pictures; 0 for one per core.
+    unsigned workers = 0;
+    CheckProgress progress;
 };
 
 // Checks a packaged screensaver. An Error only when the file cannot be read at all.
@@ -45,7 +58,7 @@ Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOpti
 // Checks a settings file and media folder before building: packs them as `velmor-pack build` would
 // (on options.runtimePath, or a stand-in runtime when it is empty) into a temporary package, which
 // is checked and removed. Media the lists name but the folder lacks are left out and reported.
-Result<CheckReport> CheckSources(BuildOptions options);
+Result<CheckReport> CheckSources(BuildOptions options, const CheckProgress& progress = {});
 
 // The findings that are no warning: what the runtime would skip on every machine.
 size_t ProblemCount(const CheckReport& report);
