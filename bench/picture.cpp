@@ -277,12 +277,6 @@ struct Screen1920x1080 {
     Screen1920x1080() { stage.size = PictureSize{1920, 1080}; }
     void Load(const std::string& path) { LoadAndPreparePicture(path, stage, picture, previous, area); }
 };
-    Screen1920x1080() {
-        screen.SetAlign(alClient);
-        screen.SetBounds(0, 0, 1920, 1080);
-        screen.SetColor(0);
-    }
-};
 
 // Runs the base and the measured step in turns, once each per iteration, and reports the fastest
 // of each and added = measured / base - 1.
