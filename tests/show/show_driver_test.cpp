@@ -149,6 +149,17 @@ TEST_F(ShowDriverTest, ShuffleOfOnePictureShowsItEveryTime) {
     EXPECT_EQ(ShownColor(), 0x00FF00u);
 }
 
+// The window can change size while the show runs (WM_SIZE resizes the component): each picture is
+// prepared for the size the component has when the picture is loaded, not the one it was made with.
+TEST_F(ShowDriverTest, PicturesArePreparedForTheComponentsSizeAtTheirLoad) {
+    SaverSetting().PictureList = {Entry(PicturePath("a.bmp", 0x00FF00, 60, 40))};
+    TRunVelmorscreen& d = Start();  // made on an 80 x 60 window, where the picture fits as it is
+    d.Display().SetBounds(0, 0, 30, 20);
+    Tick();
+    EXPECT_EQ(d.Display().Picture().Width(), 30) << "shrunk to the 30 x 20 window";
+    EXPECT_EQ(d.Display().Picture().Height(), 20);
+}
+
 TEST_F(ShowDriverTest, EmptyListShowsTheBackgroundAndTicksNoMore) {
     TRunVelmorscreen& d = Start();
     Tick();
