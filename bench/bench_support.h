@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/main_thread_queue.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "raster/bitmap24.h"
 
 namespace velmor::bench {
@@ -79,14 +79,15 @@ inline void TimeFrameCopies(benchmark::State& state) {
 // Holds the component in the middle of a transition from Picture(1) to Picture(99) in the given
 // style, so that every SetProgress composes one frame. paintOld paints the old picture first, as a
 // shown frame would be before the transition starts.
-inline void HoldTransition(TVelmorscreen& screen, TShowStyle style, bool paintOld) {
+inline void HoldTransition(TransitionDisplay& screen, TShowStyle style, bool paintOld) {
     screen.SetThreaded(false);
     screen.SetStyle(0);
-    screen.Picture().Assign(Picture(1));
+    screen.SetBounds(0, 0, kW, kH);
+    screen.SetPicture(Picture(1));
     screen.StartTransition();
     if (paintOld) screen.HandlePaint();
     screen.SetManual(true);
-    screen.Picture().Assign(Picture(99));
+    screen.SetPicture(Picture(99));
     screen.StartTransition();
     screen.SetStyle(style);
 }
@@ -96,7 +97,7 @@ inline void HoldTransition(TVelmorscreen& screen, TShowStyle style, bool paintOl
 inline void TimeStyleFrames(benchmark::State& state, bool paintOld) {
     const TShowStyle style = static_cast<TShowStyle>(state.range(0));
     MainThreadQueue queue;
-    TVelmorscreen screen(nullptr, queue);
+    TransitionDisplay screen(nullptr, queue);
     HoldTransition(screen, style, paintOld);
     int32_t p = 0;
     double total = 0;

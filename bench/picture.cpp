@@ -1,8 +1,8 @@
 // Picture loading: a 4000 x 3000 picture in each format the show decodes itself (JPEG, CMYK JPEG,
-// PNG, WebP, AVIF) loaded and prepared for a 1920 x 1080 screen (LoadPicture: read, decode, fit by
-// area averaging to 1440 x 1080, predecessor copy), next to a plain decode of the same file by the
-// format's library alone with its defaults, handing out RGB rows or an RGB buffer as djpeg, dwebp
-// and avifdec do.
+// PNG, WebP, AVIF) loaded and prepared for a 1920 x 1080 screen (the show's preparation: read,
+// decode, fit by area averaging to 1440 x 1080, predecessor copy), next to a plain decode of the
+// same file by the format's library alone with its defaults, handing out RGB rows or an RGB buffer
+// as djpeg, dwebp and avifdec do.
 // Counter of BM_LoadVersusDecode/<format>: added = (load and prepare) / (plain decode) - 1, from the
 // fastest of 12 interleaved pairs (6 for AVIF, whose decode is the slowest) in process CPU time.
 // The build machines are shared: wall time mostly measures the neighbours, and interleaving lets
@@ -31,10 +31,9 @@
 #include <webp/encode.h>
 
 #include "core/file_io.h"
-#include "display/main_thread_queue.h"
 #include "picture/codecs.h"
 #include "picture/fitting.h"
-#include "display/velmor_screen.h"
+#include "picture/show_picture.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace {
@@ -269,14 +268,14 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The show's preparation of pictures for a 1920 x 1080 screen on black.
 struct Screen1920x1080 {
-    MainThreadQueue queue;
-    TVelmorscreen screen{nullptr, queue};
-    Screen1920x1080() {
-        screen.SetAlign(alClient);
-        screen.SetBounds(0, 0, 1920, 1080);
-        screen.SetColor(0);
-    }
+    PictureStage stage;
+    TPicture picture;
+    std::unique_ptr<TPicture> previous;
+    Rect area;
+    Screen1920x1080() { stage.size = PictureSize{1920, 1080}; }
+    void Load(const std::string& path) { LoadAndPreparePicture(path, stage, picture, previous, area); }
 };
 
 // Runs the base and the measured step in turns, once each per iteration, and reports the fastest
@@ -314,9 +313,9 @@ BENCHMARK(BM_PlainDecode)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMil
 void BM_LoadPictureFor1920x1080(benchmark::State& state) {
     const std::string& path = TestFile(static_cast<int>(state.range(0)));
     Screen1920x1080 s;
-    s.screen.LoadPicture(path);
-    for (auto _ : state) s.screen.LoadPicture(path);
-    if (s.screen.Picture().Width() != 1440 || s.screen.Picture().Height() != 1080)
+    s.Load(path);
+    for (auto _ : state) s.Load(path);
+    if (s.picture.Width() != 1440 || s.picture.Height() != 1080)
         state.SkipWithError("wrong picture size");
     state.SetLabel(kFormats[state.range(0)].name);
 }
@@ -327,12 +326,12 @@ void BM_LoadVersusDecode(benchmark::State& state) {
     const std::string& path = TestFile(static_cast<int>(state.range(0)));
     std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 4);
     Screen1920x1080 s;
-    s.screen.LoadPicture(path);
-    if (s.screen.Picture().Width() != 1440 || s.screen.Picture().Height() != 1080) {
+    s.Load(path);
+    if (s.picture.Width() != 1440 || s.picture.Height() != 1080) {
         state.SkipWithError("wrong picture size");
         return;
     }
-    TimeInterleaved(state, "decode_ms", [&] { f.plainDecode(path, rgb); }, "load_ms", [&] { s.screen.LoadPicture(path); });
+    TimeInterleaved(state, "decode_ms", [&] { f.plainDecode(path, rgb); }, "load_ms", [&] { s.Load(path); });
     state.SetLabel(f.name);
 }
 BENCHMARK(BM_LoadVersusDecode)->DenseRange(0, kFormatCount - 2)->Unit(benchmark::kMillisecond)->Iterations(12);
@@ -343,16 +342,16 @@ void BM_OrientedVersusUpright(benchmark::State& state) {
     const std::string& upright = UprightPortraitPath();
     const std::string& turned = TurnedPortraitPath();
     Screen1920x1080 s;
-    s.screen.LoadPicture(upright);
-    const Bitmap24 uprightPicture = s.screen.Picture().Bitmap();
-    s.screen.LoadPicture(turned);
+    s.Load(upright);
+    const Bitmap24 uprightPicture = s.picture.Bitmap();
+    s.Load(turned);
     // Both are the same portrait; JPEG's blocks differ with the stored direction, so the pixels
     // differ a little, the size not at all.
-    if (s.screen.Picture().Width() != uprightPicture.Width() || s.screen.Picture().Height() != uprightPicture.Height() ||
+    if (s.picture.Width() != uprightPicture.Width() || s.picture.Height() != uprightPicture.Height() ||
         uprightPicture.Height() != 1080)
         state.SkipWithError("the turned picture is not the upright one's size");
-    TimeInterleaved(state, "upright_ms", [&] { s.screen.LoadPicture(upright); }, "turned_ms",
-                    [&] { s.screen.LoadPicture(turned); });
+    TimeInterleaved(state, "upright_ms", [&] { s.Load(upright); }, "turned_ms",
+                    [&] { s.Load(turned); });
 }
 BENCHMARK(BM_OrientedVersusUpright)->Unit(benchmark::kMillisecond)->Iterations(12);
 

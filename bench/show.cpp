@@ -63,7 +63,7 @@ public:
         (void)origin;
         std::copy(buffer.Data(), buffer.Data() + buffer.ByteSize(), target.Data());
     }
-    TCustomVelmorscreen* screen = nullptr;
+    TransitionDisplay* screen = nullptr;
     Bitmap24 target;
 
 private:
@@ -172,7 +172,7 @@ BENCHMARK(BM_ShowCycleSpeed1)->Unit(benchmark::kMillisecond)->Iterations(20);
 // Default speed: the work of each frame (compose, paint, present), against the Delay it must fit.
 void BM_ShowFramesDefaultSpeed(benchmark::State& state) {
     ShowBench bench(3);
-    TVelmorscreen& d = bench.Driver().Display();
+    TransitionDisplay& d = bench.Driver().Display();
     std::vector<double> worst, worstCpu;
     for (auto _ : state) {
         bench.Driver().LoadNextPicture();

@@ -14,12 +14,12 @@
 
 namespace velmor {
 
-class TCustomVelmorscreen;
+class TransitionDisplay;
 
 class TAnimateThread {
 public:
     // Starts running at once.
-    TAnimateThread(TCustomVelmorscreen& owner, TThreadPriority priority);
+    TAnimateThread(TransitionDisplay& owner, TThreadPriority priority);
     // Joins; the owner makes sure the thread has finished (or can finish) first.
     ~TAnimateThread();
     TAnimateThread(const TAnimateThread&) = delete;
@@ -36,7 +36,7 @@ private:
     void Execute(TThreadPriority priority);
     void SleepRest(uint32_t ms);
 
-    TCustomVelmorscreen& owner_;
+    TransitionDisplay& owner_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     std::mutex sleepMutex_;

@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "display/animate_thread.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "raster/stretch.h"
 
 namespace velmor {
 
 // ---- TAnimateThread
 
-TAnimateThread::TAnimateThread(TCustomVelmorscreen& owner, TThreadPriority priority) : owner_(owner) {
+TAnimateThread::TAnimateThread(TransitionDisplay& owner, TThreadPriority priority) : owner_(owner) {
     thread_ = std::thread([this, priority] { Execute(priority); });
 }
 
@@ -67,8 +67,8 @@ void TAnimateThread::Execute(TThreadPriority priority) {
 
 // ---- The component's side of a run
 
-void TCustomVelmorscreen::StartTransition() {
-    if (busy_ || !picture_.HasGraphic()) return;
+void TransitionDisplay::StartTransition() {
+    if (busy_ || !hasPicture_) return;
     JoinRetiredThreads();
     busy_ = true;
     try {
@@ -81,9 +81,8 @@ void TCustomVelmorscreen::StartTransition() {
     }
 }
 
-void TCustomVelmorscreen::PrepareTransition() {
-    const Bitmap24& picture = picture_.Bitmap();
-    const int32_t w = picture.Width(), h = picture.Height();
+void TransitionDisplay::PrepareTransition() {
+    const int32_t w = picture_.Width(), h = picture_.Height();
     // Every bitmap of the run is allocated before anything shown changes: a transition that cannot
     // have its memory fails with the frame, its size and its place as they were.
     std::optional<Bitmap24> screen;
@@ -92,22 +91,20 @@ void TCustomVelmorscreen::PrepareTransition() {
         screen->Fill(color_);
     }
     auto old = std::make_unique<Bitmap24>(w, h);
-    auto fresh = std::make_unique<Bitmap24>(picture);
+    auto fresh = std::make_unique<Bitmap24>(picture_);
 
     if (screen) screenBitmap_ = std::move(*screen);
     UpdatePictureRect();
     // What the control last painted where the new picture will appear, at the new picture's size.
-    Rect source = pictureRect_;
-    if (stretch_) source = stretchFine_ ? AspectFit(pictureRect_, ClientRect()) : ClientRect();
     old->Fill(color_);
-    StretchCopy(*old, old->Bounds(), paintBuffer_, source);
+    StretchCopy(*old, old->Bounds(), paintBuffer_, pictureRect_);
     oldBitmap_ = std::move(old);
     newBitmap_ = std::move(fresh);
 
     SetProgress(Reverse() ? 100 : 0);
 }
 
-void TCustomVelmorscreen::SetProgress(int32_t value) {
+void TransitionDisplay::SetProgress(int32_t value) {
     const uint8_t v = static_cast<uint8_t>(std::clamp(value, 0, 100));
     if (!busy_ || v == Progress()) return;
     if (v < Progress() && !painting_) InvalidatePictureRect(screenBitmap_.Bounds());
@@ -116,9 +113,9 @@ void TCustomVelmorscreen::SetProgress(int32_t value) {
     if (OnProgress && !destroying_) OnProgress(*this);
 }
 
-bool TCustomVelmorscreen::RunFinished() const { return Reverse() ? Progress() == 0 : Progress() == 100; }
+bool TransitionDisplay::RunFinished() const { return Reverse() ? Progress() == 0 : Progress() == 100; }
 
-void TCustomVelmorscreen::AnimateStep(TAnimateThread* from) {
+void TransitionDisplay::AnimateStep(TAnimateThread* from) {
     if (from != thread_ || !busy_) return;
     const int32_t progress = Progress();
     const int32_t next = Reverse() ? std::max(progress - step_, 0) : progress + step_;
@@ -133,7 +130,7 @@ void TCustomVelmorscreen::AnimateStep(TAnimateThread* from) {
     inStepOf_ = outer;
 }
 
-void TCustomVelmorscreen::Animate() {
+void TransitionDisplay::Animate() {
     JoinRetiredThreads();
     if (threaded_) {
         threads_.push_back(std::make_unique<TAnimateThread>(*this, threadPriority_));
@@ -153,7 +150,7 @@ void TCustomVelmorscreen::Animate() {
     if (done) TransitionFinished(nullptr);
 }
 
-void TCustomVelmorscreen::TransitionFinished(TAnimateThread* from) {
+void TransitionDisplay::TransitionFinished(TAnimateThread* from) {
     // A worker let go of (switched to Manual, or stopped from inside its own step) ends quietly.
     if (from != thread_) return;
     thread_ = nullptr;
@@ -163,12 +160,12 @@ void TCustomVelmorscreen::TransitionFinished(TAnimateThread* from) {
     if (OnComplete && !destroying_ && !Stopping()) OnComplete(*this);
 }
 
-void TCustomVelmorscreen::FreeTransitionBitmaps() {
+void TransitionDisplay::FreeTransitionBitmaps() {
     newBitmap_.reset();
     oldBitmap_.reset();
 }
 
-void TCustomVelmorscreen::StopTransition() {
+void TransitionDisplay::StopTransition() {
     if (!busy_ || Stopping()) return;
     stopping_ = true;
     try {
@@ -193,7 +190,7 @@ void TCustomVelmorscreen::StopTransition() {
     JoinRetiredThreads();
 }
 
-void TCustomVelmorscreen::SetManual(bool value) {
+void TransitionDisplay::SetManual(bool value) {
     if (value == Manual()) return;
     manual_.store(value, std::memory_order_relaxed);
     if (!busy_) {
@@ -212,7 +209,7 @@ void TCustomVelmorscreen::SetManual(bool value) {
     }
 }
 
-void TCustomVelmorscreen::JoinRetiredThreads() {
+void TransitionDisplay::JoinRetiredThreads() {
     threads_.erase(std::remove_if(threads_.begin(), threads_.end(),
                                   [this](const std::unique_ptr<TAnimateThread>& t) {
                                       return t.get() != thread_ && t->Finished();

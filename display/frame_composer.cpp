@@ -2,15 +2,14 @@
 // any progress can be composed in any order. Styles 128..150 are drawn by their EffectTable
 // procedure; styles 0..127 by the family cases (effects/builtin_frame.h), which report the changed
 // rectangle so only that part of the control is repainted.
-#include "display/canvas_lock_scope.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "effects/builtin_frame.h"
 #include "effects/push_blind_styles.h"
 #include "raster/stretch.h"
 
 namespace velmor {
 
-void TCustomVelmorscreen::ComposeFrame() {
+void TransitionDisplay::ComposeFrame() {
     if (!oldBitmap_ || !newBitmap_) return;
     if (style_ >= 128)
         ComposeTableStyle();
@@ -18,46 +17,34 @@ void TCustomVelmorscreen::ComposeFrame() {
         ComposeBuiltinStyle();
 }
 
-void TCustomVelmorscreen::ComposeTableStyle() {
-    // Declared in this order so the screen's lock is released first.
-    LockScope newLock(newLock_);
-    LockScope screenLock(screenLock_);
+void TransitionDisplay::ComposeTableStyle() {
     const Rect r0{0, 0, picture_.Width(), picture_.Height()};
     const int32_t p = Progress();
-    if (IsPushStyle(style_) && p != 0 && p != 100 && !OnBeforeNewFrame) {
+    if (IsPushStyle(style_) && p != 0 && p != 100) {
         // A push reads the whole old frame for its first copy: it reads it from the old picture
         // directly rather than after copying it onto the screen.
-        LockScope oldLock(oldLock_);
         ComposePushFrame(style_, screenBitmap_, *oldBitmap_, *newBitmap_, step_, p & 0x7F);
     } else {
-        {
-            LockScope oldLock(oldLock_);
-            DrawBitmap(screenBitmap_, 0, 0, *oldBitmap_);
-        }
-        if (OnBeforeNewFrame) OnBeforeNewFrame(*this, *newBitmap_, screenBitmap_);
+        DrawBitmap(screenBitmap_, 0, 0, *oldBitmap_);
         if (p == 100) {
             DrawBitmap(screenBitmap_, 0, 0, *newBitmap_);
         } else if (p != 0 && style_ <= kStyleCount) {
-            // Numbers above 150 have no entry: they leave the old frame until the end.
+            // Numbers above the last style have no entry: they leave the old frame until the end.
             EffectTable()[static_cast<size_t>(style_ - 1)].Proc(screenBitmap_, *newBitmap_, r0, step_, p & 0x7F);
         }
     }
     InvalidatePictureRect(r0);
-    if (OnAfterNewFrame) OnAfterNewFrame(*this, *newBitmap_, screenBitmap_);
 }
 
-void TCustomVelmorscreen::ComposeBuiltinStyle() {
+void TransitionDisplay::ComposeBuiltinStyle() {
     DrawBitmap(screenBitmap_, 0, 0, *oldBitmap_);
-    if (OnBeforeNewFrame) OnBeforeNewFrame(*this, *newBitmap_, screenBitmap_);
 
     BuiltinFrame f(screenBitmap_, *newBitmap_, step_, Progress());
     f.Invalidate = [this](const Rect& r) { InvalidatePictureRect(r); };
     bool handled = false;
     if (style_ == 0) {
         handled = true;
-        if (OnCustomDraw) {
-            OnCustomDraw(*this, *newBitmap_, screenBitmap_);
-        } else if (Reverse()) {
+        if (Reverse()) {
             // No effect, run backwards: the run's end at once, which is the old picture the frame
             // already holds.
             progress_.store(0, std::memory_order_relaxed);
@@ -80,7 +67,6 @@ void TCustomVelmorscreen::ComposeBuiltinStyle() {
     f.R.reset();
 
     InvalidatePictureRect(f.Dst);
-    if (OnAfterNewFrame) OnAfterNewFrame(*this, *newBitmap_, screenBitmap_);
     if (!painting_ && host_ != nullptr) host_->UpdateParent();
 }
 

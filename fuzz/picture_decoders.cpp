@@ -1,8 +1,8 @@
-// Every picture decoder of the show through one entry: the data goes to the decoder its signature
-// names, and data without a known signature goes to all of them (their refusals are the point).
-// A decoded picture must be non-empty and within the pixel limit. JPEGs also go through the
-// resampling decode that LoadPicture uses for photos, stood upright by their Exif orientation, and
-// every input goes through the choice of a decoder by a lying extension and the signature.
+// Every picture decoder of the show through one entry: the data goes to the decoder its signature names,
+// and data without a known signature goes to all of them (their refusals are the point). A decoded picture
+// must be non-empty and within the pixel limit. JPEGs also go through the resampling decode that the
+// show's picture preparation uses for photos, stood upright by their Exif orientation, and every input
+// goes through the choice of a decoder by a lying extension and the signature.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-// The steps of picture preparation after fitting, as functions over Bitmap24 that LoadPicture runs
-// one after another: placing the picture on a control-sized background, drawing the caption, and
-// enlarging a picture that is smaller than its predecessor. Each returns true with `out` set when
-// it made a new bitmap, false when the step leaves the picture as it is.
+// The steps of picture preparation after fitting, as functions over Bitmap24 that LoadAndPreparePicture
+// runs one after another: placing the picture on a control-sized background, drawing the caption, and
+// enlarging a picture that is smaller than its predecessor. Each returns true with `out` set when it made
+// a new bitmap, false when the step leaves the picture as it is.
 #pragma once
 
 #include <cstdint>

@@ -12,10 +12,9 @@ namespace velmor {
 namespace {
 
 // Whether the picture may be fitted while it loads: only when the outcome is the same as loading
-// first and fitting after (the scaling modes, with a control that keeps its size).
+// first and fitting after (the scaling modes).
 bool FitsWhileLoading(const PictureStage& stage, PictureSize size) {
-    return stage.adjustPictures && (stage.sizeMode == 0 || stage.sizeMode == 2) && stage.keepsSizeOnChange &&
-           size.width > 0 && size.height > 0;
+    return stage.adjustPictures && (stage.sizeMode == 0 || stage.sizeMode == 2) && size.width > 0 && size.height > 0;
 }
 
 }  // namespace
@@ -28,7 +27,7 @@ bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
         Bitmap24 next;
         PictureMetadata metadata;
         const DecodeOptions reading{stage.autoRotate, &metadata};
-        const PictureSize size = stage.size();
+        const PictureSize size = stage.size;
         // A picture headed for the scaling fit is fitted as it loads: a JPEG or PNG is resampled row
         // by row as it is decoded, the same pixels as decoding and then fitting without ever holding
         // the full-size picture (a camera's 12 megapixels would otherwise cost 36 MB and most of the
@@ -48,24 +47,21 @@ bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
         if (!stage.adjustPictures) return true;
         // A missing JPEG leaves the picture as it was, unfitted for this control.
         if (!fitRule || !*loaded) {
-            const PictureSize fitTo = stage.size();
-            Result<bool> fitted = FitPicture(picture.Bitmap(), stage.sizeMode, fitTo.width, fitTo.height, stage.color, next);
+            Result<bool> fitted = FitPicture(picture.Bitmap(), stage.sizeMode, size.width, size.height, stage.color, next);
             if (!fitted) return false;
             if (*fitted) picture.Assign(std::move(next));
         }
         area = Rect{0, 0, picture.Width(), picture.Height()};
 
-        PictureSize placeIn = stage.size();
-        if (PlaceOnBackground(picture.Bitmap(), placeIn.width, placeIn.height, stage.color, stage.backgroundKind,
+        if (PlaceOnBackground(picture.Bitmap(), size.width, size.height, stage.color, stage.backgroundKind,
                               stage.background, stage.randomPosition, next))
             picture.Assign(std::move(next));
 
         const std::shared_ptr<const ICaptionTextRenderer> renderer = GetCaptionTextRenderer();
-        const PictureSize captionIn = stage.size();
         CaptionSpec caption = stage.caption;
         if (CaptionComesFromPicture(stage.captionSource))
             caption.text = CaptionFromPicture(stage.captionSource, fileName, metadata);
-        Result<bool> captioned = DrawCaption(picture.Bitmap(), captionIn.width, captionIn.height, stage.color,
+        Result<bool> captioned = DrawCaption(picture.Bitmap(), size.width, size.height, stage.color,
                                              renderer.get(), caption, area.Height(), next);
         if (!captioned) return false;
         if (*captioned) picture.Assign(std::move(next));
@@ -74,9 +70,8 @@ bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
         if (!previous) previous = std::make_unique<TPicture>(picture);
 
         if (stage.backgroundKind == kBackgroundColor) {
-            const PictureSize client = stage.clientSize();
-            const int32_t refWidth = stage.previewMode ? client.width : previous->Width();
-            const int32_t refHeight = stage.previewMode ? client.height : previous->Height();
+            const int32_t refWidth = stage.previewMode ? size.width : previous->Width();
+            const int32_t refHeight = stage.previewMode ? size.height : previous->Height();
             Rect enlargedArea;
             const bool enlarged =
                 EnlargePicture(picture.Bitmap(), refWidth, refHeight, stage.previewMode, stage.color, next, enlargedArea);

@@ -17,13 +17,12 @@
 
 namespace velmor {
 
-// What the preparation reads from the picture's owner. The owner may change its size when its
-// picture changes (a control sized to its picture), so the size is asked again at every step.
+// How the show prepares its pictures: filled by the show driver from the settings (and by
+// velmor-render from its options) and read by the preparation.
 struct PictureStage {
-    std::function<PictureSize()> size;        // the control the picture is prepared for
-    std::function<PictureSize()> clientSize;  // its client area (the reference of the preview)
-    // Whether the size stays put while the picture changes, so a JPEG may be fitted as it decodes.
-    bool keepsSizeOnChange = true;
+    // The screen area the picture is prepared for (the display component's size); it is also the
+    // reference the preview enlarges against.
+    PictureSize size;
     ColorRef color = 0x000000;
     bool adjustPictures = true;
     uint8_t sizeMode = 0;

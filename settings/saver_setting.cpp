@@ -78,7 +78,7 @@ std::vector<EffectListToken> SplitEffectList(const std::string& text) {
 TEffectSet ParseEffectList(const std::string& text) {
     TEffectSet set;
     for (const EffectListToken& t : SplitEffectList(text))
-        if (t.counted && t.number && t.value >= 0 && t.value <= 151) set.set(static_cast<size_t>(t.value));
+        if (t.counted && t.number && t.value >= 0 && t.value <= kStyleCount + 1) set.set(static_cast<size_t>(t.value));
     return set;
 }
 

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "effects/effect_table.h"
+
 namespace velmor {
 
-// Effect numbers 0..151, bit n = number n; only 1..150 are styles the show can choose.
-using TEffectSet = std::bitset<152>;
+// Effect numbers 0 to one past the last style, bit n = number n; only 1..kStyleCount are styles the
+// show can choose.
+using TEffectSet = std::bitset<kStyleCount + 2>;
 
 // Colours are Windows colour references held as the signed 32-bit values the settings file carries
 // (red in the low byte), so a value read as $FFFFFFFF is written back as -1 and reads the same again.
@@ -143,8 +146,8 @@ int32_t& MouseMoveAllowance();
 // The "useeffects" list used when the key is missing: 105 styles.
 extern const char* const kDefaultUseEffects;
 
-// Numbers each followed by a comma; tokens that are not numbers 0..151 are skipped, and whatever
-// follows the last comma does not count ("5,6" gives {5}).
+// Numbers each followed by a comma; tokens that are not numbers 0..kStyleCount + 1 are skipped, and
+// whatever follows the last comma does not count ("5,6" gives {5}).
 TEffectSet ParseEffectList(const std::string& text);
 // One token of an effect-number list as ParseEffectList sees it.
 struct EffectListToken {

@@ -24,23 +24,17 @@ bool PaceOfSpeed(int32_t effectSpeed2, TransitionPace& pace) {
 }
 
 TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview) : host_(owner.host) {
-    display_ = std::make_unique<TVelmorscreen>(owner.host, *owner.dispatcher);
+    display_ = std::make_unique<TransitionDisplay>(owner.host, *owner.dispatcher);
     pictureTimer_ = owner.timers->CreateTimer();
     try {
-        TVelmorscreen& d = *display_;
+        TransitionDisplay& d = *display_;
         d.SetColor(0x000000);
-        d.SetAlign(alClient);
-        d.SetAutoSize(false);
-        d.SetBgMode(bmNone);
-        d.SetCenter(true);
-        d.SetStretch(false);
-        d.SetStretchFine(false);
         d.SetBounds(0, 0, owner.clientWidth, owner.clientHeight);
         // ApplySettings consults the preview flag (no background picture in the preview).
         preview_ = preview;
         ApplySettings();
-        d.PreviewMode = preview_;
-        d.OnComplete = [this](TCustomVelmorscreen&) { TransitionDone(); };
+        stage_.previewMode = preview_;
+        d.OnComplete = [this](TransitionDisplay&) { TransitionDone(); };
         currentPath_.clear();
         currentIndex_ = -1;
         pictureTimer_->SetOnTimer([this] { TimerTick(); });
@@ -60,41 +54,44 @@ TRunVelmorscreen::~TRunVelmorscreen() {
 
 void TRunVelmorscreen::ApplySettings() {
     const TSaverSetting& s = SaverSetting();
-    TVelmorscreen& d = *display_;
-    d.SizeMode = s.ImageSize;
+    TransitionDisplay& d = *display_;
+    stage_.sizeMode = s.ImageSize;
     d.SetColor(static_cast<ColorRef>(s.BackgroundColor));
+    stage_.color = d.Color();
     TransitionPace pace{};
     if (PaceOfSpeed(s.EffectSpeed2, pace)) {
         d.SetStep(pace.step);
         d.SetDelay(pace.delay);
     }
-    d.CaptionPosition = s.Position;
-    d.CaptionX = s.X;
-    d.CaptionY = s.Y;
-    d.CaptionFont.Name = s.FontName;
-    d.CaptionFont.Size = s.FontSize;
-    d.CaptionFont.Color = static_cast<ColorRef>(s.FontColor);
+    CaptionSpec& caption = stage_.caption;
+    caption.position = s.Position;
+    caption.x = s.X;
+    caption.y = s.Y;
+    caption.font.Name = s.FontName;
+    caption.font.Size = s.FontSize;
+    caption.font.Color = static_cast<ColorRef>(s.FontColor);
     uint8_t style = 0;
     if (s.FontBold) style |= fsBold;
     if (s.FontItalic) style |= fsItalic;
     if (s.FontUnderline) style |= fsUnderline;
     if (s.FontStrikeout) style |= fsStrikeOut;
-    d.CaptionFont.Style = style;
-    d.AutoRotate = s.AutoRotate;
+    caption.font.Style = style;
+    stage_.autoRotate = s.AutoRotate;
 
-    d.BackgroundKind = 0;
+    stage_.backgroundKind = kBackgroundColor;
+    stage_.background = nullptr;
     std::string background = s.Back_Image_Filename;
     if (!preview_ && !s.Back_Mode_UseColor && ResolveEntry(background)) {
         try {
-            if (!d.BackgroundPicture) d.BackgroundPicture = std::make_unique<TPicture>();
-            if (LoadPictureFile(d.Color(), *d.BackgroundPicture, background, {}, DecodeOptions{s.AutoRotate, nullptr}).ok())
-                d.BackgroundKind = s.Back_Image_UseTiled ? 1 : 2;
+            if (!background_) background_ = std::make_unique<TPicture>();
+            if (LoadPictureFile(d.Color(), *background_, background, {}, DecodeOptions{s.AutoRotate, nullptr}).ok())
+                stage_.backgroundKind = s.Back_Image_UseTiled ? kBackgroundTiled : kBackgroundStretched;
         } catch (...) {
             // An unusable background image leaves the plain colour.
         }
     }
-    d.TransparentMode = s.TransparentMode;
-    d.TransparentColor = static_cast<ColorRef>(s.TransparentModeColor);
+    if (background_ && background_->HasGraphic()) stage_.background = &background_->Bitmap();
+    d.SetTransparent(s.TransparentMode, static_cast<ColorRef>(s.TransparentModeColor));
 }
 
 void TRunVelmorscreen::SetPictureInterval(int64_t seconds) {
@@ -148,7 +145,7 @@ bool TRunVelmorscreen::LoadNextPicture() { return LoadNext(nullptr); }
 
 bool TRunVelmorscreen::LoadNext(TickAttempts* attempts) {
     try {
-        if (SplashDue()) return display_->LoadPicture(splashPath_);
+        if (SplashDue()) return LoadPreparedPicture(splashPath_);
         const TSaverSetting& s = SaverSetting();
         if (s.PictureList.empty()) return false;
         currentIndex_ = NextIndex(attempts);
@@ -189,32 +186,39 @@ bool TRunVelmorscreen::LoadCurrentPicture() {
     if (!ResolveEntry(currentPath_)) return false;
     UpdateCaption();
     if (SaverSetting().ImageEncrypt && !Startup().packageFound) return LoadScrambledPicture(currentPath_);
-    return display_->LoadPicture(currentPath_);
+    return LoadPreparedPicture(currentPath_);
+}
+
+bool TRunVelmorscreen::LoadPreparedPicture(const std::string& path) {
+    stage_.size = PictureSize{display_->Width(), display_->Height()};
+    const bool prepared = LoadAndPreparePicture(path, stage_, picture_, previousPicture_, pictureArea_);
+    if (picture_.HasGraphic()) display_->SetPicture(picture_.Bitmap());
+    return prepared;
 }
 
 void TRunVelmorscreen::UpdateCaption() {
     const TSaverSetting& s = SaverSetting();
-    TVelmorscreen& d = *display_;
-    d.CaptionText.clear();
-    d.CaptionSource = kCaptionFromList;
+    std::string& text = stage_.caption.text;
+    text.clear();
+    stage_.captionSource = kCaptionFromList;
     if (s.ForceHide || s.Position == 0 || preview_) return;
     const std::string name = ExtractFileName(currentPath_);
     const IniStore& ini = SettingsFile();
     // The author's caption for the picture always wins; without one the chosen source speaks, and a
     // date or title is only known once the component has read the picture.
     if (ini.KeyExists("captions", name))
-        d.CaptionText = ini.ReadString("captions", name, "");
+        text = ini.ReadString("captions", name, "");
     else if (CaptionComesFromPicture(s.CaptionSource))
-        d.CaptionSource = s.CaptionSource;
+        stage_.captionSource = s.CaptionSource;
     else
-        d.CaptionText = FileNameWithoutExt(currentPath_);
-    if (!d.CaptionText.empty()) RefreshDisplay();
+        text = FileNameWithoutExt(currentPath_);
+    if (!text.empty()) RefreshDisplay();
 }
 
 bool TRunVelmorscreen::BeginTransition() {
     const TSaverSetting& s = SaverSetting();
     if (s.PictureList.empty()) return false;
-    TVelmorscreen& d = *display_;
+    TransitionDisplay& d = *display_;
     const std::string* shownPath = &currentPath_;
     try {
         if (d.Busy()) d.StopTransition();
@@ -231,16 +235,16 @@ bool TRunVelmorscreen::BeginTransition() {
                 ini.KeyExists("effects", key) ? ParseEffectList(ini.ReadString("effects", key, "")) : s.EffectSet;
             TShowStyle style = 0;
             bool any = false;
-            for (int n = 1; n <= 150 && !any; ++n) any = set.test(static_cast<size_t>(n));
+            for (int n = 1; n <= kStyleCount && !any; ++n) any = set.test(static_cast<size_t>(n));
             if (any) {
                 int32_t n;
-                do n = Random(150) + 1;
+                do n = Random(kStyleCount) + 1;
                 while (!set.test(static_cast<size_t>(n)));
                 style = static_cast<TShowStyle>(n);
             }
             if (ini.KeyExists("intervals", key))
                 SetPictureInterval(ini.ReadInteger("intervals", key, s.ImageInterval));
-            d.RandomPosition = s.RandomPosition;
+            stage_.randomPosition = s.RandomPosition;
             d.SetStyle(style);
             if (s.ClearOldImage) {
                 // The transition then starts from an empty frame instead of the previous picture.
@@ -275,13 +279,12 @@ bool TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
             std::filesystem::remove(std::filesystem::u8path(path), ignored);
         }
     } removeTemp{temp};
-    return display_->LoadPicture(temp);
+    return LoadPreparedPicture(temp);
 }
 
 void TRunVelmorscreen::RefreshDisplay() {
-    TVelmorscreen& d = *display_;
     if (host_ == nullptr) return;
-    host_->InvalidateParent({d.Left(), d.Top(), d.Left() + d.Width(), d.Top() + d.Height()});
+    host_->InvalidateParent(display_->Bounds());
     host_->UpdateParent();
 }
 

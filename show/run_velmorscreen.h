@@ -1,9 +1,9 @@
 // TRunVelmorscreen: the slide show inside one window. It makes the display component on the owner
-// window, configures it once from the settings record, and repeats one cycle for as long as it
-// lives: the picture timer fires, the next picture of PictureList is chosen with its style,
-// interval and caption, loaded into the component and brought in by a transition; when the
-// component reports the transition complete the timer runs again. The driver owns the component
-// and its timer. Every step of the cycle swallows its errors: a picture that cannot be resolved,
+// window, configures it and the picture stage once from the settings record, and repeats one cycle
+// for as long as it lives: the picture timer fires, the next picture of PictureList is chosen with
+// its style, interval and caption, prepared by the picture layer for the stage, handed to the
+// component and brought in by a transition; when the component reports the transition complete the
+// timer runs again. The driver owns the component, its timer and the pictures it prepares. Every step of the cycle swallows its errors: a picture that cannot be resolved,
 // read or decoded never stops the show. User-interface thread only.
 #pragma once
 
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "display/screen_host.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
+#include "picture/graphic_objects.h"
+#include "picture/show_picture.h"
 #include "show/show_timer.h"
 
 namespace velmor {
@@ -48,7 +50,9 @@ public:
     TRunVelmorscreen(const TRunVelmorscreen&) = delete;
     TRunVelmorscreen& operator=(const TRunVelmorscreen&) = delete;
 
-    TVelmorscreen& Display() { return *display_; }
+    TransitionDisplay& Display() { return *display_; }
+    // How pictures are prepared for the component; the caption part changes with every picture.
+    const PictureStage& Stage() const { return stage_; }
     TShowTimer& PictureTimer() { return *pictureTimer_; }
 
     const std::string& CurrentPath() const { return currentPath_; }
@@ -66,8 +70,8 @@ public:
     // The component's OnComplete: the picture stays for the timer's interval from now.
     void TransitionDone();
     bool SplashDue();
-    // The splash when it is due, otherwise the next entry by ImageSequence, into the component;
-    // false when nothing was loaded.
+    // The splash when it is due, otherwise the next entry by ImageSequence, prepared and handed to
+    // the component; false when nothing was loaded.
     bool LoadNextPicture();
     void UpdateCaption();
     // Starts the transition to the loaded picture; false when it neither runs nor has run.
@@ -92,9 +96,18 @@ private:
     bool LoadNext(TickAttempts* attempts);
     int32_t NextIndex(const TickAttempts* attempts) const;
     bool LoadCurrentPicture();
+    // Prepares the picture file for the component's present size and hands the result to it (also
+    // what a failed step left, as the component's own picture would have held); false when a step
+    // failed.
+    bool LoadPreparedPicture(const std::string& path);
 
     IScreenHost* host_;
-    std::unique_ptr<TVelmorscreen> display_;
+    std::unique_ptr<TransitionDisplay> display_;
+    PictureStage stage_;
+    std::unique_ptr<TPicture> background_;  // the background picture, when the settings name a usable one
+    TPicture picture_;                      // the picture last prepared
+    std::unique_ptr<TPicture> previousPicture_;  // what the enlargement of the next one measures against
+    Rect pictureArea_;                           // where the picture lies inside the prepared one
     std::unique_ptr<TShowTimer> pictureTimer_;
     std::string currentPath_;
     std::string splashPath_;  // the splash picture's usable path, found by SplashDue

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <optional>
 
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 
 namespace velmor {
 
 namespace {
 
 constexpr UINT kServeMessage = WM_APP + 0x2F1;
-constexpr wchar_t kDispatcherClass[] = L"TVelmorscreenDispatcher";
+constexpr wchar_t kDispatcherClass[] = L"TransitionDisplayDispatcher";
 
 BITMAPINFO InfoFor(const Bitmap24& b) {
     BITMAPINFO info{};

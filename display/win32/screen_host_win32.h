@@ -12,12 +12,12 @@
 
 namespace velmor {
 
-class TCustomVelmorscreen;
+class TransitionDisplay;
 
 class Win32ScreenHost : public IScreenHost {
 public:
     explicit Win32ScreenHost(HWND parent) : parent_(parent) {}
-    void SetScreen(TCustomVelmorscreen* screen) { screen_ = screen; }
+    void SetScreen(TransitionDisplay* screen) { screen_ = screen; }
 
     // The parent's WM_PAINT: BeginPaint, the component's paint on that device context, EndPaint.
     void PaintParent();
@@ -28,7 +28,7 @@ public:
 
 private:
     HWND parent_;
-    TCustomVelmorscreen* screen_ = nullptr;
+    TransitionDisplay* screen_ = nullptr;
     HDC paintDc_ = nullptr;  // the device context of the WM_PAINT being handled
 };
 

@@ -35,7 +35,7 @@ bool TShowSurface::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& r
             return true;
         case WM_ERASEBKGND:
             // The component paints every pixel of the client area, background included.
-            result = TCustomVelmorscreen::HandleEraseBackground();
+            result = TransitionDisplay::HandleEraseBackground();
             return true;
         case WM_SIZE:
             driver_->Display().SetBounds(0, 0, LOWORD(lParam), HIWORD(lParam));

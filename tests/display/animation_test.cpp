@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "screen_doubles.h"
 
 namespace velmor {
@@ -15,14 +15,12 @@ namespace {
 using testing::RecordingHost;
 using testing::SolidBitmap;
 
-// Records the frame events of a component as "B<p>", "A<p>", "P<p>" and "C".
+// Records the events of a component as "P<p>" for each frame and "C" for the end of the run.
 class EventLog {
 public:
-    void Attach(TCustomVelmorscreen& s) {
-        s.OnBeforeNewFrame = [this](TCustomVelmorscreen& c, const Bitmap24&, Bitmap24&) { Add("B", c.Progress()); };
-        s.OnAfterNewFrame = [this](TCustomVelmorscreen& c, const Bitmap24&, Bitmap24&) { Add("A", c.Progress()); };
-        s.OnProgress = [this](TCustomVelmorscreen& c) { Add("P", c.Progress()); };
-        s.OnComplete = [this](TCustomVelmorscreen&) { events.push_back("C"); };
+    void Attach(TransitionDisplay& s) {
+        s.OnProgress = [this](TransitionDisplay& c) { Add("P", c.Progress()); };
+        s.OnComplete = [this](TransitionDisplay&) { events.push_back("C"); };
     }
     void Add(const char* kind, int p) { events.push_back(kind + std::to_string(p)); }
     std::vector<std::string> events;
@@ -31,7 +29,7 @@ public:
 std::vector<std::string> FramesFor(std::vector<int> values, bool complete) {
     std::vector<std::string> out;
     for (int v : values)
-        for (const char* k : {"B", "A", "P"}) out.push_back(k + std::to_string(v));
+        out.push_back("P" + std::to_string(v));
     if (complete) out.push_back("C");
     return out;
 }
@@ -48,7 +46,7 @@ protected:
         screen.SetThreaded(GetParam());
         screen.SetDelay(0);
         screen.SetStyle(5);
-        screen.Picture().Assign(SolidBitmap(64, 48, 0x00FF00));
+        screen.SetPicture(SolidBitmap(64, 48, 0x00FF00));
     }
     void RunToEnd() {
         screen.StartTransition();
@@ -57,7 +55,7 @@ protected:
 
     RecordingHost host;
     MainThreadQueue queue;
-    TVelmorscreen screen;
+    TransitionDisplay screen;
     EventLog log;
 };
 
@@ -99,7 +97,7 @@ TEST_P(AnimationTest, IgnoredCalls) {
     screen.SetProgress(50);   // idle: nothing, not even the stored value
     EXPECT_EQ(screen.Progress(), 0);
     EXPECT_TRUE(log.events.empty());
-    TVelmorscreen empty(&host, queue);
+    TransitionDisplay empty(&host, queue);
     empty.StartTransition();  // no picture: nothing
     EXPECT_FALSE(empty.Busy());
 }
@@ -132,20 +130,20 @@ TEST_P(AnimationTest, StyleZeroEndsAfterOneFrameInBothDirections) {
         ColorRef shown;
     };
     const Case cases[] = {
-        {false, {"B4", "A100", "P100", "C"}, 0x00FF00},             // the new picture
-        {true, {"B100", "A0", "P0", "C"}, kDefaultWindowColor},      // the old frame: Color so far
+        {false, {"P100", "C"}, 0x00FF00},            // the new picture
+        {true, {"P0", "C"}, kDefaultWindowColor},    // the old frame: Color so far
     };
     for (const Case& c : cases) {
-        TVelmorscreen s(&host, queue);
+        TransitionDisplay s(&host, queue);
         s.SetThreaded(GetParam());
         s.SetDelay(0);
         s.SetStyle(0);
         s.SetReverse(c.reverse);
-        s.Picture().Assign(SolidBitmap(64, 48, 0x00FF00));
+        s.SetPicture(SolidBitmap(64, 48, 0x00FF00));
         EventLog events;
         events.Attach(s);
         int frames = 0;
-        s.OnProgress = [&](TCustomVelmorscreen& sender) {
+        s.OnProgress = [&](TransitionDisplay& sender) {
             events.Add("P", sender.Progress());
             if (++frames == 5) sender.StopTransition();  // a run that does not end is cut short
         };
@@ -158,14 +156,14 @@ TEST_P(AnimationTest, StyleZeroEndsAfterOneFrameInBothDirections) {
 
 TEST_P(AnimationTest, FailedStepIsSwallowedInTheWorkerAndReachesTheCallerOtherwise) {
     bool thrown = false;
-    screen.OnProgress = [&](TCustomVelmorscreen& c) {
+    screen.OnProgress = [&](TransitionDisplay& c) {
         if (c.Progress() == 8 && !thrown) {
             thrown = true;
             throw std::runtime_error("drawing failed");
         }
     };
     int completes = 0;
-    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+    screen.OnComplete = [&](TransitionDisplay&) { ++completes; };
     if (GetParam()) {
         RunToEnd();
         EXPECT_EQ(completes, 1);
@@ -180,8 +178,8 @@ TEST_P(AnimationTest, FailedStepIsSwallowedInTheWorkerAndReachesTheCallerOtherwi
 // Stopping from inside a frame event must neither wait for the step it is part of nor fire OnComplete.
 TEST_P(AnimationTest, StopFromInsideAStep) {
     int completes = 0;
-    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
-    screen.OnProgress = [&](TCustomVelmorscreen& c) {
+    screen.OnComplete = [&](TransitionDisplay&) { ++completes; };
+    screen.OnProgress = [&](TransitionDisplay& c) {
         if (c.Progress() == 20) c.StopTransition();
     };
     screen.StartTransition();
@@ -198,17 +196,17 @@ class ThreadedRun : public ::testing::Test {
 protected:
     ThreadedRun() : screen(&host, queue) {
         screen.SetStyle(5);
-        screen.Picture().Assign(SolidBitmap(64, 48, 0x00FF00));
+        screen.SetPicture(SolidBitmap(64, 48, 0x00FF00));
     }
     RecordingHost host;
     MainThreadQueue queue;
-    TVelmorscreen screen;
+    TransitionDisplay screen;
 };
 
 TEST_F(ThreadedRun, StepsRunOnTheMainThread) {
     screen.SetDelay(0);
     bool allOnMain = true;
-    screen.OnProgress = [&](TCustomVelmorscreen&) { allOnMain = allOnMain && queue.IsMainThread(); };
+    screen.OnProgress = [&](TransitionDisplay&) { allOnMain = allOnMain && queue.IsMainThread(); };
     screen.StartTransition();
     EXPECT_TRUE(screen.Busy());  // returns at once
     queue.ServeUntil([this] { return !screen.Busy(); });
@@ -219,9 +217,9 @@ TEST_F(ThreadedRun, StopReturnsAfterTheWorkerHasEnded) {
     screen.SetDelay(2);
     screen.SetStep(1);
     int completes = 0;
-    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+    screen.OnComplete = [&](TransitionDisplay&) { ++completes; };
     std::vector<int> seen;
-    screen.OnProgress = [&](TCustomVelmorscreen& c) { seen.push_back(c.Progress()); };
+    screen.OnProgress = [&](TransitionDisplay& c) { seen.push_back(c.Progress()); };
     screen.StartTransition();
     queue.ServeUntil([this] { return screen.Progress() >= 10; });
     screen.StopTransition();
@@ -240,7 +238,7 @@ TEST_F(ThreadedRun, StopReturnsAfterTheWorkerHasEnded) {
 TEST_F(ThreadedRun, ManualFlickerKeepsOneWorker) {
     screen.SetDelay(1);
     std::vector<int> seen;
-    screen.OnProgress = [&](TCustomVelmorscreen& c) {
+    screen.OnProgress = [&](TransitionDisplay& c) {
         seen.push_back(c.Progress());
         if (c.Progress() == 40) {
             c.SetManual(true);
@@ -255,11 +253,11 @@ TEST_F(ThreadedRun, ManualFlickerKeepsOneWorker) {
 TEST_F(ThreadedRun, DestroyingDuringARunWaitsAndFiresNoComplete) {
     int completes = 0;
     {
-        TVelmorscreen doomed(&host, queue);
+        TransitionDisplay doomed(&host, queue);
         doomed.SetDelay(1);
         doomed.SetStep(1);
-        doomed.Picture().Assign(SolidBitmap(32, 24, 0xFF0000));
-        doomed.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+        doomed.SetPicture(SolidBitmap(32, 24, 0xFF0000));
+        doomed.OnComplete = [&](TransitionDisplay&) { ++completes; };
         doomed.StartTransition();
         queue.ServeUntil([&] { return doomed.Progress() >= 5; });
     }
@@ -280,13 +278,13 @@ private:
 TEST(SlowSteps, FollowEachOtherWithoutSleeping) {
     for (bool threaded : {true, false}) {
         SlowStepQueue queue;
-        TVelmorscreen s(nullptr, queue);
+        TransitionDisplay s(nullptr, queue);
         s.SetThreaded(threaded);
         s.SetDelay(60000);
         s.SetStep(25);
-        s.Picture().Assign(SolidBitmap(16, 16, 0xFFFFFF));
+        s.SetPicture(SolidBitmap(16, 16, 0xFFFFFF));
         int frames = 0;
-        s.OnProgress = [&](TCustomVelmorscreen&) { ++frames; };
+        s.OnProgress = [&](TransitionDisplay&) { ++frames; };
         s.StartTransition();
         queue.ServeUntil([&] { return !s.Busy(); });
         EXPECT_EQ(frames, 4) << threaded;
@@ -301,12 +299,12 @@ TEST(AnimationStress, StartStopAndDestroyRepeatedly) {
     RandomGenerator choice(7);
     int completes = 0, expectedCompletes = 0;
     for (int round = 0; round < 150; ++round) {
-        auto s = std::make_unique<TVelmorscreen>(&host, queue);
+        auto s = std::make_unique<TransitionDisplay>(&host, queue);
         s->SetDelay(static_cast<uint16_t>(choice.Next(3)));
         s->SetStep(static_cast<uint16_t>(1 + choice.Next(30)));
         s->SetStyle(static_cast<TShowStyle>(choice.Next(151)));
-        s->Picture().Assign(SolidBitmap(40 + choice.Next(40), 30 + choice.Next(30), 0x00FFFF));
-        s->OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+        s->SetPicture(SolidBitmap(40 + choice.Next(40), 30 + choice.Next(30), 0x00FFFF));
+        s->OnComplete = [&](TransitionDisplay&) { ++completes; };
         s->StartTransition();
         const int servings = choice.Next(4);
         for (int i = 0; i < servings; ++i) queue.ServeUntil([] { return true; });

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "raster/stretch.h"
 #include "screen_doubles.h"
 
@@ -21,12 +21,13 @@ protected:
         screen.SetManual(false);
         screen.SetThreaded(false);
         screen.SetStyle(0);
-        screen.Picture().Assign(old);
+        screen.SetBounds(0, 0, old.Width(), old.Height());
+        screen.SetPicture(old);
         screen.StartTransition();
         screen.HandlePaint();
         screen.SetManual(true);
         screen.SetStyle(style);
-        screen.Picture().Assign(next);
+        screen.SetPicture(next);
         screen.StartTransition();
         ASSERT_TRUE(screen.Busy());
         ASSERT_EQ(*screen.OldBitmap(), old);
@@ -35,24 +36,24 @@ protected:
 
     RecordingHost host;
     MainThreadQueue queue;
-    TVelmorscreen screen;
+    TransitionDisplay screen;
 };
 
 TEST_F(ComposerTest, EveryStyleShowsTheOldPictureAtZeroAndTheNewOneAtHundred) {
     const Bitmap24 old = PatternBitmap(96, 64, 1);
     const Bitmap24 next = PatternBitmap(96, 64, 77);
-    for (int style = 0; style <= 150; ++style) {
-        TVelmorscreen s(nullptr, queue);
+    // Style 0 has no frame between the two: it jumps to its end (below).
+    for (int style = 1; style <= kStyleCount; ++style) {
+        TransitionDisplay s(nullptr, queue);
+        s.SetBounds(0, 0, old.Width(), old.Height());
         s.SetThreaded(false);
         s.SetStyle(0);
-        s.Picture().Assign(old);
+        s.SetPicture(old);
         s.StartTransition();
         s.HandlePaint();
         s.SetManual(true);
         s.SetStyle(static_cast<TShowStyle>(style));
-        // Style 0 composes by its custom-draw event here; without one it jumps to the new picture.
-        if (style == 0) s.OnCustomDraw = [](TCustomVelmorscreen&, const Bitmap24&, Bitmap24&) {};
-        s.Picture().Assign(next);
+        s.SetPicture(next);
         s.StartTransition();
         s.SetProgress(100);
         EXPECT_EQ(s.ScreenBitmap(), next) << "style " << style;
@@ -82,61 +83,13 @@ TEST_F(ComposerTest, IntermediateCopiesAreInvalidatedBeforeTheFinalOne) {
     EXPECT_EQ(host.invalidated, (std::vector<Rect>{{0, 0, 4, 480}, {636, 0, 640, 480}}));
 }
 
-TEST_F(ComposerTest, FrameEventsSeeTheOldPictureFirstAndTheInvalidatedFrameLast) {
-    const Bitmap24 old = PatternBitmap(64, 48, 1);
-    const Bitmap24 next = PatternBitmap(64, 48, 77);
-    for (TShowStyle style : {TShowStyle{5}, TShowStyle{130}, TShowStyle{140}}) {
-        Prepare(old, next, style);
-        bool oldBefore = false, invalidatedBefore = false;
-        screen.OnBeforeNewFrame = [&](TCustomVelmorscreen&, const Bitmap24& picture, Bitmap24& frame) {
-            oldBefore = frame == old && picture == next;
-        };
-        screen.OnAfterNewFrame = [&](TCustomVelmorscreen&, const Bitmap24&, Bitmap24&) {
-            invalidatedBefore = !host.invalidated.empty();
-        };
-        screen.SetProgress(50);
-        EXPECT_TRUE(oldBefore) << int{style};
-        EXPECT_TRUE(invalidatedBefore) << int{style};
-        screen.OnBeforeNewFrame = nullptr;
-        screen.OnAfterNewFrame = nullptr;
-        screen.StopTransition();
-    }
-}
-
-// A push normally reads the old picture itself; what the frame event drew onto the old frame must
-// still be pushed along with it.
-TEST_F(ComposerTest, APushCarriesWhatTheFrameEventDrewOnTheOldFrame) {
-    Prepare(PatternBitmap(64, 48, 1), PatternBitmap(64, 48, 77), 128);
-    screen.OnBeforeNewFrame = [](TCustomVelmorscreen&, const Bitmap24&, Bitmap24& frame) {
-        frame.FillRect(Rect{0, 0, 1, 48}, 0x00FF00);
-    };
-    screen.SetProgress(50);  // X = 32: old column 0 lands in column 32
-    for (int32_t y : {0, 47}) EXPECT_EQ(screen.ScreenBitmap().Pixel(32, y), ColorRef{0x00FF00});
-    screen.OnBeforeNewFrame = nullptr;
-}
-
 TEST_F(ComposerTest, TableStylesInvalidateThePictureArea) {
     Prepare(PatternBitmap(64, 48, 1), PatternBitmap(64, 48, 77), 150);
     screen.SetProgress(30);
     EXPECT_EQ(host.invalidated, (std::vector<Rect>{{0, 0, 64, 48}}));
 }
 
-TEST_F(ComposerTest, StyleZeroWithCustomDrawComposesEveryFrame) {
-    const Bitmap24 old = PatternBitmap(64, 48, 1);
-    Prepare(old, PatternBitmap(64, 48, 77), 0);
-    std::vector<int> drawnAt;
-    screen.OnCustomDraw = [&](TCustomVelmorscreen& s, const Bitmap24&, Bitmap24& frame) {
-        drawnAt.push_back(s.Progress());
-        frame.FillRect({0, 0, 8, 8}, 0x123456);
-    };
-    screen.SetProgress(40);
-    EXPECT_EQ(screen.Progress(), 40);  // moves on as for any style
-    EXPECT_EQ(screen.ScreenBitmap().Pixel(0, 0), 0x123456u);
-    EXPECT_EQ(screen.ScreenBitmap().Pixel(20, 20), old.Pixel(20, 20));
-    EXPECT_EQ(drawnAt, std::vector<int>{40});
-}
-
-TEST_F(ComposerTest, StyleZeroWithoutCustomDrawJumpsToTheEnd) {
+TEST_F(ComposerTest, StyleZeroJumpsToTheEnd) {
     const Bitmap24 next = PatternBitmap(64, 48, 77);
     Prepare(PatternBitmap(64, 48, 1), next, 0);
     screen.SetProgress(0);  // already 0: nothing composed
@@ -148,17 +101,15 @@ TEST_F(ComposerTest, StyleZeroWithoutCustomDrawJumpsToTheEnd) {
 // The old picture is taken from what was painted, where the new picture will appear.
 TEST_F(ComposerTest, OldPictureIsTakenFromThePaintedArea) {
     const Bitmap24 first = PatternBitmap(40, 30, 1);
-    screen.SetAutoSize(false);
     screen.SetBounds(0, 0, 80, 60);
     screen.SetColor(0x0000FF);
-    screen.SetCenter(true);
     screen.SetThreaded(false);
     screen.SetStyle(0);
-    screen.Picture().Assign(first);
+    screen.SetPicture(first);
     screen.StartTransition();
     screen.HandlePaint();  // the 40 x 30 picture centred at (20, 15) on red
     screen.SetManual(true);
-    screen.Picture().Assign(PatternBitmap(60, 40, 9));
+    screen.SetPicture(PatternBitmap(60, 40, 9));
     screen.StartTransition();
     // PictureRect of the new picture is (10, 10, 70, 50): red border, then the old picture.
     const Bitmap24& old = *screen.OldBitmap();

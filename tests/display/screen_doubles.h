@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/main_thread_queue.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 
 namespace velmor::testing {
 
@@ -30,7 +30,7 @@ public:
         lastPresented = buffer;
     }
 
-    TCustomVelmorscreen* screen = nullptr;  // repainted on UpdateParent when set
+    TransitionDisplay* screen = nullptr;  // repainted on UpdateParent when set
     std::vector<Rect> invalidated;
     bool pending = false;
     int updates = 0;

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "caption_text_double.h"
-#include "display/main_thread_queue.h"
-#include "display/velmor_screen.h"
+#include "tests/support/show_preparation.h"
 #include "metadata_writer.h"
 #include "picture/codecs.h"
 #include "picture/picture_caption.h"
@@ -97,20 +96,18 @@ TEST(PictureCaption, TheComponentCaptionsAPictureFromItsOwnMetadata) {
     const std::string untitled = folder.File("untitled.jpg");
     ASSERT_TRUE(WriteWholeFile(untitled, WithSegments(ReadFixture("baseline.jpg"), XmpSegment("<x/>"))));
 
-    MainThreadQueue queue;
-    TVelmorscreen screen(nullptr, queue);
-    screen.SetAlign(alClient);
-    screen.SetBounds(0, 0, 200, 100);
-    screen.CaptionPosition = 3;
-    screen.CaptionText = "ignored";  // the list's text counts only for the list's sources
-    screen.CaptionSource = kCaptionDateAndTitle;
-    screen.LoadPicture(path);
+    testing::ShowPreparation prep;
+    prep.stage.size = PictureSize{200, 100};
+    prep.stage.caption.position = 3;
+    prep.stage.caption.text = "ignored";  // the list's text counts only for the list's sources
+    prep.stage.captionSource = kCaptionDateAndTitle;
+    prep.Load(path);
     ASSERT_EQ(renderer->calls.size(), 1u);
     EXPECT_EQ(renderer->calls[0].text, "2018-01-02 03:04 - Boat");
 
     // A picture without a title has no caption from that source.
-    screen.CaptionSource = kCaptionTitle;
-    screen.LoadPicture(untitled);
+    prep.stage.captionSource = kCaptionTitle;
+    prep.Load(untitled);
     EXPECT_EQ(renderer->calls.size(), 1u);
     SetCaptionTextRenderer(nullptr);
 }

@@ -5,8 +5,7 @@
 
 #include <webp/encode.h>
 
-#include "display/main_thread_queue.h"
-#include "display/velmor_screen.h"
+#include "tests/support/show_preparation.h"
 #include "metadata_writer.h"
 #include "picture/codecs.h"
 #include "picture/fitting.h"
@@ -267,13 +266,12 @@ TEST(Orientation, APictureIsNeverTurnedTwice) {
     SetPlatformPictureDecoder(nullptr);
 }
 
-// The component as the show sets it up, on a 20 x 20 control: the fixture is 37 x 23.
+// The show's preparation for a 20 x 20 screen: the fixture is 37 x 23.
 class OrientedLoadTest : public ::testing::Test {
 protected:
-    OrientedLoadTest() : screen(nullptr, queue) {
-        screen.SetAlign(alClient);
-        screen.SetBounds(0, 0, 20, 20);
-        screen.SetColor(0x102030);
+    OrientedLoadTest() {
+        prep.stage.size = PictureSize{20, 20};
+        prep.stage.color = 0x102030;
     }
     std::string OrientedJpeg(uint8_t orientation) {
         const std::string path = folder.File("o" + std::to_string(orientation) + ".jpg");
@@ -281,8 +279,7 @@ protected:
         return path;
     }
     ScratchFolder folder;
-    MainThreadQueue queue;
-    TVelmorscreen screen;
+    testing::ShowPreparation prep;
 };
 
 TEST_F(OrientedLoadTest, JpegsFitWhileDecodingAsTheyWillStand) {
@@ -291,35 +288,35 @@ TEST_F(OrientedLoadTest, JpegsFitWhileDecodingAsTheyWillStand) {
     for (uint8_t sizeMode : {0, 2})
         for (uint8_t o = 1; o <= 8; ++o) {
             // The fast path (fitted while decoding) against decoding, turning and fitting apart.
-            screen.SizeMode = sizeMode;
-            screen.PreviousPicture.reset();  // each its own predecessor, so none is enlarged
-            screen.LoadPicture(OrientedJpeg(o));
+            prep.stage.sizeMode = sizeMode;
+            prep.previous.reset();  // each its own predecessor, so none is enlarged
+            prep.Load(OrientedJpeg(o));
             Bitmap24 expected;
             ASSERT_TRUE(*FitPicture(OrientBitmap(*stored, o), sizeMode, 20, 20, 0x102030, expected));
             EXPECT_EQ(expected.Width(), SwapsAxes(o) ? 12 : 20);
-            EXPECT_EQ(screen.Picture().Bitmap(), expected) << "size mode " << int(sizeMode) << ", orientation " << int(o);
+            EXPECT_EQ(prep.picture.Bitmap(), expected) << "size mode " << int(sizeMode) << ", orientation " << int(o);
         }
 }
 
 TEST_F(OrientedLoadTest, AutoRotateOffShowsThePictureAsStored) {
     Result<Bitmap24> stored = DecodePictureFile(FixturePath("baseline.jpg"));
     ASSERT_TRUE(stored.ok());
-    screen.AutoRotate = false;
+    prep.stage.autoRotate = false;
     for (uint8_t sizeMode : {0, 1}) {
-        screen.SizeMode = sizeMode;
-        screen.PreviousPicture.reset();
-        screen.LoadPicture(OrientedJpeg(6));
+        prep.stage.sizeMode = sizeMode;
+        prep.previous.reset();
+        prep.Load(OrientedJpeg(6));
         Bitmap24 expected;
         ASSERT_TRUE(*FitPicture(*stored, sizeMode, 20, 20, 0x102030, expected));
-        EXPECT_EQ(screen.Picture().Bitmap(), expected) << int(sizeMode);
+        EXPECT_EQ(prep.picture.Bitmap(), expected) << int(sizeMode);
     }
     // And on: size mode 1 (no fast path) cuts the upright picture.
-    screen.AutoRotate = true;
-    screen.PreviousPicture.reset();
-    screen.LoadPicture(OrientedJpeg(6));
+    prep.stage.autoRotate = true;
+    prep.previous.reset();
+    prep.Load(OrientedJpeg(6));
     Bitmap24 expected;
     ASSERT_TRUE(*FitPicture(OrientBitmap(*stored, 6), 1, 20, 20, 0x102030, expected));
-    EXPECT_EQ(screen.Picture().Bitmap(), expected);
+    EXPECT_EQ(prep.picture.Bitmap(), expected);
 }
 
 }  // namespace

@@ -25,17 +25,14 @@ TEST_F(ShowDriverTest, CreateSetsUpTheComponentAndAskesForTheFirstPictureAfter10
     EXPECT_TRUE(d.SplashPending());
     EXPECT_EQ(d.CurrentIndex(), -1);
     EXPECT_TRUE(d.CurrentPath().empty());
-    TVelmorscreen& c = d.Display();
-    EXPECT_TRUE(c.PreviewMode);
+    TransitionDisplay& c = d.Display();
     EXPECT_EQ(c.Color(), 0x123456u);
-    EXPECT_EQ(c.SizeMode, 2);
-    EXPECT_FALSE(c.AutoRotate);
-    EXPECT_EQ(c.Align(), alClient);
-    EXPECT_FALSE(c.AutoSize());
-    EXPECT_EQ(c.BgMode(), bmNone);
-    EXPECT_TRUE(c.Center());
-    EXPECT_EQ(c.Width(), kWidth);
-    EXPECT_EQ(c.Height(), kHeight);
+    EXPECT_EQ(c.Bounds(), (Rect{0, 0, kWidth, kHeight}));
+    const PictureStage& stage = d.Stage();
+    EXPECT_TRUE(stage.previewMode);
+    EXPECT_EQ(stage.color, 0x123456u);
+    EXPECT_EQ(stage.sizeMode, 2);
+    EXPECT_FALSE(stage.autoRotate);
 }
 
 TEST_F(ShowDriverTest, EffectSpeedSetsStepAndDelay) {
@@ -70,14 +67,14 @@ TEST_F(ShowDriverTest, CaptionFontAndPlaceComeFromTheCaptionSettings) {
     s.FontColor = 0x00FF00;
     s.FontItalic = true;
     s.FontStrikeout = true;
-    TVelmorscreen& c = Start().Display();
-    EXPECT_EQ(c.CaptionPosition, 5);
-    EXPECT_EQ(c.CaptionX, 33);
-    EXPECT_EQ(c.CaptionY, 44);
-    EXPECT_EQ(c.CaptionFont.Name, "Arial");
-    EXPECT_EQ(c.CaptionFont.Size, 18);
-    EXPECT_EQ(c.CaptionFont.Color, 0x00FF00u);
-    EXPECT_EQ(c.CaptionFont.Style, fsItalic | fsStrikeOut);
+    const CaptionSpec& c = Start().Stage().caption;
+    EXPECT_EQ(c.position, 5);
+    EXPECT_EQ(c.x, 33);
+    EXPECT_EQ(c.y, 44);
+    EXPECT_EQ(c.font.Name, "Arial");
+    EXPECT_EQ(c.font.Size, 18);
+    EXPECT_EQ(c.font.Color, 0x00FF00u);
+    EXPECT_EQ(c.font.Style, fsItalic | fsStrikeOut);
 }
 
 TEST_F(ShowDriverTest, BackgroundPictureOnlyOutsideThePreviewAndWhenItLoads) {
@@ -98,14 +95,14 @@ TEST_F(ShowDriverTest, BackgroundPictureOnlyOutsideThePreviewAndWhenItLoads) {
         SaverSetting().Back_Mode_UseColor = c.useColor;
         SaverSetting().Back_Image_UseTiled = c.tiled;
         SaverSetting().Back_Image_Filename = c.file;
-        EXPECT_EQ(Start(c.preview).Display().BackgroundKind, c.kind) << c.file << " preview " << c.preview;
+        EXPECT_EQ(Start(c.preview).Stage().backgroundKind, c.kind) << c.file << " preview " << c.preview;
     }
     // A file that exists but is no picture also leaves the plain colour.
     const std::string junk = folder_.file("junk.bmp");
     ASSERT_TRUE(WriteWholeFile(junk, "not a picture"));
     SaverSetting().Back_Mode_UseColor = false;
     SaverSetting().Back_Image_Filename = Entry(junk);
-    EXPECT_EQ(Start().Display().BackgroundKind, 0);
+    EXPECT_EQ(Start().Stage().backgroundKind, 0);
 }
 
 TEST_F(ShowDriverTest, OrderedSequencesStepThroughTheListAndWrap) {
@@ -152,13 +149,24 @@ TEST_F(ShowDriverTest, ShuffleOfOnePictureShowsItEveryTime) {
     EXPECT_EQ(ShownColor(), 0x00FF00u);
 }
 
+// The window can change size while the show runs (WM_SIZE resizes the component): each picture is
+// prepared for the size the component has when the picture is loaded, not the one it was made with.
+TEST_F(ShowDriverTest, PicturesArePreparedForTheComponentsSizeAtTheirLoad) {
+    SaverSetting().PictureList = {Entry(PicturePath("a.bmp", 0x00FF00, 60, 40))};
+    TRunVelmorscreen& d = Start();  // made on an 80 x 60 window, where the picture fits as it is
+    d.Display().SetBounds(0, 0, 30, 20);
+    Tick();
+    EXPECT_EQ(d.Display().Picture().Width(), 30) << "shrunk to the 30 x 20 window";
+    EXPECT_EQ(d.Display().Picture().Height(), 20);
+}
+
 TEST_F(ShowDriverTest, EmptyListShowsTheBackgroundAndTicksNoMore) {
     TRunVelmorscreen& d = Start();
     Tick();
     EXPECT_FALSE(Timer().enabled);
     EXPECT_FALSE(Timer().Fire());
     EXPECT_TRUE(d.SplashPending());
-    EXPECT_FALSE(d.Display().Picture().HasGraphic());
+    EXPECT_FALSE(d.Display().HasPicture());
 }
 
 TEST_F(ShowDriverTest, TimerWaitsForTheTransitionAndThenRunsTheInterval) {
@@ -273,8 +281,8 @@ TEST_F(ShowDriverTest, CaptionFromTheCaptionsSectionOrTheFileName) {
         SaverSetting().PictureList = {Entry(bracketed)};
         TRunVelmorscreen& d = Start(c.preview);
         Tick();
-        EXPECT_EQ(d.Display().CaptionText, c.caption) << c.captions << " source " << int(c.captionSource);
-        EXPECT_EQ(d.Display().CaptionSource, c.fromPicture) << c.captions << " source " << int(c.captionSource);
+        EXPECT_EQ(d.Stage().caption.text, c.caption) << c.captions << " source " << int(c.captionSource);
+        EXPECT_EQ(d.Stage().captionSource, c.fromPicture) << c.captions << " source " << int(c.captionSource);
     }
 }
 
@@ -402,8 +410,8 @@ TEST_F(ShowDriverTest, PictureThatCannotBeBroughtInIsSkipped) {
     }
     EXPECT_EQ(d.CurrentIndex(), 2);
     EXPECT_EQ(FrameColor(), 0x00FF00u);
-    d.Display().OnBeforeNewFrame = [](TCustomVelmorscreen&, const Bitmap24& picture, Bitmap24&) {
-        if (MiddleColor(picture) == 0xFF0000u) throw std::runtime_error("no frame for this picture");
+    d.Display().OnProgress = [](TransitionDisplay& display) {
+        if (MiddleColor(display.Picture()) == 0xFF0000u) throw std::runtime_error("no frame for this picture");
     };
     Tick();
     EXPECT_EQ(d.CurrentIndex(), 4);

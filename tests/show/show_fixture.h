@@ -106,7 +106,7 @@ protected:
     // One picture change: the timer fires and the transition runs to its end.
     void Tick() { ASSERT_TRUE(Timer().Fire()); }
     // The colour in the middle of the picture the component now holds; 0xFFFFFFFF when it holds none.
-    ColorRef ShownColor() { return MiddleColor(driver_->Display().Picture().Bitmap()); }
+    ColorRef ShownColor() { return MiddleColor(driver_->Display().Picture()); }
     // The same for the frame on screen; 0xFFFFFFFF when only the background shows.
     ColorRef FrameColor() { return MiddleColor(driver_->Display().ScreenBitmap()); }
     static ColorRef MiddleColor(const Bitmap24& b) {

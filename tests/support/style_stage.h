@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "display/main_thread_queue.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "effects/builtin_frame.h"
 
 namespace velmor::testing {
@@ -37,13 +37,14 @@ inline Bitmap24 PositionPicture(int32_t w, int32_t h, bool isNew) {
 class StyleStage {
 public:
     StyleStage(const Bitmap24& oldPicture, const Bitmap24& newPicture) : screen_(nullptr, queue_) {
+        screen_.SetBounds(0, 0, oldPicture.Width(), oldPicture.Height());
         screen_.SetThreaded(false);
         screen_.SetStyle(0);
-        screen_.Picture().Assign(oldPicture);
+        screen_.SetPicture(oldPicture);
         screen_.StartTransition();
         screen_.HandlePaint();
         screen_.SetManual(true);
-        screen_.Picture().Assign(newPicture);
+        screen_.SetPicture(newPicture);
         screen_.StartTransition();
     }
 
@@ -60,7 +61,7 @@ public:
 
 private:
     MainThreadQueue queue_;
-    TVelmorscreen screen_;
+    TransitionDisplay screen_;
 };
 
 // The first pixel of frame that is neither the old nor the new picture's pixel at the same place, as

@@ -21,6 +21,7 @@
 #include "core/ini_store.h"
 #include "core/startup_state.h"
 #include "core/text.h"
+#include "effects/effect_table.h"
 #include "music/music_controller.h"
 #include "package/executable_machine.h"
 #include "package/media_lists.h"
@@ -46,8 +47,6 @@
 namespace velmor::pack {
 namespace {
 
-constexpr int32_t kFirstStyle = 1;
-constexpr int32_t kLastStyle = 150;
 const char kDecoderItem[] = "MPEGDLL.DLL";
 
 // ---- A private folder for the runtime's working folder and the temporary package
@@ -640,14 +639,16 @@ private:
                 Add("effects", where, "\"" + t.text + "\" after the last comma does not count: end the list with a comma");
             } else if (!t.number) {
                 Add("effects", where, "\"" + t.text + "\" is not a style number");
-            } else if (t.value < kFirstStyle || t.value > kLastStyle) {
-                Add("effects", where, std::to_string(t.value) + " is no style: the styles are 1..150");
+            } else if (t.value < 1 || t.value > kStyleCount) {
+                Add("effects", where,
+                    std::to_string(t.value) + " is no style: the styles are 1.." + std::to_string(kStyleCount));
             } else {
                 anyStyle = true;
             }
         }
         if (!anyStyle && report_.findings.size() == before)
-            Add("effects", where, "no style 1..150: the pictures change without a transition");
+            Add("effects", where,
+                "no style 1.." + std::to_string(kStyleCount) + ": the pictures change without a transition");
     }
 
     // Keys of "captions", "effects" and "intervals" name a picture of the list the way the show

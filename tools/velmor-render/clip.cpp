@@ -11,7 +11,7 @@
 #include "core/random.h"
 #include "core/text.h"
 #include "display/main_thread_queue.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "effects/effect_table.h"
 #include "package/package_files.h"
 
@@ -336,24 +336,24 @@ std::string ClipName(int32_t style, const std::string& extension) {
 std::vector<ClipFrame> TransitionClip(const Bitmap24& oldPicture, const Bitmap24& newPicture, int32_t style,
                                       int32_t step, int32_t delay) {
     RecordingClock clock;
-    TVelmorscreen screen(nullptr, clock);
+    TransitionDisplay screen(nullptr, clock);
     screen.SetColor(0x000000);
-    screen.SetBgMode(bmNone);
+    screen.SetBounds(0, 0, oldPicture.Width(), oldPicture.Height());
     screen.SetThreaded(false);
     // The old picture first, at once, so the component shows exactly it when the transition starts.
     screen.SetStyle(0);
-    screen.Picture().Assign(oldPicture);
+    screen.SetPicture(oldPicture);
     screen.StartTransition();
     screen.HandlePaint();
 
     std::vector<ClipFrame> frames;
-    screen.OnProgress = [&frames, delay](TCustomVelmorscreen& s) {
+    screen.OnProgress = [&frames, delay](TransitionDisplay& s) {
         frames.push_back({s.ScreenBitmap(), delay});
     };
     screen.SetStyle(static_cast<TShowStyle>(style));
     screen.SetStep(static_cast<uint16_t>(step));
     screen.SetDelay(static_cast<uint16_t>(delay));
-    screen.Picture().Assign(newPicture);
+    screen.SetPicture(newPicture);
     SharedRandom().SetSeed(kClipSeed);
     screen.StartTransition();
     if (!frames.empty()) frames.back().durationMs = kClipHoldMs;

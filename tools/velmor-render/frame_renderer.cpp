@@ -42,24 +42,24 @@ double MsSince(double start) { return NowMs() - start; }
 }  // namespace
 
 FrameRenderer::FrameRenderer(const Bitmap24& oldPicture, const Bitmap24& newPicture)
-    : screen_(std::make_unique<TVelmorscreen>(nullptr, queue_)) {
-    TVelmorscreen& s = *screen_;
+    : screen_(std::make_unique<TransitionDisplay>(nullptr, queue_)) {
+    TransitionDisplay& s = *screen_;
     s.SetColor(0x000000);
-    s.SetBgMode(bmNone);
+    s.SetBounds(0, 0, oldPicture.Width(), oldPicture.Height());
     s.SetThreaded(false);
     s.SetStyle(0);
-    s.Picture().Assign(oldPicture);  // AutoSize makes the control the picture's size
+    s.SetPicture(oldPicture);
     s.StartTransition();
     s.HandlePaint();
     s.SetManual(true);
-    s.Picture().Assign(newPicture);
+    s.SetPicture(newPicture);
     s.StartTransition();
 }
 
 FrameRenderer::~FrameRenderer() = default;
 
 const Bitmap24& FrameRenderer::Compose(int32_t style, int32_t progress, int32_t step) {
-    TVelmorscreen& s = *screen_;
+    TransitionDisplay& s = *screen_;
     s.SetStyle(static_cast<TShowStyle>(style));
     s.SetStep(static_cast<uint16_t>(step));
     // Composing needs a change of Progress: pass through another value first when it is the same.

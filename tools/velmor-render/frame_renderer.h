@@ -1,5 +1,5 @@
 // The rendering core of velmor-render: frames composed by the display component itself (a
-// TVelmorscreen in manual mode without a window), generated test pictures, the contact sheet and
+// TransitionDisplay in manual mode without a window), generated test pictures, the contact sheet and
 // the per-style timings.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include "core/result.h"
 #include "display/main_thread_queue.h"
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "raster/bitmap24.h"
 
 namespace velmor::render {
@@ -28,7 +28,7 @@ public:
 
 private:
     MainThreadQueue queue_;
-    std::unique_ptr<TVelmorscreen> screen_;
+    std::unique_ptr<TransitionDisplay> screen_;
 };
 
 // Two test pictures of the given size that differ everywhere and show their orientation.

@@ -7,12 +7,11 @@
 #include "core/ini_store.h"
 #include "core/random.h"
 #include "core/text.h"
-#include "display/main_thread_queue.h"
 #include "picture/codecs.h"
 #include "picture/file_loader.h"
 #include "picture/caption_text.h"
 #include "picture/picture_caption.h"
-#include "display/velmor_screen.h"
+#include "picture/show_picture.h"
 
 #ifdef _WIN32
 #include "picture/win32/picture_services.h"
@@ -127,52 +126,55 @@ int RunPictureCommand(int argc, char** argv) {
     if (o.hasCaption && !GetCaptionTextRenderer())
         return Usage("--caption needs the platform text renderer, which this build does not have");
 
-    MainThreadQueue queue;
-    TVelmorscreen screen(nullptr, queue);
-    screen.SetAlign(alClient);
-    screen.SetBounds(0, 0, o.width, o.height);
-    screen.SetColor(static_cast<ColorRef>(o.color) & 0xFFFFFF);
-    screen.SizeMode = static_cast<uint8_t>(o.sizeMode);
-    screen.RandomPosition = o.randomPosition;
-    screen.AutoRotate = o.autoRotate;
+    // The stage the show driver would fill for a screen of this size.
+    PictureStage stage;
+    stage.size = PictureSize{o.width, o.height};
+    stage.color = static_cast<ColorRef>(o.color) & 0xFFFFFF;
+    stage.sizeMode = static_cast<uint8_t>(o.sizeMode);
+    stage.randomPosition = o.randomPosition;
+    stage.autoRotate = o.autoRotate;
     SharedRandom().SetSeed(static_cast<uint32_t>(o.seed));
 
+    TPicture background;
     if (!o.background.empty()) {
-        screen.BackgroundPicture = std::make_unique<TPicture>();
-        Result<Bitmap24> background = DecodePictureFile(o.background, screen.Color());
-        if (!background) return Fail("cannot load " + o.background + ": " + background.error());
-        screen.BackgroundPicture->Assign(std::move(background).value());
-        screen.BackgroundKind = static_cast<uint8_t>(o.backgroundKind);
+        Result<Bitmap24> loaded = DecodePictureFile(o.background, stage.color);
+        if (!loaded) return Fail("cannot load " + o.background + ": " + loaded.error());
+        background.Assign(std::move(loaded).value());
+        stage.background = &background.Bitmap();
+        stage.backgroundKind = static_cast<uint8_t>(o.backgroundKind);
     }
     const bool fromPicture = CaptionComesFromPicture(static_cast<uint8_t>(o.captionSource));
     if (o.hasCaption || fromPicture) {
-        screen.CaptionText = o.caption;
-        screen.CaptionSource = static_cast<uint8_t>(o.captionSource);
-        screen.CaptionPosition = static_cast<uint8_t>(o.captionPos);
-        screen.CaptionX = o.captionX;
-        screen.CaptionY = o.captionY;
-        if (!o.fontName.empty()) screen.CaptionFont.Name = o.fontName;
-        if (o.fontSize > 0) screen.CaptionFont.Size = o.fontSize;
-        if (o.hasFontColor) screen.CaptionFont.Color = static_cast<ColorRef>(o.fontColor) & 0xFFFFFF;
+        CaptionSpec& caption = stage.caption;
+        caption.text = o.caption;
+        stage.captionSource = static_cast<uint8_t>(o.captionSource);
+        caption.position = static_cast<uint8_t>(o.captionPos);
+        caption.x = o.captionX;
+        caption.y = o.captionY;
+        if (!o.fontName.empty()) caption.font.Name = o.fontName;
+        if (o.fontSize > 0) caption.font.Size = o.fontSize;
+        if (o.hasFontColor) caption.font.Color = static_cast<ColorRef>(o.fontColor) & 0xFFFFFF;
     }
 
-    // LoadPicture keeps quiet about failures, as the show needs; the command checks each file first
-    // so a picture that cannot be loaded is reported instead of silently left out.
+    // The preparation keeps quiet about failures, as the show needs; the command checks each file
+    // first so a picture that cannot be loaded is reported instead of silently left out.
+    TPicture prepared;
+    std::unique_ptr<TPicture> previous;
+    Rect area;
     PictureMetadata metadata;
     for (const std::string* file : {&o.previous, &o.in}) {
         if (file->empty()) continue;
         metadata = PictureMetadata();
-        Result<Bitmap24> probe = DecodePictureFile(*file, screen.Color(), {}, DecodeOptions{o.autoRotate, &metadata});
+        Result<Bitmap24> probe = DecodePictureFile(*file, stage.color, {}, DecodeOptions{o.autoRotate, &metadata});
         if (!probe) return Fail("cannot load " + *file + ": " + probe.error());
-        screen.LoadPicture(*file);
+        LoadAndPreparePicture(*file, stage, prepared, previous, area);
     }
     const std::string caption =
         fromPicture ? CaptionFromPicture(static_cast<uint8_t>(o.captionSource), o.in, metadata) : o.caption;
-    const Bitmap24& picture = screen.Picture().Bitmap();
+    const Bitmap24& picture = prepared.Bitmap();
     if (picture.Empty()) return Fail("the prepared picture of " + o.in + " is empty");
     Status saved = outExt == ".PNG" ? SavePng(o.out, picture) : SaveBmp(o.out, picture);
     if (!saved) return Fail(saved.error());
-    const Rect area = screen.PictureArea;
     std::printf("%s: %d x %d, picture area %d,%d,%d,%d, orientation %d%s\n", o.out.c_str(), picture.Width(),
                 picture.Height(), area.left, area.top, area.right, area.bottom, metadata.orientation,
                 o.autoRotate ? "" : " (shown as stored)");

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "display/velmor_screen.h"
+#include "display/transition_display.h"
 #include "display/win32/screen_host_win32.h"
 
 namespace velmor {
@@ -41,7 +41,7 @@ private:
                 self->host->PaintParent();
                 return 0;
             }
-            if (message == WM_ERASEBKGND) return TCustomVelmorscreen::HandleEraseBackground();
+            if (message == WM_ERASEBKGND) return TransitionDisplay::HandleEraseBackground();
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -58,10 +58,8 @@ protected:
     ScreenHostTest() : host(parent.hwnd), screen(&host, dispatcher) {
         parent.host = &host;
         host.SetScreen(&screen);
-        screen.SetAutoSize(false);
         screen.SetBounds(10, 20, 120, 90);
         screen.SetColor(0x0000FF);
-        screen.SetBgMode(bmNone);
     }
     // Pumps messages until done() or about five seconds have passed.
     bool PumpUntil(const std::function<bool()>& done) {
@@ -72,21 +70,21 @@ protected:
     ParentWindow parent;
     Win32Dispatcher dispatcher;
     Win32ScreenHost host;
-    TVelmorscreen screen;
+    TransitionDisplay screen;
 };
 
 TEST_F(ScreenHostTest, FramesReachTheParentWindow) {
     screen.SetThreaded(false);
     screen.SetStyle(0);
-    screen.Picture().Assign(Solid(60, 40, 0x00FF00));
-    screen.SetAutoSize(false);
-    screen.SetBounds(10, 20, 120, 90);
+    screen.SetPicture(Solid(60, 40, 0x00FF00));
     screen.StartTransition();
     InvalidateRect(parent.hwnd, nullptr, FALSE);
     UpdateWindow(parent.hwnd);
-    EXPECT_EQ(parent.PixelAt(10, 20), 0x00FF00u);   // the frame at the control's corner
-    EXPECT_EQ(parent.PixelAt(69, 59), 0x00FF00u);
-    EXPECT_EQ(parent.PixelAt(100, 80), 0x0000FFu);  // Color around it
+    // The 60 x 40 frame centred in the 120 x 90 control at (10, 20): (40, 45) to (100, 85).
+    EXPECT_EQ(parent.PixelAt(40, 45), 0x00FF00u);
+    EXPECT_EQ(parent.PixelAt(99, 84), 0x00FF00u);
+    EXPECT_EQ(parent.PixelAt(10, 20), 0x0000FFu);  // Color around it
+    EXPECT_EQ(parent.PixelAt(100, 80), 0x0000FFu);
 }
 
 TEST_F(ScreenHostTest, ThreadedRunIsServedByTheMessageLoop) {
@@ -96,24 +94,22 @@ TEST_F(ScreenHostTest, ThreadedRunIsServedByTheMessageLoop) {
     screen.SetDelay(1);
     screen.SetStep(10);
     screen.SetStyle(5);
-    screen.OnProgress = [&](TCustomVelmorscreen&) { stepsOnMain = stepsOnMain && GetCurrentThreadId() == mainThread; };
-    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
-    screen.Picture().Assign(Solid(60, 40, 0xFFFF00));
-    screen.SetAutoSize(false);
+    screen.OnProgress = [&](TransitionDisplay&) { stepsOnMain = stepsOnMain && GetCurrentThreadId() == mainThread; };
+    screen.OnComplete = [&](TransitionDisplay&) { ++completes; };
+    screen.SetPicture(Solid(60, 40, 0xFFFF00));
     screen.StartTransition();
     ASSERT_TRUE(PumpUntil([&] { return !screen.Busy(); }));
     EXPECT_EQ(completes, 1);
     EXPECT_TRUE(stepsOnMain);
-    EXPECT_EQ(parent.PixelAt(20, 30), 0xFFFF00u);
+    EXPECT_EQ(parent.PixelAt(50, 50), 0xFFFF00u);
 }
 
 TEST_F(ScreenHostTest, StopWhileTheLoopRuns) {
     screen.SetDelay(5);
     screen.SetStep(1);
-    screen.Picture().Assign(Solid(60, 40, 0xFFFFFF));
-    screen.SetAutoSize(false);
+    screen.SetPicture(Solid(60, 40, 0xFFFFFF));
     int completes = 0;
-    screen.OnComplete = [&](TCustomVelmorscreen&) { ++completes; };
+    screen.OnComplete = [&](TransitionDisplay&) { ++completes; };
     screen.StartTransition();
     ASSERT_TRUE(PumpUntil([&] { return screen.Progress() >= 5; }));
     screen.StopTransition();
@@ -124,9 +120,7 @@ TEST_F(ScreenHostTest, StopWhileTheLoopRuns) {
 TEST_F(ScreenHostTest, TransparentColourLeavesTheParentShowing) {
     screen.SetThreaded(false);
     screen.SetStyle(0);
-    screen.Picture().Assign(Solid(60, 40, 0x00FF00));
-    screen.SetAutoSize(false);
-    screen.SetBounds(10, 20, 120, 90);
+    screen.SetPicture(Solid(60, 40, 0x00FF00));
     screen.StartTransition();
     HDC dc = GetDC(parent.hwnd);
     RECT all{0, 0, 200, 150};
@@ -134,10 +128,9 @@ TEST_F(ScreenHostTest, TransparentColourLeavesTheParentShowing) {
     FillRect(dc, &all, black);
     DeleteObject(black);
     ReleaseDC(parent.hwnd, dc);
-    screen.TransparentMode = true;
-    screen.TransparentColor = 0x0000FF;  // the control's Color: its background is left out
+    screen.SetTransparent(true, 0x0000FF);  // the control's Color: its background is left out
     screen.HandlePaint();
-    EXPECT_EQ(parent.PixelAt(15, 25), 0x00FF00u);
+    EXPECT_EQ(parent.PixelAt(45, 50), 0x00FF00u);
     EXPECT_EQ(parent.PixelAt(100, 80), 0x000000u);
 }
 

@@ -9,12 +9,11 @@
 #include "../../picture/metadata_writer.h"
 #include "../../picture/picture_test_util.h"
 #include "core/file_io.h"
-#include "display/main_thread_queue.h"
 #include "picture/codecs.h"
 #include "picture/file_loader.h"
 #include "picture/orientation.h"
 #include "picture/picture_caption.h"
-#include "display/velmor_screen.h"
+#include "tests/support/show_preparation.h"
 #include "picture/win32/wic_codecs.h"
 #include "raster/bmp_reader.h"
 #include "picture/win32/picture_services.h"
@@ -168,15 +167,13 @@ TEST_F(PlatformPictures, DamagedPlatformFilesAreErrors) {
 }
 
 TEST_F(PlatformPictures, LoadPictureFlattensAnIconOnTheComponentsColour) {
-    MainThreadQueue queue;
-    TVelmorscreen screen(nullptr, queue);
-    screen.SetAlign(alClient);
-    screen.SetBounds(0, 0, 64, 48);
-    screen.SetColor(kColor);
-    screen.LoadPicture(FixturePath("icon.ico"));
-    ASSERT_EQ(screen.Picture().Width(), 16);
-    EXPECT_EQ(screen.Picture().Bitmap().Pixel(0, 0), kColor);
-    EXPECT_EQ(screen.Picture().Bitmap().Pixel(8, 8), kRed);
+    testing::ShowPreparation prep;
+    prep.stage.size = PictureSize{64, 48};
+    prep.stage.color = kColor;
+    prep.Load(FixturePath("icon.ico"));
+    ASSERT_EQ(prep.picture.Width(), 16);
+    EXPECT_EQ(prep.picture.Bitmap().Pixel(0, 0), kColor);
+    EXPECT_EQ(prep.picture.Bitmap().Pixel(8, 8), kRed);
 }
 
 class GdiText : public ::testing::Test {
@@ -240,16 +237,14 @@ TEST_F(GdiText, CaptionsLandBelowThePictureInLoadPicture) {
     Bitmap24 picture(640, 480);
     picture.Fill(0x00FF00);
     ASSERT_TRUE(SaveBmp(folder.File("p.bmp"), picture).ok());
-    MainThreadQueue queue;
-    TVelmorscreen screen(nullptr, queue);
-    screen.SetAlign(alClient);
-    screen.SetBounds(0, 0, 1280, 720);
-    screen.SetColor(0);
-    screen.CaptionText = "Below the picture";
-    screen.CaptionFont = font;
-    screen.CaptionPosition = 1;
-    screen.LoadPicture(folder.File("p.bmp"));
-    const Bitmap24& b = screen.Picture().Bitmap();
+    testing::ShowPreparation prep;
+    prep.stage.size = PictureSize{1280, 720};
+    prep.stage.color = 0;
+    prep.stage.caption.text = "Below the picture";
+    prep.stage.caption.font = font;
+    prep.stage.caption.position = 1;
+    prep.Load(folder.File("p.bmp"));
+    const Bitmap24& b = prep.picture.Bitmap();
     ASSERT_EQ(b.Width(), 1280);
     // The picture spans rows 120 .. 599; the caption starts at 120 + 480 + 10 = 610.
     int inkAbove = 0, inkBelow = 0;
