@@ -137,7 +137,9 @@ TEST(PictureReduced, ComesToTheFullDecodesVerdict) {
             continue;
         }
         EXPECT_EQ(reducedMetadata.orientation, fullMetadata.orientation);
-        if (c.damaged) EXPECT_NE(*reduced, *intact);
+        if (c.damaged) {
+            EXPECT_NE(*reduced, *intact);
+        }
         const bool jpeg = std::string(c.savedAs).find(".jpg") != std::string::npos;
         EXPECT_EQ(reduced->Width(), jpeg ? (full->Width() + 7) / 8 : full->Width());
         EXPECT_EQ(reduced->Height(), jpeg ? (full->Height() + 7) / 8 : full->Height());
