@@ -161,6 +161,10 @@ bool StartsWithText(const std::string& text, const std::string& prefix) {
     return j == prefix.size();
 }
 
+bool StartsWith(std::string_view text, std::string_view prefix, size_t at) {
+    return at <= text.size() && text.size() - at >= prefix.size() && text.compare(at, prefix.size(), prefix) == 0;
+}
+
 bool EndsWithText(const std::string& text, const std::string& suffix) {
     const std::u32string t = UpperCodes(text), s = UpperCodes(suffix);
     return t.size() >= s.size() && t.compare(t.size() - s.size(), s.size(), s) == 0;

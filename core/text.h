@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velmor {
 
@@ -22,6 +23,9 @@ bool SameText(const std::string& a, const std::string& b);
 // Whether text contains part, ignoring the case of letters.
 bool ContainsText(const std::string& text, const std::string& part);
 bool StartsWithText(const std::string& text, const std::string& prefix);
+// Whether text holds prefix byte for byte at offset at (list tags, file signatures); false when
+// text is shorter than at + the prefix. StartsWithText is the one that ignores case.
+bool StartsWith(std::string_view text, std::string_view prefix, size_t at = 0);
 bool EndsWithText(const std::string& text, const std::string& suffix);
 
 // The file name after the last "\", "/" or ":"; the whole path when it has none.

@@ -14,6 +14,7 @@
 
 #include "core/ini_store.h"
 #include "core/startup_state.h"
+#include "core/text.h"
 #include "package/media_lists.h"
 #include "package/package_files.h"
 #include "package/package_locator.h"
@@ -76,8 +77,6 @@ std::map<std::string, uintmax_t> Snapshot(const std::string& root) {
     }
     return files;
 }
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // What a usable entry names must be there.
 void CheckUsable(const std::string& entry) {

@@ -3,6 +3,7 @@
 #include "core/ini_store.h"
 #include "core/random.h"
 #include "core/startup_state.h"
+#include "core/text.h"
 #include "package/package_files.h"
 #include "package/package_locator.h"
 
@@ -14,10 +15,6 @@ const char kFileTag[] = "(File) ";
 const char kFavoritesTag[] = "(Favorites) ";
 const char kResourceTag[] = "(Resource) ";
 const char kExternalTag[] = "(External) ";
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 bool RemoveTag(std::string& text, const std::string& tag) {
     if (!StartsWith(text, tag)) return false;

@@ -32,10 +32,6 @@ std::string DecodeEquals(std::string text) {
     return text;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::string WithBackslash(const std::string& folder) {
     if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder;
     return folder + "\\";

@@ -45,31 +45,27 @@ bool BuiltIn(Format format) {
     return false;
 }
 
-bool StartsWith(const std::string& bytes, size_t at, const char* text, size_t length) {
-    return bytes.size() >= at + length && bytes.compare(at, length, text, length) == 0;
-}
-
 // An ISO media file whose type box names AVIF (a still picture or a sequence) as its major or a
 // compatible brand.
 bool AvifSignature(const std::string& bytes) {
-    if (!StartsWith(bytes, 4, "ftyp", 4)) return false;
+    if (!StartsWith(bytes, "ftyp", 4)) return false;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
     const uint64_t boxSize = (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
     const size_t end = static_cast<size_t>(std::min<uint64_t>(boxSize, bytes.size()));
     for (size_t at = 8; at + 4 <= end; at += 4) {
         if (at == 12) continue;  // the minor version, not a brand
-        if (StartsWith(bytes, at, "avif", 4) || StartsWith(bytes, at, "avis", 4)) return true;
+        if (StartsWith(bytes, "avif", at) || StartsWith(bytes, "avis", at)) return true;
     }
     return false;
 }
 
 // The format the bytes announce themselves as; Unknown when no signature of the show's formats fits.
 Format FormatOfSignature(const std::string& bytes) {
-    if (StartsWith(bytes, 0, "\xFF\xD8\xFF", 3)) return Format::Jpeg;
-    if (StartsWith(bytes, 0, "\x89PNG\r\n\x1A\n", 8)) return Format::Png;
-    if (StartsWith(bytes, 0, "GIF87a", 6) || StartsWith(bytes, 0, "GIF89a", 6)) return Format::Gif;
-    if (StartsWith(bytes, 0, "BM", 2)) return Format::Bmp;
-    if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4)) return Format::Webp;
+    if (StartsWith(bytes, "\xFF\xD8\xFF")) return Format::Jpeg;
+    if (StartsWith(bytes, "\x89PNG\r\n\x1A\n")) return Format::Png;
+    if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a")) return Format::Gif;
+    if (StartsWith(bytes, "BM")) return Format::Bmp;
+    if (StartsWith(bytes, "RIFF") && StartsWith(bytes, "WEBP", 8)) return Format::Webp;
     if (AvifSignature(bytes)) return Format::Avif;
     return Format::Unknown;
 }
@@ -77,7 +73,7 @@ Format FormatOfSignature(const std::string& bytes) {
 // Whether the bytes may be of the format the extension names: its signature, or for icons the
 // directory's first two fields, which is all an icon has of one.
 bool SignatureFits(Format format, const std::string& bytes) {
-    if (format == Format::Ico) return StartsWith(bytes, 0, "\0\0\1\0", 4) || StartsWith(bytes, 0, "\0\0\2\0", 4);
+    if (format == Format::Ico) return StartsWith(bytes, {"\0\0\1\0", 4}) || StartsWith(bytes, {"\0\0\2\0", 4});
     return FormatOfSignature(bytes) == format;
 }
 

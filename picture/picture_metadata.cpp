@@ -8,9 +8,8 @@
 namespace velmor {
 namespace {
 
-bool StartsWith(const uint8_t* data, size_t size, const char* prefix, size_t prefixSize) {
-    return size >= prefixSize && std::memcmp(data, prefix, prefixSize) == 0;
-}
+// A block of the file's bytes as text, for StartsWith.
+std::string_view Bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 uint16_t BigU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 uint32_t BigU32(const uint8_t* p) {
@@ -468,7 +467,7 @@ void ReadXmp(const uint8_t* packet, size_t size, PictureMetadata& metadata) {
 
 void ReadPhotoshopResources(const uint8_t* block, size_t size, PictureMetadata& metadata) {
     static const char kSignature[] = "Photoshop 3.0";  // with its NUL
-    if (!StartsWith(block, size, kSignature, sizeof kSignature)) return;
+    if (!StartsWith(Bytes(block, size), {kSignature, sizeof kSignature})) return;
     size_t at = sizeof kSignature;
     // Each resource: "8BIM", its id, a Pascal name padded to an even length, a 32-bit size and the
     // data padded to an even length. Every step moves forward, so the walk ends.
@@ -489,11 +488,11 @@ void ReadPhotoshopResources(const uint8_t* block, size_t size, PictureMetadata& 
 
 void ReadExifBlock(const uint8_t* block, size_t size, PictureMetadata& metadata) {
     const auto tiffAt = [&](size_t at) {
-        return StartsWith(block + at, size - at, "II*\0", 4) || StartsWith(block + at, size - at, "MM\0*", 4);
+        return StartsWith(Bytes(block, size), {"II*\0", 4}, at) || StartsWith(Bytes(block, size), {"MM\0*", 4}, at);
     };
     if (tiffAt(0)) {
         ReadExif(block, size, metadata);
-    } else if (size >= 6 && StartsWith(block, size, "Exif\0", 5)) {
+    } else if (size >= 6 && StartsWith(Bytes(block, size), {"Exif\0", 5})) {
         ReadExif(block + 6, size - 6, metadata);
     } else if (size >= 4) {
         // HEIF: the offset of the TIFF header from the end of the offset field.
@@ -505,9 +504,9 @@ void ReadExifBlock(const uint8_t* block, size_t size, PictureMetadata& metadata)
 void ReadJpegSegment(int marker, const uint8_t* payload, size_t size, PictureMetadata& metadata) {
     static const char kExif[] = "Exif";  // and a NUL, then a pad byte
     static const char kXmp[] = "http://ns.adobe.com/xap/1.0/";  // with its NUL
-    if (marker == 0xE1 && StartsWith(payload, size, kExif, sizeof kExif) && size >= 6) {
+    if (marker == 0xE1 && StartsWith(Bytes(payload, size), {kExif, sizeof kExif}) && size >= 6) {
         ReadExif(payload + 6, size - 6, metadata);
-    } else if (marker == 0xE1 && StartsWith(payload, size, kXmp, sizeof kXmp)) {
+    } else if (marker == 0xE1 && StartsWith(Bytes(payload, size), {kXmp, sizeof kXmp})) {
         ReadXmp(payload + sizeof kXmp, size - sizeof kXmp, metadata);
     } else if (marker == 0xED) {
         ReadPhotoshopResources(payload, size, metadata);
@@ -528,7 +527,7 @@ void ReadPngMetadata(const uint8_t* file, size_t size, PictureMetadata& metadata
         if (std::memcmp(type, "IEND", 4) == 0) return;
         if (std::memcmp(type, "eXIf", 4) == 0) {
             ReadExifBlock(data, length, metadata);
-        } else if (std::memcmp(type, "iTXt", 4) == 0 && StartsWith(data, length, kXmpKeyword, sizeof kXmpKeyword)) {
+        } else if (std::memcmp(type, "iTXt", 4) == 0 && StartsWith(Bytes(data, length), {kXmpKeyword, sizeof kXmpKeyword})) {
             // Keyword, compression flag and method, language tag, translated keyword, text.
             size_t p = sizeof kXmpKeyword;
             if (length - p >= 2 && data[p] == 0) {

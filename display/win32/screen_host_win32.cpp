@@ -4,72 +4,43 @@
 #include <optional>
 
 #include "display/transition_display.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/window_proc.h"
 
 namespace velmor {
 
 namespace {
 
 constexpr UINT kServeMessage = WM_APP + 0x2F1;
-constexpr wchar_t kDispatcherClass[] = L"TransitionDisplayDispatcher";
-
-BITMAPINFO InfoFor(const Bitmap24& b) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = b.Width();
-    info.bmiHeader.biHeight = -b.Height();  // top-down rows, as Bitmap24 holds them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
-// Releases a window's device context taken with GetDC.
-class WindowDc {
-public:
-    explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~WindowDc() {
-        if (dc_ != nullptr) ReleaseDC(hwnd_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    HDC dc_;
-};
+// The class name of the dispatcher's message window stays as it was: outside tools find windows by it.
+constexpr wchar_t kDispatcherClass[] = L"TVelmorscreenDispatcher";
 
 void DrawTransparent(HDC dc, const Bitmap24& buffer, Point origin, ColorRef transparentColor) {
-    BITMAPINFO info = InfoFor(buffer);
+    const BITMAPINFO info = win32::Bitmap24Info(buffer);
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib == nullptr) return;
+    win32::UniqueBitmap dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib || bits == nullptr) return;
     std::memcpy(bits, buffer.Data(), buffer.ByteSize());
-    HDC memory = CreateCompatibleDC(dc);
-    if (memory != nullptr) {
-        HGDIOBJ previous = SelectObject(memory, dib);
-        TransparentBlt(dc, origin.x, origin.y, buffer.Width(), buffer.Height(), memory, 0, 0, buffer.Width(),
-                       buffer.Height(), transparentColor);
-        SelectObject(memory, previous);
-        DeleteDC(memory);
-    }
-    DeleteObject(dib);
+    win32::UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    if (!memory) return;
+    win32::ScopedSelect select(memory.get(), dib.get());
+    if (!select.ok()) return;
+    TransparentBlt(dc, origin.x, origin.y, buffer.Width(), buffer.Height(), memory.get(), 0, 0, buffer.Width(),
+                   buffer.Height(), transparentColor);
 }
 
 }  // namespace
 
 void Win32ScreenHost::PaintParent() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(parent_, &ps);
-    if (dc == nullptr) return;
-    paintDc_ = dc;
+    win32::PaintDc paint(parent_);
+    if (!paint.ok()) return;
+    paintDc_ = paint.get();
     try {
         if (screen_ != nullptr) screen_->HandlePaint();
     } catch (...) {
         // A paint that fails leaves the area as it was; the next frame repaints it.
     }
     paintDc_ = nullptr;
-    EndPaint(parent_, &ps);
 }
 
 void Win32ScreenHost::InvalidateParent(const Rect& r) {
@@ -83,7 +54,7 @@ void Win32ScreenHost::Present(const Bitmap24& buffer, Point origin, bool transpa
     if (buffer.Empty()) return;
     // Inside the parent's WM_PAINT the component draws on that DC; a repaint outside it takes one.
     HDC dc = paintDc_;
-    std::optional<WindowDc> own;
+    std::optional<win32::WindowDc> own;
     if (dc == nullptr) {
         own.emplace(parent_);
         dc = own->get();
@@ -93,7 +64,7 @@ void Win32ScreenHost::Present(const Bitmap24& buffer, Point origin, bool transpa
         DrawTransparent(dc, buffer, origin, transparentColor);
         return;
     }
-    BITMAPINFO info = InfoFor(buffer);
+    const BITMAPINFO info = win32::Bitmap24Info(buffer);
     SetDIBitsToDevice(dc, origin.x, origin.y, static_cast<DWORD>(buffer.Width()), static_cast<DWORD>(buffer.Height()),
                       0, 0, 0, static_cast<UINT>(buffer.Height()), buffer.Data(), &info, DIB_RGB_COLORS);
 }
@@ -103,25 +74,23 @@ Win32Dispatcher::Win32Dispatcher() : MainThreadQueue([this] {
 }) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
-    wc.lpfnWndProc = &Win32Dispatcher::WindowProc;
+    wc.lpfnWndProc = &win32::BoundWindowProc<Win32Dispatcher, &Win32Dispatcher::WindowMessage>;
     wc.hInstance = instance;
     wc.lpszClassName = kDispatcherClass;
     RegisterClassW(&wc);  // fails harmlessly when already registered
-    window_ = CreateWindowExW(0, kDispatcherClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-    if (window_ != nullptr) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = CreateWindowExW(0, kDispatcherClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
 }
 
 Win32Dispatcher::~Win32Dispatcher() {
     if (window_ != nullptr) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        win32::UnbindWindow(window_);
         DestroyWindow(window_);
     }
 }
 
-LRESULT CALLBACK Win32Dispatcher::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32Dispatcher::WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kServeMessage) {
-        auto* self = reinterpret_cast<Win32Dispatcher*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self != nullptr) self->ServePending();
+        ServePending();
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);

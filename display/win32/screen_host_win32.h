@@ -47,7 +47,8 @@ public:
     uint32_t TickCount() const override { return GetTickCount(); }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The message window's messages, through BoundWindowProc.
+    LRESULT WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND window_ = nullptr;
 };
 

@@ -5,17 +5,13 @@
 
 #include <stdexcept>
 
-#include "core/text.h"
+#include "platform/win32/unicode.h"
+#include "platform/win32/window_proc.h"
 
 namespace velmor::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"VelmorMciNotify";
-
-std::wstring WideText(const std::string& utf8) {
-    const std::u16string u16 = Utf8ToUtf16(utf8);
-    return std::wstring(u16.begin(), u16.end());
-}
 
 void Check(MCIERROR error, const char* what) {
     if (error != 0) throw std::runtime_error(what);
@@ -26,20 +22,20 @@ public:
     TWin32MciPlayer() {
         static const ATOM registered = [] {
             WNDCLASSW wc{};
-            wc.lpfnWndProc = &TWin32MciPlayer::WindowProc;
+            wc.lpfnWndProc = &BoundWindowProc<TWin32MciPlayer, &TWin32MciPlayer::WindowMessage>;
             wc.hInstance = GetModuleHandleW(nullptr);
             wc.lpszClassName = kWindowClass;
             return RegisterClassW(&wc);
         }();
         if (registered == 0) throw std::runtime_error("notify window class");
         window_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+                                  GetModuleHandleW(nullptr), this);
         if (window_ == nullptr) throw std::runtime_error("notify window");
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~TWin32MciPlayer() override {
         Close();
         // Notifications still queued for the device die with the window.
+        UnbindWindow(window_);
         DestroyWindow(window_);
     }
 
@@ -48,7 +44,7 @@ public:
         mciSendCommandW(device_, MCI_CLOSE, MCI_WAIT, 0);
         device_ = 0;
     }
-    void SetFileName(const std::string& fileName) override { fileName_ = WideText(fileName); }
+    void SetFileName(const std::string& fileName) override { fileName_ = Wide(fileName); }
     void Open() override {
         Close();
         MCI_OPEN_PARMSW open{};
@@ -93,13 +89,12 @@ private:
         return status.dwReturn;
     }
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == MM_MCINOTIFY) {
-            auto* self = reinterpret_cast<TWin32MciPlayer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
             // Only the device now open: a notification of a device closed since is stale.
-            if (self != nullptr && self->device_ != 0 && static_cast<MCIDEVICEID>(lParam) == self->device_) {
+            if (device_ != 0 && static_cast<MCIDEVICEID>(lParam) == device_) {
                 // A copy: the handler may free this player (the next track of a packaged saver).
-                std::function<void()> handler = self->onNotify_;
+                std::function<void()> handler = onNotify_;
                 try {
                     if (handler) handler();
                 } catch (...) {

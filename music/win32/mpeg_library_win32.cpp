@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include "core/text.h"
+#include "platform/win32/unicode.h"
 
 namespace velmor::win32 {
 namespace {
@@ -157,8 +157,7 @@ private:
 
 TMPEGLibraryLoader::LoadResult TWin32DecoderLoader::Load(const std::string& path) {
     LoadResult result;
-    const std::u16string u16 = Utf8ToUtf16(path);
-    const std::wstring wide(u16.begin(), u16.end());
+    const std::wstring wide = Wide(path);
     if (wide.empty() || PathIsRelativeW(wide.c_str())) return result;
     // The library's own imports: its folder and the system folder only.
     HMODULE module = LoadLibraryExW(wide.c_str(), nullptr,

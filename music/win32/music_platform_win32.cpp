@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "core/text.h"
+#include "platform/win32/unicode.h"
 #include "music/win32/mci_player_win32.h"
 #include "music/win32/stream_controls_win32.h"
 
@@ -26,9 +26,7 @@ std::unique_ptr<TWindowsMediaControl> TWin32MusicPlatform::CreateWindowsMedia() 
 std::unique_ptr<TRealAudioControl> TWin32MusicPlatform::CreateRealAudio() { return CreateWin32RealAudio(); }
 
 bool TWin32MusicPlatform::FileExists(const std::string& path) {
-    const std::u16string u16 = Utf8ToUtf16(path);
-    const std::wstring wide(u16.begin(), u16.end());
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

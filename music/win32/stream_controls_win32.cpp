@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "core/text.h"
+#include "platform/win32/unicode.h"
 
 namespace velmor::win32 {
 namespace {
@@ -38,8 +38,7 @@ void Check(HRESULT hr, const char* what) {
 class Bstr {
 public:
     explicit Bstr(const std::string& utf8) {
-        const std::u16string u16 = Utf8ToUtf16(utf8);
-        const std::wstring wide(u16.begin(), u16.end());
+        const std::wstring wide = Wide(utf8);
         text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
         if (text_ == nullptr) throw std::runtime_error("out of memory");
     }

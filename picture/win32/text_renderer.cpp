@@ -5,38 +5,14 @@
 #include <cstring>
 
 #include "platform/win32/unicode.h"
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/gdi.h"
 
 namespace velmor::win32 {
 namespace {
 
-BOOL DeleteFontObject(HFONT f) { return DeleteObject(f); }
-BOOL DeleteBitmapObject(HBITMAP b) { return DeleteObject(b); }
-using UniqueFont = UniqueHandle<HFONT, DeleteFontObject>;
-using UniqueBitmap = UniqueHandle<HBITMAP, DeleteBitmapObject>;
-using UniqueDc = UniqueHandle<HDC, DeleteDC>;
-
-// Restores the previously selected object of a device context at scope exit.
-class ScopedSelect {
-public:
-    ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    ~ScopedSelect() {
-        if (old_ != nullptr && old_ != HGDI_ERROR) SelectObject(dc_, old_);
-    }
-    ScopedSelect(const ScopedSelect&) = delete;
-    ScopedSelect& operator=(const ScopedSelect&) = delete;
-    bool ok() const { return old_ != nullptr && old_ != HGDI_ERROR; }
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
 int ScreenPixelsPerInch() {
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr) return 96;
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    WindowDc screen(nullptr);
+    const int dpi = screen.ok() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? dpi : 96;
 }
 
@@ -69,7 +45,7 @@ COLORREF ToRgb(ColorRef c) {
 }  // namespace
 
 bool GdiCaptionTextRenderer::Measure(const TFont& font, const std::string& text, TextExtent& extent) const {
-    UniqueDc dc(CreateCompatibleDC(nullptr));
+    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
     UniqueFont f = MakeFont(font);
     if (!dc || !f) return false;
     ScopedSelect selectFont(dc.get(), f.get());
@@ -87,15 +63,9 @@ bool GdiCaptionTextRenderer::Draw(Bitmap24& target, int32_t x, int32_t y, const 
     if (target.Empty()) return true;
     // A DIB section with the Bitmap24 layout (24 bits, top-down, rows padded to 4 bytes): the
     // picture goes in, GDI draws the text over it, the result comes back.
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = target.Width();
-    bi.bmiHeader.biHeight = -target.Height();
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = Bitmap24Info(target);
     void* bits = nullptr;
-    UniqueDc dc(CreateCompatibleDC(nullptr));
+    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
     if (!dc) return false;
     UniqueBitmap section(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     UniqueFont f = MakeFont(font);

@@ -15,7 +15,7 @@
 #include "core/text.h"
 #include "picture/decoder_support.h"
 #include "platform/win32/unicode.h"
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/gdi.h"
 
 namespace velmor::win32 {
 namespace {
@@ -108,25 +108,14 @@ uint8_t FrameOrientation(IWICBitmapFrameDecode* frame) {
     return kOrientationUpright;
 }
 
-BOOL DeleteBitmapObject(HBITMAP b) { return DeleteObject(b); }
-using UniqueBitmap = UniqueHandle<HBITMAP, DeleteBitmapObject>;
-using UniqueDc = UniqueHandle<HDC, DeleteDC>;
 using UniqueEnhMetafile = UniqueHandle<HENHMETAFILE, DeleteEnhMetaFile>;
 
-class ScreenDc {
+// The screen's device context, which measures metafile frames in its pixels.
+class ScreenDc : public WindowDc {
 public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc_; }
-    int PixelsPerInchX() const { return dc_ ? GetDeviceCaps(dc_, LOGPIXELSX) : 96; }
-    int PixelsPerInchY() const { return dc_ ? GetDeviceCaps(dc_, LOGPIXELSY) : 96; }
-
-private:
-    HDC dc_;
+    ScreenDc() : WindowDc(nullptr) {}
+    int PixelsPerInchX() const { return ok() ? GetDeviceCaps(get(), LOGPIXELSX) : 96; }
+    int PixelsPerInchY() const { return ok() ? GetDeviceCaps(get(), LOGPIXELSY) : 96; }
 };
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
@@ -270,14 +259,8 @@ Result<Bitmap24> DecodeMetafile(const std::string& path, ColorRef color, const P
         Result<bool> sized = CheckSize(width > 0 ? width : 0, height > 0 ? height : 0, limits);
         if (!sized) return Error(sized.error());
 
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 24;
-        bi.bmiHeader.biCompression = BI_RGB;
-        UniqueDc dc(CreateCompatibleDC(screen.get()));
+        const BITMAPINFO bi = Bitmap24Info(width, height);
+        UniqueMemoryDc dc(CreateCompatibleDC(screen.get()));
         if (!dc) return Error("cannot draw the metafile");
         void* bits = nullptr;
         UniqueBitmap section(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -288,12 +271,14 @@ Result<Bitmap24> DecodeMetafile(const std::string& path, ColorRef color, const P
         // leaves undrawn shows that colour.
         out.Fill(color);
         std::memcpy(bits, out.Data(), out.ByteSize());
-        HGDIOBJ old = SelectObject(dc.get(), section.get());
-        if (old == nullptr || old == HGDI_ERROR) return Error("cannot draw the metafile");
-        const RECT frame{0, 0, width, height};
-        const BOOL played = PlayEnhMetaFile(dc.get(), emf.get(), &frame);
-        GdiFlush();
-        SelectObject(dc.get(), old);
+        BOOL played = FALSE;
+        {
+            ScopedSelect select(dc.get(), section.get());
+            if (!select.ok()) return Error("cannot draw the metafile");
+            const RECT frame{0, 0, width, height};
+            played = PlayEnhMetaFile(dc.get(), emf.get(), &frame);
+            GdiFlush();
+        }
         if (!played) return Error("cannot play the metafile " + path);
         std::memcpy(out.Data(), bits, out.ByteSize());
         return out;

@@ -1,13 +1,14 @@
 #include "platform/win32/form.h"
 
 #include "platform/win32/unicode.h"
+#include "platform/win32/window_proc.h"
 
 namespace velmor::win32 {
 
 Form::~Form() {
     if (hwnd_) {
         HWND h = hwnd_;
-        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+        UnbindWindow(h);  // the derived form is gone: its window's last messages are not its own
         hwnd_ = nullptr;
         DestroyWindow(h);
     }
@@ -26,7 +27,7 @@ bool Form::RegisterFormClass(const std::string& className, const WindowClassOpti
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = options.style;
-    wc.lpfnWndProc = &Form::WindowProc;
+    wc.lpfnWndProc = &BoundWindowProc<Form, &Form::WindowMessage>;
     wc.hInstance = instance;
     wc.hCursor = options.cursor ? options.cursor : LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = options.background;
@@ -46,25 +47,15 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Form* form = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        form = static_cast<Form*>(cs->lpCreateParams);
-        if (form) {
-            form->hwnd_ = hwnd;
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-        }
-    }
-    if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT Form::WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) hwnd_ = hwnd;
     if (message == WM_NCDESTROY) {
-        LRESULT r = form->HandleMessage(message, wParam, lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        form->hwnd_ = nullptr;
-        if (form->mainWindow_) PostQuitMessage(0);
+        LRESULT r = HandleMessage(message, wParam, lParam);
+        hwnd_ = nullptr;
+        if (mainWindow_) PostQuitMessage(0);
         return r;
     }
-    return form->HandleMessage(message, wParam, lParam);
+    return HandleMessage(message, wParam, lParam);
 }
 
 void RunMessageLoop() {

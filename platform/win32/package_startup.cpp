@@ -5,26 +5,17 @@
 #include <string>
 
 #include "core/startup_state.h"
-#include "core/text.h"
 #include "package/package_files.h"
 #include "package/work_folder.h"
+#include "platform/win32/unicode.h"
 
 namespace velmor {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    std::u16string w = Utf8ToUtf16(text);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::string Narrow(const wchar_t* text, size_t length) {
-    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text), length));
-}
-
 bool Win32DosAttributes(const std::string& path, uint32_t attributes) {
     DWORD value = attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                 FILE_ATTRIBUTE_ARCHIVE);
-    return SetFileAttributesW(Wide(path).c_str(), value ? value : FILE_ATTRIBUTE_NORMAL) != 0;
+    return SetFileAttributesW(win32::Wide(path).c_str(), value ? value : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
 }  // namespace
@@ -35,7 +26,7 @@ void PackageStartOfProcess() {
     if (st.programPath.empty()) {
         std::wstring buffer(32768, L'\0');
         DWORD n = GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
-        if (n > 0 && n < buffer.size()) st.programPath = Narrow(buffer.data(), n);
+        if (n > 0 && n < buffer.size()) st.programPath = win32::Utf8(buffer.data(), n);
     }
     // The temporary folder as the system reports it (at most 255 characters, ending in "\").
     wchar_t temp[MAX_PATH + 1] = {};
@@ -44,7 +35,7 @@ void PackageStartOfProcess() {
     wchar_t system[MAX_PATH + 1] = {};
     UINT systemLength = GetSystemDirectoryW(system, 200);
     if (systemLength == 0 || systemLength >= 200) systemLength = 0;
-    PrepareWorkFolder(Narrow(temp, tempLength), Narrow(system, systemLength));
+    PrepareWorkFolder(win32::Utf8(temp, tempLength), win32::Utf8(system, systemLength));
 }
 
 }  // namespace velmor

@@ -32,7 +32,7 @@ std::string ProgramFilePath() {
     for (;;) {
         DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) return std::string();
-        if (n < buffer.size()) return Utf8(std::wstring(buffer.data(), n));
+        if (n < buffer.size()) return Utf8(buffer.data(), n);
         if (buffer.size() >= 32768) return std::string();
         buffer.resize(buffer.size() * 2);
     }

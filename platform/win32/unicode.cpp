@@ -16,4 +16,8 @@ std::string Utf8(const std::wstring& wide) { return Utf16ToUtf8(std::u16string(w
 
 std::string Utf8(const wchar_t* wide) { return wide ? Utf8(std::wstring(wide)) : std::string(); }
 
+std::string Utf8(const wchar_t* wide, size_t length) {
+    return wide ? Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide), length)) : std::string();
+}
+
 }  // namespace velmor::win32

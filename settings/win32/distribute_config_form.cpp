@@ -14,6 +14,7 @@
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/unicode.h"
+#include "platform/win32/window_proc.h"
 #include "settings/saver_setting.h"
 
 namespace velmor::win32 {
@@ -24,6 +25,11 @@ const char* const TDistributeConfigForm::kCaption = "Razud Adeda Setting";
 namespace {
 
 const wchar_t kPanelClass[] = L"VelmorDialogPanel";
+// The design: places in the pixels of the dialog font at 96 dots per inch, whose dialog base units
+// are these.
+const int kDesignDpi = 96;
+const int kDesignBaseX = 6;
+const int kDesignBaseY = 13;
 const int kClientWidth = 503;
 const int kClientHeight = 350;
 // Shape1, the banner's frame and place.
@@ -34,9 +40,38 @@ const COLORREF kGrey = RGB(128, 128, 128);
 // The flat controls' border colour.
 const COLORREF kFlatBorderColor = 9408399;
 
-HFONT MakeFont(const wchar_t* face, int pixelHeight, bool underline) {
-    return CreateFontW(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+// A font of the design's pixel height at 96 dots per inch, at the given resolution.
+UniqueFont MakeFont(const wchar_t* face, int designPixels, bool underline, int dpi) {
+    return UniqueFont(CreateFontW(-MulDiv(designPixels, dpi, kDesignDpi), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE,
+                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH | FF_DONTCARE, face));
+}
+
+// Dialog base units of a font, as the system's dialog manager takes them: the average width of the
+// 52 Latin letters, rounded, and the character cell's height.
+SIZE DialogBaseUnits(HFONT font) {
+    const WindowDc screen(nullptr);
+    const ScopedSelect select(screen.get(), font);
+    TEXTMETRICW metrics{};
+    SIZE letters{};
+    static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    if (!select.ok() || !GetTextMetricsW(screen.get(), &metrics) ||
+        !GetTextExtentPoint32W(screen.get(), kLetters, 52, &letters) || letters.cx <= 0 || metrics.tmHeight <= 0)
+        return SIZE{kDesignBaseX, kDesignBaseY};
+    return SIZE{(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+// The resolution of the monitor the window is on (per-monitor aware); the system's where the
+// system cannot tell per window.
+int WindowDpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow != nullptr)
+        if (const UINT dpi = getDpiForWindow(hwnd); dpi > 0) return static_cast<int>(dpi);
+    const WindowDc screen(nullptr);
+    const int dpi = screen.ok() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+    return dpi > 0 ? dpi : kDesignDpi;
 }
 
 std::string WindowText(HWND hwnd) {
@@ -82,8 +117,6 @@ TDistributeConfigForm::TDistributeConfigForm() = default;
 
 TDistributeConfigForm::~TDistributeConfigForm() {
     if (Handle()) DestroyWindow(Handle());
-    for (HFONT f : {font_, titleFont_, linkFont_, greyLinkFont_})
-        if (f) DeleteObject(f);
 }
 
 bool TDistributeConfigForm::Create() {
@@ -104,7 +137,7 @@ bool TDistributeConfigForm::Create(RegistryStore& registry, ShellOpener shellOpe
     if (!RegisterFormClass(kClassName, options)) return false;
     WNDCLASSEXW panel{};
     panel.cbSize = sizeof panel;
-    panel.lpfnWndProc = &TDistributeConfigForm::PanelProc;
+    panel.lpfnWndProc = &BoundWindowProc<TDistributeConfigForm, &TDistributeConfigForm::PanelMessage>;
     panel.hInstance = GetModuleHandleW(nullptr);
     panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     panel.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -115,19 +148,15 @@ bool TDistributeConfigForm::Create(RegistryStore& registry, ShellOpener shellOpe
 
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    RECT r{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    if (!CreateFormWindow(kClassName, kCaption, style, exStyle, x, y, width, height, nullptr)) return false;
-
-    font_ = MakeFont(L"MS Sans Serif", 11, false);
-    titleFont_ = MakeFont(L"Comic Sans MS", 19, false);
-    linkFont_ = MakeFont(L"MS Sans Serif", 12, true);
-    greyLinkFont_ = MakeFont(L"MS Sans Serif", 11, true);
+    if (!CreateFormWindow(kClassName, kCaption, style, exStyle, 0, 0, kClientWidth, kClientHeight, nullptr)) return false;
     CreateControls();
+    // Laid out for the monitor the window is on; then centred on the screen at its final size.
+    ApplyScale(WindowDpi(Handle()));
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     view_ = FormShow(SaverSetting(), Startup(), SettingsFile(), CaptionScratchList(),
                      [this](const std::string& path) { return LoadBanner(path); });
@@ -148,10 +177,10 @@ HWND TDistributeConfigForm::Control(int id) const {
 }
 
 HWND TDistributeConfigForm::AddControl(HWND parent, const wchar_t* cls, const std::string& text, DWORD style,
-                                       DWORD exStyle, int x, int y, int w, int h, int id, HFONT font) {
+                                       DWORD exStyle, int x, int y, int w, int h, int id, FontRole font) {
     HWND hwnd = CreateWindowExW(exStyle, cls, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    if (hwnd) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : font_), FALSE);
+    if (hwnd) placed_.push_back(Placed{hwnd, RECT{x, y, x + w, y + h}, font});
     return hwnd;
 }
 
@@ -161,9 +190,69 @@ HWND TDistributeConfigForm::CreatePanel(int id) {
     const RECT page{17 + 4, 85 + 24, 17 + 4 + 460, 85 + 24 + 192};
     HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", WS_CHILD | WS_CLIPSIBLINGS, page.left,
                                  page.top, page.right - page.left, page.bottom - page.top, Handle(),
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(panel, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
+    if (panel) placed_.push_back(Placed{panel, page, FontRole::Dialog});
     return panel;
+}
+
+int TDistributeConfigForm::ScaleX(int designX) const { return MulDiv(designX, base_.cx, kDesignBaseX); }
+int TDistributeConfigForm::ScaleY(int designY) const { return MulDiv(designY, base_.cy, kDesignBaseY); }
+RECT TDistributeConfigForm::Scaled(const RECT& d) const {
+    return RECT{ScaleX(d.left), ScaleY(d.top), ScaleX(d.right), ScaleY(d.bottom)};
+}
+
+HFONT TDistributeConfigForm::FontFor(FontRole font) const {
+    switch (font) {
+        case FontRole::Title: return titleFont_.get();
+        case FontRole::Link: return linkFont_.get();
+        case FontRole::GreyLink: return greyLinkFont_.get();
+        case FontRole::Dialog: break;
+    }
+    return font_.get();
+}
+
+void TDistributeConfigForm::SetFontRole(HWND control, FontRole font) {
+    for (Placed& p : placed_)
+        if (p.hwnd == control) p.font = font;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font)), TRUE);
+}
+
+void TDistributeConfigForm::ApplyScale(int dpi) {
+    // The old fonts end up in these locals and die at the end, once every control shows a new one.
+    UniqueFont font = MakeFont(L"MS Sans Serif", 11, false, dpi);
+    UniqueFont title = MakeFont(L"Comic Sans MS", 19, false, dpi);
+    UniqueFont link = MakeFont(L"MS Sans Serif", 12, true, dpi);
+    UniqueFont greyLink = MakeFont(L"MS Sans Serif", 11, true, dpi);
+    std::swap(font_, font);
+    std::swap(titleFont_, title);
+    std::swap(linkFont_, link);
+    std::swap(greyLinkFont_, greyLink);
+    dpi_ = dpi;
+    base_ = DialogBaseUnits(font_.get());
+    for (const Placed& p : placed_) {
+        SendMessageW(p.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p.font)), FALSE);
+        const RECT r = Scaled(p.design);
+        SetWindowPos(p.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (int id : {kBackcolorCb}) {
+        SendMessageW(Control(id), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), ScaleY(16));
+        SendMessageW(Control(id), CB_SETITEMHEIGHT, 0, ScaleY(16));
+    }
+    // The window keeps its frame and takes the client area of the design at these units.
+    RECT window{}, client{};
+    GetWindowRect(Handle(), &window);
+    GetClientRect(Handle(), &client);
+    SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left - client.right + ScaleX(kClientWidth),
+                 window.bottom - window.top - client.bottom + ScaleY(kClientHeight),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+LRESULT TDistributeConfigForm::OnDpiChanged(int dpi, const RECT& suggested) {
+    ApplyScale(dpi);
+    PlaceLinks();
+    SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
 }
 
 void TDistributeConfigForm::CreateSpinEdit(HWND panel, int editId, int spinId, int x, int y, int minValue,
@@ -172,10 +261,8 @@ void TDistributeConfigForm::CreateSpinEdit(HWND panel, int editId, int spinId, i
     const int arrows = 16;
     HWND edit = AddControl(panel, WC_EDITW, "", WS_TABSTOP | WS_GROUP | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                            x, y, 65 - arrows, 20, editId);
-    HWND spin = CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                                WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                                x + 65 - arrows, y, arrows, 20, panel, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spinId)),
-                                GetModuleHandleW(nullptr), nullptr);
+    HWND spin = AddControl(panel, UPDOWN_CLASSW, "", UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0,
+                           x + 65 - arrows, y, arrows, 20, spinId);
     SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
     SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(minValue), static_cast<LPARAM>(maxValue));
 }
@@ -199,11 +286,11 @@ void TDistributeConfigForm::CreateControls() {
     // The banner first, so the labels lie above it unless it is brought to the front.
     AddControl(form, WC_STATICW, "", SS_OWNERDRAW | SS_NOTIFY, 0, 18, 14, 468, 60, kBannerImage);
     ShowWindow(Control(kBannerImage), SW_HIDE);
-    AddControl(form, WC_STATICW, "", label, 0, 28, 24, 228, 26, kTitleLabel, titleFont_);
+    AddControl(form, WC_STATICW, "", label, 0, 28, 24, 228, 26, kTitleLabel, FontRole::Title);
     AddControl(form, WC_STATICW, "", label, 0, 419, 36, 57, 13, kAuthorLabel);
-    AddControl(form, WC_STATICW, "", label, 0, 370, 51, 106, 13, kWebsiteLabel, linkFont_);
+    AddControl(form, WC_STATICW, "", label, 0, 370, 51, 106, 13, kWebsiteLabel, FontRole::Link);
     AddControl(form, WC_STATICW, "- Powered by", label, 0, 30, 322, 62, 13, kTextsarnix);
-    AddControl(form, WC_STATICW, kMakerWebsite, label, 0, 95, 322, 75, 13, kTextWebsite, greyLinkFont_);
+    AddControl(form, WC_STATICW, kMakerWebsite, label, 0, 95, 322, 75, 13, kTextWebsite, FontRole::GreyLink);
 
     // The pages' panels lie above the tab control (siblings made earlier are higher in the z-order),
     // which clips itself against them.
@@ -259,11 +346,9 @@ void TDistributeConfigForm::CreateControls() {
 
     // "Readme": the author's text, inside the panel's bevel and border.
     p = panels_[2];
-    RECT pr{};
-    GetClientRect(p, &pr);
     HWND memo = AddControl(p, ReadmeEditClass(), "",
                            WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                           0, 3, 3, pr.right - 6, pr.bottom - 6, kMemo1);
+                           0, 3, 3, 460 - 6, 192 - 6, kMemo1);
     if (std::wstring(ReadmeEditClass()) != WC_EDITW) SendMessageW(memo, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
 
     AddControl(form, WC_BUTTONW, "&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 319, 315, 73, 25, kBtnOK);
@@ -345,7 +430,7 @@ void TDistributeConfigForm::ShowView() {
     SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, v.hintPauseMs);
     AddHint(Control(kWebsiteLabel), v.website.hint);
     if (v.author.link) {
-        SendMessageW(Control(kAuthorLabel), WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_), FALSE);
+        SetFontRole(Control(kAuthorLabel), FontRole::Link);
         AddHint(Control(kAuthorLabel), v.author.hint);
     }
 
@@ -360,18 +445,19 @@ void TDistributeConfigForm::ShowView() {
 }
 
 void TDistributeConfigForm::FitLabel(HWND label) {
-    HDC dc = GetDC(label);
-    if (!dc) return;
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
-    std::wstring text = Wide(WindowText(label));
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    {
+        const WindowDc dc(label);
+        if (!dc.ok()) return;
+        const ScopedSelect select(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        const std::wstring text = Wide(WindowText(label));
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    }
     RECT r{};
     GetWindowRect(label, &r);
     MapWindowPoints(nullptr, GetParent(label), reinterpret_cast<POINT*>(&r), 2);
-    SetWindowPos(label, nullptr, r.left, r.top, size.cx, std::max<LONG>(13, size.cy), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label, nullptr, r.left, r.top, size.cx, std::max<LONG>(ScaleY(13), size.cy),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TDistributeConfigForm::PlaceLinks() {
@@ -387,13 +473,14 @@ void TDistributeConfigForm::PlaceLinks() {
     RECT leadRect{};
     GetWindowRect(lead, &leadRect);
     MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&leadRect), 2);
-    SetWindowPos(maker, nullptr, std::max<LONG>(95, leadRect.right + 3), 322, 0, 0,
+    SetWindowPos(maker, nullptr, std::max<LONG>(ScaleX(95), leadRect.right + ScaleX(3)), ScaleY(322), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (auto [label, top] : {std::pair{website, view_.website.top}, std::pair{author, view_.author.top}}) {
         RECT r{};
         GetWindowRect(label, &r);
         const int width = r.right - r.left;
-        SetWindowPos(label, nullptr, view_.linkRight - width, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(label, nullptr, ScaleX(view_.linkRight) - width, ScaleY(top), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -518,16 +605,11 @@ void TDistributeConfigForm::PaintLabelBackground(HDC dc, HWND label, const RECT&
     if (GetParent(label) != Handle() || !IsWindowVisible(Control(kBannerImage)) || banner_.Empty()) return;
     POINT origin{0, 0};
     MapWindowPoints(label, Handle(), &origin, 1);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = banner_.Width();
-    info.bmiHeader.biHeight = -banner_.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = Bitmap24Info(banner_);
+    const RECT banner = Scaled(kBannerRect);
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, kBannerRect.left - origin.x, kBannerRect.top - origin.y, kBannerRect.right - kBannerRect.left,
-                  kBannerRect.bottom - kBannerRect.top, 0, 0, banner_.Width(), banner_.Height(), banner_.Data(), &info,
+    StretchDIBits(dc, banner.left - origin.x, banner.top - origin.y, banner.right - banner.left,
+                  banner.bottom - banner.top, 0, 0, banner_.Width(), banner_.Height(), banner_.Data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
 }
 
@@ -545,12 +627,11 @@ void TDistributeConfigForm::DrawLabel(const DRAWITEMSTRUCT& item) {
     if (item.CtlID == kTextsarnix || item.CtlID == kTextWebsite) color = kGrey;
     if (item.CtlID == kAuthorLabel || item.CtlID == kWebsiteLabel) format |= DT_RIGHT;
     std::wstring text = Wide(WindowText(item.hwndItem));
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+    const ScopedSelect select(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
     RECT r = rc;
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
-    SelectObject(dc, old);
 }
 
 void TDistributeConfigForm::DrawColorItem(const DRAWITEMSTRUCT& item) {
@@ -560,15 +641,12 @@ void TDistributeConfigForm::DrawColorItem(const DRAWITEMSTRUCT& item) {
     FillRect(dc, &rc, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     if (item.itemID == static_cast<UINT>(-1) || item.itemID >= colors_.size()) return;
     const NamedColor& color = colors_[item.itemID];
-    RECT swatch{rc.left + 2, rc.top + 2, rc.left + 2 + 12, rc.bottom - 2};
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(color.color) & 0xFFFFFF);
-    if (brush) {
-        FillRect(dc, &swatch, brush);
-        DeleteObject(brush);
-    }
+    RECT swatch{rc.left + ScaleX(2), rc.top + ScaleY(2), rc.left + ScaleX(2 + 12), rc.bottom - ScaleY(2)};
+    if (const UniqueBrush brush(CreateSolidBrush(static_cast<COLORREF>(color.color) & 0xFFFFFF)); brush)
+        FillRect(dc, &swatch, brush.get());
     FrameRect(dc, &swatch, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     RECT text = rc;
-    text.left = swatch.right + 4;
+    text.left = swatch.right + ScaleX(4);
     std::wstring name = Wide(color.name);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -577,18 +655,15 @@ void TDistributeConfigForm::DrawColorItem(const DRAWITEMSTRUCT& item) {
 }
 
 void TDistributeConfigForm::PaintForm() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(Handle(), &ps);
-    if (!dc) return;
+    const PaintDc paint(Handle());
+    if (!paint.ok()) return;
     // Shape1: the banner's frame, a clear rectangle.
-    HPEN pen = CreatePen(PS_SOLID, 1, kBannerFrameColor);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, kBannerRect.left, kBannerRect.top, kBannerRect.right, kBannerRect.bottom);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    if (pen) DeleteObject(pen);
-    EndPaint(Handle(), &ps);
+    const UniquePen pen(CreatePen(PS_SOLID, 1, kBannerFrameColor));
+    if (!pen) return;
+    const ScopedSelect selectPen(paint.get(), pen.get());
+    const ScopedSelect selectBrush(paint.get(), GetStockObject(NULL_BRUSH));
+    const RECT banner = Scaled(kBannerRect);
+    Rectangle(paint.get(), banner.left, banner.top, banner.right, banner.bottom);
 }
 
 LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -610,8 +685,10 @@ LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM
             return TRUE;
         }
         case WM_MEASUREITEM:
-            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 16;
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(ScaleY(16));
             return TRUE;
+        case WM_DPICHANGED:
+            return OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         case WM_SETCURSOR: {
             // The links and a linked banner show the hand.
             HWND over = reinterpret_cast<HWND>(wParam);
@@ -644,24 +721,21 @@ LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM
 }
 
 // The pages' panels: a lowered bevel inside a 2-pixel border; the controls' messages go to the form.
-LRESULT CALLBACK TDistributeConfigForm::PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TDistributeConfigForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT TDistributeConfigForm::PanelMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
         case WM_NOTIFY:
         case WM_DRAWITEM:
         case WM_MEASUREITEM:
-            if (form && form->Handle()) return form->HandleMessage(message, wParam, lParam);
+            if (Handle()) return HandleMessage(message, wParam, lParam);
             break;
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (dc) {
+            const PaintDc paint(hwnd);
+            if (paint.ok()) {
                 RECT r{};
                 GetClientRect(hwnd, &r);
-                InflateRect(&r, -2, -2);
-                DrawEdge(dc, &r, BDR_SUNKENINNER, BF_RECT);
-                EndPaint(hwnd, &ps);
+                InflateRect(&r, -ScaleX(2), -ScaleY(2));
+                DrawEdge(paint.get(), &r, BDR_SUNKENINNER, BF_RECT);
             }
             return 0;
         }

@@ -1,5 +1,10 @@
 // TDistributeConfigForm: the settings dialog, the main window of run modes 1 and 2. A fixed dialog
-// frame with only the system menu, client area 503 x 350, centred on the screen. It is a thin view
+// frame with only the system menu, centred on the screen. Its layout is drawn in the pixels of the
+// design font ("MS Sans Serif", 11 pixels high at 96 dots per inch: dialog base units 6 x 13, client
+// area 503 x 350) and laid out in dialog units: every place scales by the base units of the font the
+// dialog gets at the monitor's resolution, as a dialog template does, so texts fit whatever font
+// the system substitutes and whatever the scaling; a move to a monitor of another resolution
+// (WM_DPICHANGED) lays it out again. It is a thin view
 // over the dialog model (settings/dialog_model.h): it shows what FormShow decided, hands the state of
 // its controls to StoreDialogChoices on OK, and stores nothing on Cancel or the system menu's Close.
 // The form owns its controls, fonts and banner picture; closing it ends the program.
@@ -7,10 +12,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
 #include "platform/win32/form.h"
+#include "platform/win32/gdi.h"
 #include "raster/bitmap24.h"
 #include "settings/dialog_model.h"
 #include "settings/registry_store.h"
@@ -59,14 +66,35 @@ public:
     // from the queue, before it is dispatched: true when the dialog has handled it. The message loop
     // that runs the dialog asks it for every message.
     bool DialogMessage(MSG& msg);
+    // The resolution the dialog is laid out for, and its font's dialog base units there.
+    int Dpi() const { return dpi_; }
+    SIZE BaseUnits() const { return base_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The owned fonts a control may show its text in.
+    enum class FontRole { Dialog, Title, Link, GreyLink };
+    // A control and its place in design pixels, relative to its parent.
+    struct Placed {
+        HWND hwnd;
+        RECT design;
+        FontRole font;
+    };
+
     void CreateControls();
+    // Creates a child at its place in design pixels (it is put in place by ApplyScale).
     HWND AddControl(HWND parent, const wchar_t* cls, const std::string& text, DWORD style, DWORD exStyle, int x, int y,
-                    int w, int h, int id, HFONT font = nullptr);
+                    int w, int h, int id, FontRole font = FontRole::Dialog);
+    // Fonts for the resolution, base units of the dialog font, every control placed, the window sized.
+    void ApplyScale(int dpi);
+    void SetFontRole(HWND control, FontRole font);
+    HFONT FontFor(FontRole font) const;
+    int ScaleX(int designX) const;
+    int ScaleY(int designY) const;
+    RECT Scaled(const RECT& design) const;
+    LRESULT OnDpiChanged(int dpi, const RECT& suggested);
     HWND CreatePanel(int id);
     void CreateSpinEdit(HWND panel, int editId, int spinId, int x, int y, int minValue, int maxValue);
     void AddHint(HWND control, const std::string& text);
@@ -85,7 +113,8 @@ private:
     void ShowCursorCheckClick();
     void OpenAddress(const std::string& address);
     void PaintForm();
-    static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The pages' panels' messages, through BoundWindowProc.
+    LRESULT PanelMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     RegistryStore* registry_ = nullptr;
     ShellOpener shellOpen_;
@@ -97,10 +126,13 @@ private:
     HWND panels_[3] = {};
     HWND tooltip_ = nullptr;
     HWND lastFocus_ = nullptr;
-    HFONT font_ = nullptr;
-    HFONT titleFont_ = nullptr;
-    HFONT linkFont_ = nullptr;
-    HFONT greyLinkFont_ = nullptr;
+    std::vector<Placed> placed_;
+    int dpi_ = 96;
+    SIZE base_{6, 13};
+    UniqueFont font_;
+    UniqueFont titleFont_;
+    UniqueFont linkFont_;
+    UniqueFont greyLinkFont_;
 };
 
 }  // namespace velmor::win32

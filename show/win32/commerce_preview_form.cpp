@@ -3,6 +3,7 @@
 #include "core/startup_state.h"
 #include "core/text.h"
 #include "picture/file_loader.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/unicode.h"
 #include "settings/saver_setting.h"
@@ -45,38 +46,27 @@ void TCommercePreviewForm::FormShow() {
 void TCommercePreviewForm::Paint(HDC dc) {
     if (image1_.HasGraphic() && image1_.Width() > 0 && image1_.Height() > 0) {
         const Bitmap24& b = image1_.Bitmap();
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = b.Width();
-        info.bmiHeader.biHeight = -b.Height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = Bitmap24Info(b);
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, kImage1.left, kImage1.top, kImage1.right - kImage1.left, kImage1.bottom - kImage1.top, 0, 0,
                       b.Width(), b.Height(), b.Data(), &info, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
     if (label1_.empty()) return;
-    HFONT font = CreateFontW(-13, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
-    HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    const UniqueFont font(CreateFontW(-13, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif"));
+    // Without the font (a failed selection) the label still shows, in the device context's own.
+    const ScopedSelect select(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
     const std::wstring text = Wide(label1_);
     TextOutW(dc, kLabel1.x, kLabel1.y, text.c_str(), static_cast<int>(text.size()));
-    if (previous != nullptr) SelectObject(dc, previous);
-    if (font != nullptr) DeleteObject(font);
 }
 
 LRESULT TCommercePreviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), &ps);
-        if (dc != nullptr) {
-            Paint(dc);
-            EndPaint(Handle(), &ps);
-        }
+        PaintDc paint(Handle());
+        if (paint.ok()) Paint(paint.get());
         return 0;
     }
     return PreviewFormBase::HandleMessage(message, wParam, lParam);

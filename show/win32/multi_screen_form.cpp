@@ -1,5 +1,6 @@
 #include "show/win32/multi_screen_form.h"
 
+#include "platform/win32/gdi.h"
 #include "settings/saver_setting.h"
 
 namespace velmor::win32 {
@@ -29,16 +30,12 @@ void TMultiScreenForm::Timer1Timer() {
     RECT from{};
     RECT to{};
     if (!GetClientRect(g_mirrorSource, &from) || !GetClientRect(Handle(), &to)) return;
-    HDC source = GetDC(g_mirrorSource);
-    if (source == nullptr) return;
-    HDC target = GetDC(Handle());
-    if (target != nullptr) {
-        SetStretchBltMode(target, COLORONCOLOR);
-        // A failed copy is tried again on the next tick.
-        StretchBlt(target, 0, 0, to.right, to.bottom, source, 0, 0, from.right, from.bottom, SRCCOPY);
-        ReleaseDC(Handle(), target);
-    }
-    ReleaseDC(g_mirrorSource, source);
+    const WindowDc source(g_mirrorSource);
+    const WindowDc target(Handle());
+    if (!source.ok() || !target.ok()) return;
+    SetStretchBltMode(target.get(), COLORONCOLOR);
+    // A failed copy is tried again on the next tick.
+    StretchBlt(target.get(), 0, 0, to.right, to.bottom, source.get(), 0, 0, from.right, from.bottom, SRCCOPY);
 }
 
 LRESULT TMultiScreenForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

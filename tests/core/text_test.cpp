@@ -83,6 +83,31 @@ TEST(Text, NamesMatchIgnoringTheCaseOfEveryLetter) {
     EXPECT_FALSE(EndsWithText("e", ".exe"));
 }
 
+// Byte for byte, at an offset: the list tags and the picture signatures are read this way.
+TEST(Text, StartsWithComparesBytesAtAnOffset) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text, prefix;
+        size_t at;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"(Resource) a.jpg", "(Resource) ", 0, true},
+        {"(resource) a.jpg", "(Resource) ", 0, false},   // case counts, unlike StartsWithText
+        {"(Res", "(Resource) ", 0, false},               // text shorter than the prefix
+        {"abc", "", 0, true},
+        {"abc", "", 3, true},                            // the empty prefix fits at the very end
+        {"abc", "", 4, false},                           // but not past it
+        {"RIFF\0\0\0\0WEBPVP8 "sv, "WEBP", 8, true},
+        {"RIFF\0\0\0\0WEB"sv, "WEBP", 8, false},          // cut short inside the prefix
+        {"\0\0\1\0"sv, "\0\0\1\0"sv, 0, true},             // zero bytes are bytes
+        {"\0\0\2\0"sv, "\0\0\1\0"sv, 0, false},
+        {"ab", "b", 1, true},
+        {"ab", "b", 5, false},                           // an offset beyond the text
+    };
+    for (const Case& c : cases) EXPECT_EQ(StartsWith(c.text, c.prefix, c.at), c.starts) << c.text << " @" << c.at;
+}
+
 TEST(Text, Utf8AndUtf16RoundTrip) {
     const std::string samples[] = {"", "plain", "R\xC3\xA4zud", "\xE2\x82\xAC", "\xF0\x9F\x98\x80 smile"};
     for (const auto& s : samples) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(s)), s);

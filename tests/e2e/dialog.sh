@@ -11,9 +11,14 @@ drive() { "$WINE" "$bin/wintest_dialog.exe" drive "$@" | tr -d '\r'; }
 
 work=$(mktemp -d)
 packed_key='HKCU\Software\Tolvenmark\dlgpacked.scr'
+desktop_key='HKCU\Control Panel\Desktop'
+# The prefix's own scaling, put back at the end: the scaling check below changes it.
+old_dpi=$("$WINE" reg query "$desktop_key" /v LogPixels 2>/dev/null | tr -d '\r' | awk '$1 == "LogPixels" { print $3 }')
+set_dpi() { "$WINE" reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
 cleanup() {
   stop_started
   "$WINE" reg delete "$packed_key" /f >/dev/null 2>&1
+  if [ -n "$old_dpi" ]; then set_dpi "$((old_dpi))"; else "$WINE" reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -109,6 +114,18 @@ check "the next start of the package reads the stored choices" 'stored_state_ok 
 drive interval 99 click Button1
 ends_within "$last" 15
 check "Cancel leaves the registry values" '[ "$(value ImageInterval)" = 0x19 ] && "$WINE" reg query "$packed_key" /v ImageInterval 2>/dev/null | grep -q 0x19'
+
+# --- the monitor's scaling: at 150 % and 200 % the dialog is laid out for its larger font (the
+# texts themselves are checked at every scaling by wintest_dialog); its client area grows with it.
+for dpi in 144 192; do
+  set_dpi "$dpi"
+  start "$saver" /c
+  client=$(drive client click Button1 | sed -n 's/^Client=//p')
+  ends_within "$last" 15
+  check "at $dpi dots per inch the dialog grows with its font ($client)" \
+    '[ -n "$client" ] && [ $(( ${client%x*} * 96 * 100 / dpi )) -ge $(( 503 * 95 )) ] && [ $(( ${client#*x} * 96 * 100 / dpi )) -ge $(( 350 * 95 )) ]'
+done
+if [ -n "$old_dpi" ]; then set_dpi "$((old_dpi))"; else "$WINE" reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1; fi
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -11,27 +11,21 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/gdi.h"
 #include "raster/bitmap24.h"
 
 namespace velmor::testing_gdi {
 
-using UniqueDc = win32::UniqueHandle<HDC, DeleteDC>;
-using UniqueBitmap = win32::UniqueHandle<HBITMAP, DeleteObject>;
-using UniqueRegion = win32::UniqueHandle<HRGN, DeleteObject>;
+using UniqueDc = win32::UniqueMemoryDc;
+using win32::UniqueBitmap;
+using win32::UniqueRegion;
 
 // A 24-bit top-down DIB section selected into its own memory DC: the same row layout as Bitmap24.
 // Ok() is false when GDI could not make it; the bits are then never touched.
 class Dib {
 public:
     Dib(int32_t width, int32_t height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = win32::Bitmap24Info(width, height);
         dc_.reset(CreateCompatibleDC(nullptr));
         void* bits = nullptr;
         bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -175,13 +175,21 @@ const char kAuthorSettings[] =
     "EffectSpeed2=2\r\nImageSize=2\r\nImageSequence=0\r\nBackgroundColor=8388608\r\nMouseMove=1\r\n"
     "[Music]\r\nsong.mp3=1\r\n";
 
+// The design's places are pixels of its font (dialog base units 6 x 13); the dialog puts them
+// where its own font's base units say, as a dialog template would.
+RECT InDialogUnits(const RECT& design, SIZE base) {
+    return RECT{MulDiv(design.left, base.cx, 6), MulDiv(design.top, base.cy, 13), MulDiv(design.right, base.cx, 6),
+                MulDiv(design.bottom, base.cy, 13)};
+}
+
 TEST_F(DialogWindowTest, ShowsTheSettingsWithControlsInPlace) {
     Open(kAuthorSettings);
     HWND h = form_->Handle();
+    const SIZE base = form_->BaseUnits();
     RECT client{};
     GetClientRect(h, &client);
-    EXPECT_EQ(client.right, 503);
-    EXPECT_EQ(client.bottom, 350);
+    EXPECT_EQ(client.right, MulDiv(503, base.cx, 6));
+    EXPECT_EQ(client.bottom, MulDiv(350, base.cy, 13));
     EXPECT_EQ(GetWindowLongPtrW(h, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
     EXPECT_EQ(GetFocus(), C(Form::kButton1)) << "Cancel is active at open";
 
@@ -200,16 +208,17 @@ TEST_F(DialogWindowTest, ShowsTheSettingsWithControlsInPlace) {
     };
     for (const Place& p : places) {
         RECT r = PlaceOf(C(p.id));
-        EXPECT_TRUE(EqualRect(&r, &p.rect)) << p.id << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+        const RECT expected = InDialogUnits(p.rect, base);
+        EXPECT_TRUE(EqualRect(&r, &expected)) << p.id << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
     }
     // The spin edit: edit and arrows together fill 65 x 20 at 140,47 of its group box.
     RECT edit = PlaceOf(C(Form::kIntervalEdit)), spin = PlaceOf(C(Form::kIntervalSpin));
-    EXPECT_EQ(edit.left, 344);
-    EXPECT_EQ(edit.top, 58);
-    EXPECT_EQ(spin.right - edit.left, 65);
+    EXPECT_EQ(edit.left, MulDiv(344, base.cx, 6));
+    EXPECT_EQ(edit.top, MulDiv(58, base.cy, 13));
+    EXPECT_EQ(spin.right, MulDiv(344 + 65, base.cx, 6));
     // The links end at 476.
-    EXPECT_EQ(PlaceOf(C(Form::kWebsiteLabel)).right, 476);
-    EXPECT_EQ(PlaceOf(C(Form::kAuthorLabel)).right, 476);
+    EXPECT_EQ(PlaceOf(C(Form::kWebsiteLabel)).right, MulDiv(476, base.cx, 6));
+    EXPECT_EQ(PlaceOf(C(Form::kAuthorLabel)).right, MulDiv(476, base.cx, 6));
 
     EXPECT_EQ(TextOf(C(Form::kTitleLabel)), "Autumn Lakes");
     EXPECT_EQ(TextOf(C(Form::kWebsiteLabel)), "www.example.com");
@@ -252,6 +261,114 @@ TEST_F(DialogWindowTest, TitledWithTheShowsNameWhenTheSettingsGiveOne) {
         Open(c.settings);
         EXPECT_EQ(TextOf(form_->Handle()), c.title) << c.settings;
         form_.reset();
+    }
+}
+
+// What a person sees of one control: its text, and whether all of it fits.
+struct TextFit {
+    std::string text;
+    LONG needed;  // pixels the text takes, with a box's check mark
+    LONG width;
+};
+
+// Static texts, buttons, check boxes, radio buttons and group box captions, measured in the font
+// the control shows them in.
+TextFit FitOf(HWND control) {
+    wchar_t cls[32] = {};
+    GetClassNameW(control, cls, 31);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    const std::wstring text = Wide(TextOf(control));
+    RECT r = PlaceOf(control);
+    TextFit fit{TextOf(control), 0, r.right - r.left};
+    if (text.empty()) return fit;
+    const bool isButton = lstrcmpiW(cls, WC_BUTTONW) == 0;
+    if (!isButton && lstrcmpiW(cls, WC_STATICW) != 0) return fit;
+    if (!isButton && (style & SS_TYPEMASK) == SS_OWNERDRAW) return fit;  // the links, fitted to their text
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT box{0, 0, 0, 0};
+    const UINT prefix = !isButton && (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_SINGLELINE | prefix);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    fit.needed = box.right;
+    const LONG kind = style & BS_TYPEMASK;
+    if (isButton && (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON || kind == BS_CHECKBOX))
+        fit.needed += metrics.tmHeight + 4;  // the mark is as tall as the text, and a gap
+    if (isButton && kind == BS_GROUPBOX) fit.needed += 2 * metrics.tmAveCharWidth;  // the frame's ends
+    return fit;
+}
+
+bool Visible(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+// Every text whole, every control inside its parent's client area (each page's, shown or not), and
+// no two siblings over each other, except a group box around its controls and what the design lays on purpose: the title and
+// links over the banner, the pages' panels over the page control.
+std::vector<std::string> LayoutFaults(const Form& form) {
+    std::vector<std::string> faults;
+    std::vector<HWND> parents{form.Handle()};
+    for (int panel : {Form::kPanel1, Form::kPanel2, Form::kPanel3}) parents.push_back(form.Control(panel));
+    const auto name = [](HWND h) { return std::to_string(GetDlgCtrlID(h)) + " \"" + TextOf(h) + "\""; };
+    const auto onPurpose = [](int a, int b) {
+        const auto either = [&](int x, std::initializer_list<int> ys) {
+            for (int y : ys)
+                if ((a == x && b == y) || (b == x && a == y)) return true;
+            return false;
+        };
+        return either(Form::kBannerImage, {Form::kTitleLabel, Form::kAuthorLabel, Form::kWebsiteLabel}) ||
+               either(Form::kPageControl1, {Form::kPanel1, Form::kPanel2, Form::kPanel3});
+    };
+    for (HWND parent : parents) {
+        RECT client{};
+        GetClientRect(parent, &client);
+        std::vector<HWND> children;
+        for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (Visible(c)) children.push_back(c);
+        for (size_t i = 0; i < children.size(); ++i) {
+            const RECT a = PlaceOf(children[i]);
+            if (!Inside(a, client)) faults.push_back(name(children[i]) + " reaches out of its parent");
+            const TextFit fit = FitOf(children[i]);
+            if (fit.needed > fit.width)
+                faults.push_back(name(children[i]) + " is cut: " + std::to_string(fit.needed) + " pixels in " +
+                                 std::to_string(fit.width));
+            for (size_t j = i + 1; j < children.size(); ++j) {
+                const RECT b = PlaceOf(children[j]);
+                RECT both{};
+                if (!IntersectRect(&both, &a, &b) || Inside(a, b) || Inside(b, a)) continue;
+                if (onPurpose(GetDlgCtrlID(children[i]), GetDlgCtrlID(children[j]))) continue;
+                faults.push_back(name(children[i]) + " overlaps " + name(children[j]));
+            }
+        }
+    }
+    return faults;
+}
+
+// Under Wine the design's "MS Sans Serif" is another, wider font, and the interval's label lost
+// its end ("Redraw interval (se"). The dialog is laid out in dialog units of the font it gets, at
+// the monitor's resolution: at 100 % to 200 %, as on a move to a monitor of another scaling, every
+// text is whole, nothing lies over another control and the window grows with its font.
+TEST_F(DialogWindowTest, EveryTextFitsAndNothingOverlapsAtEachScaling) {
+    Open(kAuthorSettings);
+    for (int dpi : {96, 120, 144, 192}) {
+        RECT window{};
+        GetWindowRect(form_->Handle(), &window);
+        SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&window));
+        Pump();
+        EXPECT_EQ(form_->Dpi(), dpi);
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(C(Form::kBtnOK), WM_GETFONT, 0, 0));
+        LOGFONTW logFont{};
+        ASSERT_TRUE(GetObjectW(font, sizeof logFont, &logFont));
+        EXPECT_EQ(-logFont.lfHeight, MulDiv(11, dpi, 96)) << "the dialog font: 11 pixels at 96 dots per inch";
+        RECT client{};
+        GetClientRect(form_->Handle(), &client);
+        EXPECT_EQ(client.right, MulDiv(503, form_->BaseUnits().cx, 6)) << dpi;
+        EXPECT_EQ(client.bottom, MulDiv(350, form_->BaseUnits().cy, 13)) << dpi;
+        for (const std::string& fault : LayoutFaults(*form_)) ADD_FAILURE() << dpi << " dpi: " << fault;
     }
 }
 
@@ -479,6 +596,7 @@ private:
 //   click NAME       BM_CLICK on a button (OK and Cancel too)
 //   interval N       types N into the interval edit; speed N likewise
 //   color INDEX      selects a colour of the colour box
+//   client           prints the dialog's client area as Client=WIDTHxHEIGHT
 namespace velmor::win32 {
 namespace {
 
@@ -554,6 +672,10 @@ int Drive(int argc, char** argv) {
         } else if ((action == "interval" || action == "speed") && i + 1 < argc) {
             HWND h = FindControl(dialog, action == "interval" ? Form::kIntervalEdit : Form::kSpeedEdit);
             SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(argv[++i]).c_str()));
+        } else if (action == "client") {
+            RECT client{};
+            GetClientRect(dialog, &client);
+            std::printf("Client=%ldx%ld\n", client.right, client.bottom);
         } else if (action == "color" && i + 1 < argc) {
             SendMessageW(FindControl(dialog, Form::kBackcolorCb), CB_SETCURSEL, std::atoi(argv[++i]), 0);
         } else {

@@ -4,6 +4,8 @@
 
 #include "display/transition_display.h"
 #include "display/win32/screen_host_win32.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/window_proc.h"
 
 namespace velmor {
 namespace {
@@ -13,32 +15,31 @@ class ParentWindow {
 public:
     ParentWindow() {
         WNDCLASSW wc{};
-        wc.lpfnWndProc = &ParentWindow::Proc;
+        wc.lpfnWndProc = &win32::BoundWindowProc<ParentWindow, &ParentWindow::Message>;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"VelmorScreenHostTest";
         RegisterClassW(&wc);
         hwnd = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
-                               wc.hInstance, nullptr);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+                               wc.hInstance, this);
     }
-    ~ParentWindow() { DestroyWindow(hwnd); }
+    ~ParentWindow() {
+        win32::UnbindWindow(hwnd);
+        DestroyWindow(hwnd);
+    }
 
     ColorRef PixelAt(int x, int y) const {
-        HDC dc = GetDC(hwnd);
-        COLORREF c = GetPixel(dc, x, y);
-        ReleaseDC(hwnd, dc);
-        return c;
+        const win32::WindowDc dc(hwnd);
+        return GetPixel(dc.get(), x, y);
     }
 
     HWND hwnd = nullptr;
     Win32ScreenHost* host = nullptr;
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* self = reinterpret_cast<ParentWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self != nullptr && self->host != nullptr) {
+    LRESULT Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (host != nullptr) {
             if (message == WM_PAINT) {
-                self->host->PaintParent();
+                host->PaintParent();
                 return 0;
             }
             if (message == WM_ERASEBKGND) return TransitionDisplay::HandleEraseBackground();

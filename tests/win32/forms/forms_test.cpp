@@ -84,8 +84,9 @@ TEST(Forms, SettingsDialogHasItsCaptionAndClientSize) {
     EXPECT_EQ(CaptionOf(form.Handle()), "Razud Adeda Setting");
     RECT client{};
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(client.right, 503);
-    EXPECT_EQ(client.bottom, 350);
+    // 503 x 350 in the pixels of the design font (dialog base units 6 x 13), in the dialog's own units.
+    EXPECT_EQ(client.right, MulDiv(503, form.BaseUnits().cx, 6));
+    EXPECT_EQ(client.bottom, MulDiv(350, form.BaseUnits().cy, 13));
     EXPECT_EQ(GetWindowLongPtrW(form.Handle(), GWL_STYLE) & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX | WS_THICKFRAME), 0);
 }
 

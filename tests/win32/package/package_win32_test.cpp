@@ -10,16 +10,12 @@
 #include "package/work_folder.h"
 #include "package/zip_archive.h"
 #include "platform/win32/package_startup.h"
+#include "platform/win32/unicode.h"
 
 namespace velmor {
 namespace {
 
-std::wstring W(const std::string& s) {
-    std::u16string w = Utf8ToUtf16(s);
-    return std::wstring(w.begin(), w.end());
-}
-
-DWORD Attributes(const std::string& path) { return GetFileAttributesW(W(path).c_str()); }
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(win32::Wide(path).c_str()); }
 
 // The real start-of-process step, pointed at a private temporary folder through TMP.
 class Win32PackageTest : public ::testing::Test {
@@ -27,10 +23,10 @@ protected:
     void SetUp() override {
         wchar_t base[MAX_PATH + 1];
         ASSERT_NE(GetTempPathW(MAX_PATH, base), 0u);
-        temp = Utf16ToUtf8(reinterpret_cast<const char16_t*>(base)) + "velmor-wintest-" +
+        temp = win32::Utf8(base) + "velmor-wintest-" +
                std::to_string(GetCurrentProcessId()) + "\\";
         CreateFolders(temp);
-        SetEnvironmentVariableW(L"TMP", W(temp).c_str());
+        SetEnvironmentVariableW(L"TMP", win32::Wide(temp).c_str());
         Startup() = StartupState{};
         PackageStartOfProcess();
         SetInstanceMutexOwner(true);

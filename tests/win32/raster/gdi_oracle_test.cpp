@@ -23,7 +23,7 @@ namespace velmor {
 namespace {
 
 using namespace testing_gdi;
-using UniqueBrush = win32::UniqueHandle<HBRUSH, DeleteObject>;
+using win32::UniqueBrush;
 
 
 std::string Describe(const std::vector<Rect>& rects) {
