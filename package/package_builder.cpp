@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
+
+#include <zlib.h>
 
 #include "core/ini_store.h"
 #include "core/text.h"
@@ -151,6 +155,42 @@ Status AppendFile(std::FILE* out, const std::string& source) {
     return Status();
 }
 
+// Formats whose bytes are compressed already: deflate gains under 1 % on a photo or a song and
+// costs most of a build's time (about 0.1 s per 4 MB photo), and the check would inflate it again.
+bool CompressedFormatSignature(const unsigned char* b, size_t n) {
+    auto at = [&](size_t offset, const char* text) {
+        const size_t len = std::char_traits<char>::length(text);
+        return n >= offset + len && std::memcmp(b + offset, text, len) == 0;
+    };
+    if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;  // JPEG
+    if (at(0, "\x89PNG\r\n\x1A\n") || at(0, "GIF87a") || at(0, "GIF89a")) return true;
+    if (at(0, "RIFF") && at(8, "WEBP")) return true;
+    // AVIF and HEIF: an ISO media file whose brand names a still picture or sequence.
+    if (at(4, "ftyp"))
+        for (const char* brand : {"avif", "avis", "heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"})
+            if (at(8, brand)) return true;
+    if (at(0, "ID3")) return true;  // MP3 with its tag in front
+    // MP3 without a tag: an MPEG audio frame header (11 sync bits, a known version and layer).
+    return n >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1 && ((b[1] >> 1) & 3) != 0;
+}
+
+// Whether an item goes into its ZIP block stored rather than deflated: its format is a compressed
+// one, or deflate shrinks its first 64 KB by less than one part in 25. The sample is the whole item
+// when it is smaller; an empty item is stored too.
+Result<bool> StoreItemAsItIs(const std::string& source) {
+    UniqueFile in = OpenFileUtf8(source, "rb");
+    if (!in) return Error("cannot open " + source);
+    std::vector<unsigned char> sample(kCopyChunkBytes);
+    const size_t got = std::fread(sample.data(), 1, sample.size(), in.get());
+    if (std::ferror(in.get())) return Error("cannot read " + source);
+    if (got == 0 || CompressedFormatSignature(sample.data(), got)) return true;
+    uLongf deflatedSize = compressBound(static_cast<uLong>(got));
+    std::vector<unsigned char> deflated(deflatedSize);
+    if (compress2(deflated.data(), &deflatedSize, sample.data(), static_cast<uLong>(got), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;  // deflating as before
+    return deflatedSize > got - got / 25;
+}
+
 uint64_t SizeOfFile(const std::string& path) {
     UniqueFile f = OpenFileUtf8(path, "rb");
     int64_t size = f ? FileSizeOf(f.get()) : -1;
@@ -182,8 +222,10 @@ Status WritePackage(const BuildOptions& o, IniStore& ini, const std::string& set
         if (o.store) {
             s = AppendFile(out.get(), item.source);
         } else {
+            Result<bool> storeAsItIs = StoreItemAsItIs(item.source);
+            if (!storeAsItIs) return Error(storeAsItIs.error());
             ZipWriter zip(out.get());
-            s = zip.ok() ? zip.AddFile(item.fileName, item.source, false) : Status(Error("cannot start a ZIP block"));
+            s = zip.ok() ? zip.AddFile(item.fileName, item.source, *storeAsItIs) : Status(Error("cannot start a ZIP block"));
             if (s) s = zip.Close();
         }
         if (!s) return s;

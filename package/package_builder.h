@@ -1,5 +1,6 @@
 // The authors' builder behind velmor-pack: writes a packaged screensaver (the runtime, every media
-// item the settings' lists name as a stored block with its "zippos"/"notzip" records, then the
+// item the settings' lists name as a stored block with its "zippos"/"notzip" records (a one-entry
+// ZIP, deflated unless the item's bytes are compressed already, or the raw bytes), then the
 // marker, the settings file name, "**" and a ZIP of the settings file and extra files), describes
 // one, and unpacks one. A build that fails leaves no output file: it is written under a temporary
 // name beside the output and renamed only when complete and checked.

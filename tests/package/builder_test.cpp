@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "package/media_lists.h"
 #include "package_fixture.h"
 #include "tests/support/cyrillic_code_page.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace velmor {
 namespace {
@@ -153,6 +156,68 @@ TEST_F(BuilderTest, StoreMarksItemsRawAndRebuildReplacesTheOutput) {
         ASSERT_EQ(d->items.size(), 1u);
         EXPECT_EQ(d->items[0].notzip, store);
         if (store) EXPECT_EQ(d->items[0].end - d->items[0].start, 7);
+    }
+}
+
+// Deflating a photo gains under 1 % and cost most of a build's time (and the check's, inflating it
+// again): items whose bytes are compressed already go into their ZIP block stored, decided by their
+// content, not their name; everything else is still deflated. Either way the package tool and the
+// runtime get the author's bytes back.
+TEST_F(BuilderTest, CompressedItemsAreStoredInTheirZipBlockAndOthersDeflated) {
+    std::mt19937 gen(7);
+    std::string noise(30000, '\0');
+    for (char& c : noise) c = static_cast<char>(gen());
+    JpegWriting w;
+    w.width = 64;
+    w.height = 48;
+    w.quality = 92;
+    const std::string photo = WriteJpeg(w, [&](int y, unsigned char* row) {
+        for (int x = 0; x < 3 * w.width; ++x) row[x] = static_cast<unsigned char>(x * 2 + y * 3 + gen() % 64);
+    });
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "A caption for picture " + std::to_string(i) + " of the show.\r\n";
+    const std::string png = "\x89PNG\r\n\x1A\n" + std::string(5000, 'p');
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool stored;
+    } cases[] = {
+        {"photo.jpg", photo, true},      // a real JPEG: its tables alone would deflate a little
+        {"notes.txt", text, false},      // text deflates well
+        {"caption.jpg", text, false},    // text under a picture's name: the bytes decide
+        {"image.png", png, true},        // a PNG's data is compressed, whatever its filler looks like here
+        {"song.mp3", "ID3" + noise, true},
+        {"noise.bin", noise, true},      // no known format, but deflate cannot shrink it
+        {"empty.txt", "", true},
+    };
+    std::string settings = "[Pictures]\n";
+    std::vector<std::pair<std::string, std::string>> media;
+    for (const auto& c : cases) {
+        settings += std::string(c.name) + "=1\n";
+        media.emplace_back(c.name, c.bytes);
+    }
+    Result<BuildReport> r = BuildWith(settings, media, false);
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r->items.size(), std::size(cases));
+    const std::string package = root + "program/saver.scr";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Result<std::vector<ZipEntryInfo>> entries = ListZip(package, {r->items[i].start, r->items[i].end});
+        ASSERT_TRUE(entries.ok()) << entries.error();
+        ASSERT_EQ(entries->size(), 1u) << cases[i].name;
+        EXPECT_EQ((*entries)[0].stored, cases[i].stored) << cases[i].name;
+        EXPECT_FALSE(r->items[i].notzip) << cases[i].name;  // a ZIP block either way
+    }
+
+    Result<UnzipReport> x = ExtractPackage(package, root + "unpacked");
+    ASSERT_TRUE(x.ok()) << x.error();
+    EXPECT_TRUE(x->skipped.empty());
+    Start("saver.scr");
+    ASSERT_TRUE(Startup().packageFound);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(root + "unpacked/" + c.name), c.bytes) << c.name;
+        std::string entry = c.name;
+        ASSERT_TRUE(ResolveEntry(entry)) << c.name;
+        EXPECT_EQ(Read(entry), c.bytes) << c.name;
     }
 }
 
