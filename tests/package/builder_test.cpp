@@ -155,7 +155,9 @@ TEST_F(BuilderTest, StoreMarksItemsRawAndRebuildReplacesTheOutput) {
         ASSERT_TRUE(d.ok()) << d.error();
         ASSERT_EQ(d->items.size(), 1u);
         EXPECT_EQ(d->items[0].notzip, store);
-        if (store) EXPECT_EQ(d->items[0].end - d->items[0].start, 7);
+        if (store) {
+            EXPECT_EQ(d->items[0].end - d->items[0].start, 7);
+        }
     }
 }
 
