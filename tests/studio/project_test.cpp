@@ -47,14 +47,6 @@ std::string ReadText(const std::string& path) {
     return s;
 }
 
-// Whether the INI store writes back the lines it does not edit (comments, blank lines).
-bool StoreKeepsComments() {
-    IniStore s;
-    const std::string text = "; note\r\n[Set]\r\nA=1\r\n";
-    s.LoadFromText(text);
-    return s.ToText() == text;
-}
-
 // A folder of pictures as an author brings it: name order differs from the order written, one
 // file no decoder reads, and a file that is no picture.
 class StudioFolder : public ::testing::Test {
@@ -294,7 +286,6 @@ TEST(StudioProject, OpenErrorsAndReadOnlyFiles) {
 // A settings file written by hand, with notes between the lines, keeps every line the Studio did
 // not change, in its place.
 TEST(StudioProject, HandWrittenFileKeepsItsComments) {
-    if (!StoreKeepsComments()) GTEST_SKIP() << "the INI store drops comment lines on write";
     TempFolder folder("studio-hand");
     const std::string hand =
         "; holiday show\r\n"
@@ -353,9 +344,7 @@ TEST(StudioSections, ReplacingASectionRewritesOnlyItsKeyLines) {
         ASSERT_TRUE(ReplaceSectionEntries(store, "pictures", cases[i].entries)) << i;
         EXPECT_EQ(SectionEntries(store, "Pictures"), cases[i].entries) << i;
         EXPECT_EQ(store.ReadString("Set", "ImageInterval", ""), "5") << i;
-        if (StoreKeepsComments() || i != 4) {
-            EXPECT_EQ(store.ToText(), cases[i].expected) << i;
-        }
+        EXPECT_EQ(store.ToText(), cases[i].expected) << i;
     }
     IniStore store;
     store.LoadFromText(text);
