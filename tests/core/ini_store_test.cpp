@@ -421,6 +421,13 @@ TEST(IniStore, RemovesAndReordersKeysKeepingEveryOtherLine) {
          true,
          ShowWithPictures("; the beach first\r\ncaf\xC3\xA9.jpg=0\r\na.jpg=1\r\n; the harbour at night\r\nb.jpg=1\r\n"),
          "a new order: the notes keep their places between the key lines"},
+        {kShow,
+         [](IniStore& s) {
+             return s.ReplaceSectionKeys("Pictures", {{"a.jpg", "0"}, {"b.jpg", "1"}, {"caf\xC3\xA9.jpg", "0"}}).ok();
+         },
+         true,
+         ShowWithPictures("; the beach first\r\na.jpg=0\r\nb.jpg=1\r\n; the harbour at night\r\ncaf\xC3\xA9.jpg=0\r\n"),
+         "the same order with one flag changed: that line alone"},
         {kShow, [](IniStore& s) { return s.ReplaceSectionKeys("Pictures", {{"a.jpg", "1"}, {"caf\xC3\xA9.jpg", "0"}}).ok(); },
          true, ShowWithPictures("; the beach first\r\na.jpg=1\r\ncaf\xC3\xA9.jpg=0\r\n; the harbour at night\r\n"),
          "one key fewer: the last key line goes"},
