@@ -1,6 +1,9 @@
 #include "core/ini_store.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <unordered_set>
 
 #include "core/file_io.h"
 #include "core/text.h"
@@ -237,13 +240,14 @@ void IniStore::EndLine(Line& line) const {
     if (line.asRead && EncodeText(line.end, encoding_, *codePage_, bytes)) line.raw += bytes;
 }
 
-void IniStore::AddKeyLine(Section& section, Line line) {
+void IniStore::AddKeyLines(Section& section, std::vector<Line> added) {
     std::vector<Line>& lines = blocks_[section.blocks.back()].lines;
     size_t at = 1;  // after the header
     for (size_t i = 1; i < lines.size(); ++i)
         if (!lines[i].key.empty() || !IsNoteOrBlank(lines[i].text)) at = i + 1;
     EndLine(lines[at - 1]);
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
 }
 
 void IniStore::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -283,7 +287,94 @@ void IniStore::WriteString(const std::string& section, const std::string& key, c
     line.key = key;
     line.value = value;
     line.end = lineEnd_;
-    AddKeyLine(sections_[s], std::move(line));
+    AddKeyLines(sections_[s], {std::move(line)});
+}
+
+bool IniStore::DeleteKey(const std::string& section, const std::string& key) {
+    const size_t s = FindSection(section);
+    if (s == kNoSection || key.empty()) return false;
+    bool removed = false;
+    for (size_t b : sections_[s].blocks) {
+        std::vector<Line>& lines = blocks_[b].lines;
+        const auto gone = std::remove_if(lines.begin(), lines.end(), [&](const Line& l) { return SameText(l.key, key); });
+        removed = removed || gone != lines.end();
+        lines.erase(gone, lines.end());
+    }
+    return removed;
+}
+
+bool IniStore::DeleteSection(const std::string& section) {
+    const size_t s = FindSection(section);
+    if (s == kNoSection) return false;
+    const std::vector<size_t> gone = sections_[s].blocks;
+    // From the last block, so the indexes of the earlier ones hold. A section's block is never the
+    // first block (that one holds the lines before any header), so there is always one above.
+    for (auto b = gone.rbegin(); b != gone.rend(); ++b) {
+        std::vector<Line>& above = blocks_[*b - 1].lines;
+        std::vector<Line>& lines = blocks_[*b].lines;
+        // A comment or a stray line reads the same under any header, so it can join the block above
+        // and the file reads as before around it.
+        for (size_t i = 1; i < lines.size(); ++i)
+            if (lines[i].key.empty() && !TrimBlanks(lines[i].text).empty()) above.push_back(std::move(lines[i]));
+        blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(*b));
+    }
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(s));
+    for (Section& section : sections_) section.blocks.clear();
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        size_t& owner = blocks_[b].section;
+        if (owner == kNoSection) continue;
+        if (owner > s) --owner;
+        sections_[owner].blocks.push_back(b);
+    }
+    return true;
+}
+
+Status IniStore::ReplaceSectionKeys(const std::string& section, const std::vector<KeyValue>& keys) {
+    std::unordered_set<std::string> seen;
+    for (const KeyValue& k : keys) {
+        if (Status ok = CheckIniKey(k.key); !ok) return ok;
+        if (Status ok = CheckIniValue(k.value); !ok) return ok;
+        // A second line of the same key would never be read: the first one counts.
+        if (!seen.insert(UpperText(k.key)).second) return Error("\"" + k.key + "\" is named twice");
+    }
+    const size_t s = FindSection(section);
+    if (s == kNoSection) {
+        for (const KeyValue& k : keys) WriteString(section, k.key, k.value);
+        return {};
+    }
+    size_t next = 0;
+    for (size_t b : sections_[s].blocks) {
+        std::vector<Line>& lines = blocks_[b].lines;
+        std::vector<Line> kept;
+        kept.reserve(lines.size());
+        for (Line& l : lines) {
+            if (l.key.empty()) {
+                kept.push_back(std::move(l));
+                continue;
+            }
+            if (next == keys.size()) continue;  // a key line more than there are keys
+            const KeyValue& k = keys[next++];
+            if (l.key != k.key || l.value != k.value) {
+                l.key = k.key;
+                l.value = k.value;
+                l.asRead = false;
+            }
+            kept.push_back(std::move(l));
+        }
+        lines = std::move(kept);
+    }
+    if (next < keys.size()) {
+        std::vector<Line> added;
+        for (; next < keys.size(); ++next) {
+            Line line;
+            line.key = keys[next].key;
+            line.value = keys[next].value;
+            line.end = lineEnd_;
+            added.push_back(std::move(line));
+        }
+        AddKeyLines(sections_[s], std::move(added));
+    }
+    return {};
 }
 
 void IniStore::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
@@ -321,6 +412,21 @@ std::string IniStore::ToText() const {
 }
 
 bool IniStore::Save(const std::string& path) const { return WriteWholeFile(path, ToText()); }
+
+Status CheckIniKey(const std::string& key) {
+    if (key.empty()) return Error("an empty name cannot be a key");
+    if (key.find_first_of("=\r\n") != std::string::npos) return Error("\"" + key + "\" holds \"=\" or a line break");
+    // A line starting with ";" is a comment, and one whose first non-blank is "[" may read as a header.
+    const std::string trimmed = TrimBlanks(key);
+    if (key[0] == ';' || (!trimmed.empty() && trimmed[0] == '['))
+        return Error("\"" + key + "\" would read as a comment or a section");
+    return {};
+}
+
+Status CheckIniValue(const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos) return Error("a value cannot hold a line break");
+    return {};
+}
 
 IniStore& SettingsFile() {
     static IniStore store;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/code_page.h"
+#include "core/result.h"
 
 namespace velmor {
 
@@ -50,6 +51,33 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int32_t value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
+
+    // Removing and reordering keep every line they do not name byte for byte, in every encoding,
+    // and find sections and keys as the readers do (without regard to case, a repeated section
+    // joined to the first).
+    // Removes every line of the key in the section, the duplicates after the first too, so the key
+    // reads as missing afterwards; false when it was not there.
+    bool DeleteKey(const std::string& section, const std::string& key);
+    // Removes the section's header lines, key lines and blank lines; comments and lines the store
+    // does not understand are the author's and stay, joining whatever stands above them. False when
+    // the section was not there.
+    bool DeleteSection(const std::string& section);
+    // Makes the section hold exactly these keys, in this order (a picture list sorted anew, or one
+    // entry shorter). The section's key lines are the places the keys go into, in file order;
+    // comments, blank lines and stray lines between them stay where they are, so a note keeps its
+    // place in the section (the third line stays the third line) rather than following a key. A
+    // key that lands on its own line with its value unchanged keeps the line's bytes; surplus key
+    // lines (and a key's duplicates) go; extra keys follow the section's last key line, as
+    // WriteString adds them. A missing section is added when there are keys to hold. An entry that
+    // could not be read back as written (see CheckIniKey, CheckIniValue) or a key named twice is an
+    // Error, and the store is unchanged.
+    struct KeyValue {
+        std::string key;
+        std::string value;
+        friend bool operator==(const KeyValue& a, const KeyValue& b) { return a.key == b.key && a.value == b.value; }
+        friend bool operator!=(const KeyValue& a, const KeyValue& b) { return !(a == b); }
+    };
+    Status ReplaceSectionKeys(const std::string& section, const std::vector<KeyValue>& keys);
 
     // The file's bytes as Save writes them: the lines as read, with the written keys changed or
     // added, in the encoding the file was read in (a new store writes UTF-8 without a byte-order
@@ -84,10 +112,10 @@ private:
     static constexpr size_t kNoSection = static_cast<size_t>(-1);
 
     size_t FindSection(const std::string& name) const;  // kNoSection when missing
-    // The line of a new key in a section: after the last line of its last block that is neither
-    // blank nor a comment, so it stays with the section's keys and before the blank lines and notes
+    // The lines of new keys in a section: after the last line of its last block that is neither
+    // blank nor a comment, so they stay with the section's keys and before the blank lines and notes
     // that lead to the next section.
-    void AddKeyLine(Section& section, Line line);
+    void AddKeyLines(Section& section, std::vector<Line> lines);
     // Gives the line a line end, as it needs when a line comes after the file's last one.
     void EndLine(Line& line) const;
     // The file's bytes in the encoding given; false when an ANSI code page lacks a written character.
@@ -105,6 +133,11 @@ private:
 
 // The process's one settings file object (user-interface thread only).
 IniStore& SettingsFile();
+
+// Whether a key can be written as one line that reads back as that key; the reason when not.
+Status CheckIniKey(const std::string& key);
+// Whether a value can be written on its key's line; the reason when not.
+Status CheckIniValue(const std::string& value);
 
 // Converts text as the settings file does: decimal, "$"/"0x" hexadecimal; false when not a number.
 bool ParseIniInteger(const std::string& text, int32_t& value);

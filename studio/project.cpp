@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/code_page.h"
 #include "core/file_io.h"
 #include "core/text.h"
 #include "package/media_lists.h"
@@ -125,8 +126,10 @@ Result<Project> Project::Open(const std::string& settingsPath, const std::string
     p.store_.LoadFromText(bytes);
     // Saving must give back every byte the author did not change; where the store cannot, the file
     // is only shown.
-    if (bytes.find('\0') != std::string::npos)
-        p.readOnlyReason_ = "the settings file holds bytes that are no text (a UTF-16 or binary file?)";
+    const TextEncoding encoding = DetectTextLayout(bytes).encoding;
+    const bool utf16 = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+    if (!utf16 && bytes.find('\0') != std::string::npos)
+        p.readOnlyReason_ = "the settings file holds bytes that are no text (a binary file?)";
     else if (size_t line = FirstRewrittenLine(bytes, p.store_))
         p.readOnlyReason_ = "saving would rewrite line " + std::to_string(line) +
                             " of the settings file, which the Studio did not change";
@@ -141,7 +144,7 @@ Result<Project> Project::NewFromFolder(const std::string& folder, const std::str
     if (PathIsFile(p.settingsPath_)) return Error(p.settingsPath_ + " exists already: open it instead");
     std::vector<std::string> names;
     for (const std::string& name : ListFiles(folder))
-        if (KnowsPictureExtension(ExtractFileExt(name)) && CheckWritableKey(name)) names.push_back(name);
+        if (KnowsPictureExtension(ExtractFileExt(name)) && CheckIniKey(name)) names.push_back(name);
     std::sort(names.begin(), names.end(), NameBefore);
     for (const std::string& name : names) p.store_.WriteString("Pictures", name, "1");
     if (names.empty()) p.store_.WriteString("Set", "ImageInterval", std::to_string(FindKey("Set", "ImageInterval")->intDefault));
@@ -210,7 +213,7 @@ Result<AddReport> Project::Add(MediaList list, const std::vector<std::string>& e
                             std::any_of(added.begin(), added.end(), [&](const ListEntry& e) { return SameText(e.entry, entry); });
         if (listed) {
             report.alreadyListed.push_back(entry);
-        } else if (Status ok = CheckWritableKey(entry); !ok) {
+        } else if (Status ok = CheckIniKey(entry); !ok) {
             report.refused.push_back(entry + ": " + ok.error());
         } else {
             added.push_back({entry, "1"});
@@ -354,7 +357,7 @@ Status Project::SetPictureKey(const char* name, const char* section, const std::
                               const std::optional<std::string>& value) {
     if (Status w = Writable(); !w) return w;
     if (value)
-        if (Status s = CheckWritableValue(*value); !s) return s;
+        if (Status s = CheckIniValue(*value); !s) return s;
     const std::vector<ListEntry> entries = Entries(MediaList::Pictures);
     const std::vector<size_t> chosen = Selection(pictures, entries.size());
     if (chosen.empty()) return Error("no picture chosen");
@@ -362,7 +365,7 @@ Status Project::SetPictureKey(const char* name, const char* section, const std::
     std::vector<IniEntry> after = before;
     for (size_t i : chosen) {
         const std::string key = section == kCaptions ? CaptionKey(entries[i].entry) : PictureSettingsKey(entries[i].entry);
-        if (Status s = CheckWritableKey(key); !s) return s;
+        if (Status s = CheckIniKey(key); !s) return s;
         auto at = std::find_if(after.begin(), after.end(), [&](const IniEntry& e) { return SameText(e.key, key); });
         if (!value) {
             if (at != after.end()) after.erase(at);
@@ -407,7 +410,7 @@ Status Project::SetSetting(const std::string& section, const std::string& key, c
     if (Status w = Writable(); !w) return w;
     const SettingKey* k = FindKey(section, key);
     if (!k) return Error("the runtime reads no key [" + section + "] " + key);
-    if (Status s = CheckWritableValue(value); !s) return s;
+    if (Status s = CheckIniValue(value); !s) return s;
     const std::string name = std::string("[") + k->section + "] " + k->key;
     std::string written = value;
     switch (k->type) {

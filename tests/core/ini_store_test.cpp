@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/code_page.h"
 #include "core/file_io.h"
 #include "core/ini_store.h"
+#include "core/text.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
@@ -326,6 +329,194 @@ TEST(IniStore, ACharacterTheCodePageLacksIsKeptByWritingUtf8) {
     IniStore back;
     back.LoadFromText(saved);
     EXPECT_EQ(back.ReadString("Set", "ScrName", ""), "Caf\xC3\xA9");
+}
+
+// The file of an author's show with notes in it, in UTF-8; SectionEditCase rows are written in UTF-8 and
+// each is tried in every encoding a settings file comes in.
+const std::string kShow =
+    "; Caf\xC3\xA9 show\r\n"
+    "[Set]\r\n"
+    "ImageInterval = 5 ; seconds\r\n"
+    "EffectSpeed2=3\r\n"
+    "\r\n"
+    "[Pictures]\r\n"
+    "; the beach first\r\n"
+    "a.jpg=1\r\n"
+    "b.jpg=1\r\n"
+    "; the harbour at night\r\n"
+    "caf\xC3\xA9.jpg=0\r\n"
+    "\r\n"
+    "[Music]\r\n"
+    "song.mp3=1\r\n";
+
+// kShow with its [Pictures] key lines replaced by these lines.
+std::string ShowWithPictures(const std::string& keyLines) {
+    const size_t from = kShow.find("; the beach"), to = kShow.find("\r\n[Music]");
+    return kShow.substr(0, from) + keyLines + kShow.substr(to);
+}
+
+struct SectionEditCase {
+    std::string before;  // UTF-8
+    std::function<bool(IniStore&)> edit;  // what the edit returns: whether it found something to do
+    bool found;
+    std::string after;   // UTF-8
+    const char* story;
+};
+
+enum class FileEncoding { Utf8, Utf8Marked, Ansi, Utf16Le, Utf16Be };
+
+// The UTF-8 text as a file of the encoding (Windows-1252 for ANSI, a mark before UTF-16).
+std::string AsFile(const std::string& text, FileEncoding encoding) {
+    std::string bytes;
+    switch (encoding) {
+    case FileEncoding::Utf8: return text;
+    case FileEncoding::Utf8Marked: return "\xEF\xBB\xBF" + text;
+    case FileEncoding::Ansi: EXPECT_TRUE(EncodeText(text, TextEncoding::Ansi, Windows1252CodePage(), bytes)); return bytes;
+    case FileEncoding::Utf16Le: return Utf16Bytes(u"\uFEFF" + Utf8ToUtf16(text));
+    case FileEncoding::Utf16Be: return Utf16Bytes(u"\uFEFF" + Utf8ToUtf16(text), true);
+    }
+    return text;
+}
+
+// Removing and reordering change the lines they name and nothing else: the author's notes, blank
+// lines and other sections go back to disk as they were, in the file's own encoding.
+TEST(IniStore, RemovesAndReordersKeysKeepingEveryOtherLine) {
+    const SectionEditCase cases[] = {
+        {kShow, [](IniStore& s) { return s.DeleteKey("pictures", "B.JPG"); }, true,
+         ShowWithPictures("; the beach first\r\na.jpg=1\r\n; the harbour at night\r\ncaf\xC3\xA9.jpg=0\r\n"),
+         "a key goes, found without regard to case"},
+        {kShow, [](IniStore& s) { return s.DeleteKey("Pictures", "CAF\xC3\x89.jpg"); }, true,
+         ShowWithPictures("; the beach first\r\na.jpg=1\r\nb.jpg=1\r\n; the harbour at night\r\n"),
+         "... of any letter, and the note above it stays"},
+        {kShow, [](IniStore& s) { return s.DeleteKey("Pictures", "none.jpg"); }, false, kShow, "a missing key"},
+        {kShow, [](IniStore& s) { return s.DeleteKey("Video", "a.jpg"); }, false, kShow, "a missing section"},
+        {kShow, [](IniStore& s) { return s.DeleteKey("Set", "ImageInterval"); }, false, kShow,
+         "\"ImageInterval \" is another key"},
+        {"[Set]\nA=1\nB=2\na=3\n", [](IniStore& s) { return s.DeleteKey("Set", "A"); }, true, "[Set]\nB=2\n",
+         "a key written twice goes whole, or the second line would read as the key"},
+        {"[P]\na=1\nb=1", [](IniStore& s) { return s.DeleteKey("P", "b"); }, true, "[P]\na=1\n",
+         "the last line, without a line end"},
+        {kShow, [](IniStore& s) { return s.DeleteSection("PICTURES"); }, true,
+         "; Caf\xC3\xA9 show\r\n[Set]\r\nImageInterval = 5 ; seconds\r\nEffectSpeed2=3\r\n\r\n"
+         "; the beach first\r\n; the harbour at night\r\n[Music]\r\nsong.mp3=1\r\n",
+         "a section goes with its blank lines; its notes stay"},
+        {kShow,
+         [](IniStore& s) {
+             // The sections after the removed one are still found, for reading and writing.
+             return s.DeleteSection("Set") && s.ReadString("music", "song.mp3", "") == "1" &&
+                    (s.WriteString("Music", "b.mp3", "0"), s.WriteString("Pictures", "a.jpg", "0"), true);
+         },
+         true,
+         "; Caf\xC3\xA9 show\r\n[Pictures]\r\n; the beach first\r\na.jpg=0\r\nb.jpg=1\r\n; the harbour at night\r\n"
+         "caf\xC3\xA9.jpg=0\r\n\r\n[Music]\r\nsong.mp3=1\r\nb.mp3=0\r\n",
+         "the first section goes; the later ones stay in reach"},
+        {kShow, [](IniStore& s) { return s.DeleteSection("Video"); }, false, kShow, "a missing section"},
+        {"[Set] ; main\nA=1\n[Other]\nX=1\n[SET]\n; about b\nB=2\n",
+         [](IniStore& s) { return s.DeleteSection("set") && !s.SectionExists("Set") && s.Sections().size() == 1; },
+         true, "[Other]\nX=1\n; about b\n", "a section written twice goes twice; a header's comment goes with it"},
+        {kShow,
+         [](IniStore& s) {
+             return s.ReplaceSectionKeys("pictures", {{"caf\xC3\xA9.jpg", "0"}, {"a.jpg", "1"}, {"b.jpg", "1"}}).ok();
+         },
+         true,
+         ShowWithPictures("; the beach first\r\ncaf\xC3\xA9.jpg=0\r\na.jpg=1\r\n; the harbour at night\r\nb.jpg=1\r\n"),
+         "a new order: the notes keep their places between the key lines"},
+        {kShow,
+         [](IniStore& s) {
+             return s.ReplaceSectionKeys("Pictures", {{"a.jpg", "0"}, {"b.jpg", "1"}, {"caf\xC3\xA9.jpg", "0"}}).ok();
+         },
+         true,
+         ShowWithPictures("; the beach first\r\na.jpg=0\r\nb.jpg=1\r\n; the harbour at night\r\ncaf\xC3\xA9.jpg=0\r\n"),
+         "the same order with one flag changed: that line alone"},
+        {kShow, [](IniStore& s) { return s.ReplaceSectionKeys("Pictures", {{"a.jpg", "1"}, {"caf\xC3\xA9.jpg", "0"}}).ok(); },
+         true, ShowWithPictures("; the beach first\r\na.jpg=1\r\ncaf\xC3\xA9.jpg=0\r\n; the harbour at night\r\n"),
+         "one key fewer: the last key line goes"},
+        {kShow,
+         [](IniStore& s) {
+             return s.ReplaceSectionKeys("Pictures",
+                                         {{"d.jpg", "1"}, {"a.jpg", "1"}, {"b.jpg", "0"}, {"caf\xC3\xA9.jpg", "0"}})
+                 .ok();
+         },
+         true,
+         ShowWithPictures(
+             "; the beach first\r\nd.jpg=1\r\na.jpg=1\r\n; the harbour at night\r\nb.jpg=0\r\ncaf\xC3\xA9.jpg=0\r\n"),
+         "more keys than lines: the extra ones follow the last key line"},
+        {kShow, [](IniStore& s) { return s.ReplaceSectionKeys("Pictures", {}).ok() && s.SectionExists("Pictures"); },
+         true, ShowWithPictures("; the beach first\r\n; the harbour at night\r\n"), "no keys: the header and notes stay"},
+        {kShow, [](IniStore& s) { return s.ReplaceSectionKeys("Video", {{"v.avi", "1"}}).ok(); }, true,
+         kShow + "[Video]\r\nv.avi=1\r\n\r\n", "a missing section is added"},
+        {kShow, [](IniStore& s) { return s.ReplaceSectionKeys("Video", {}).ok() && !s.SectionExists("Video"); }, true,
+         kShow, "... but not for no keys"},
+        {"[P]\na=1\nb=1\nA=dup\n", [](IniStore& s) { return s.ReplaceSectionKeys("P", {{"b", "1"}, {"a", "1"}}).ok(); },
+         true, "[P]\nb=1\na=1\n", "a key's second line goes"},
+        {"[P]\na=1\n[Q]\nq=1\n[p]\nb=1\n",
+         [](IniStore& s) { return s.ReplaceSectionKeys("P", {{"b", "1"}, {"a", "1"}}).ok(); }, true,
+         "[P]\nb=1\n[Q]\nq=1\n[p]\na=1\n", "a section written twice: its key lines in file order"},
+        {"[P]\ra=1\rb=1\r", [](IniStore& s) { return s.ReplaceSectionKeys("P", {{"b", "1"}, {"a", "1"}}).ok(); }, true,
+         "[P]\rb=1\ra=1\r", "lone CR line ends"},
+        {"[P]\na=1\nb=1", [](IniStore& s) { return s.ReplaceSectionKeys("P", {{"b", "1"}, {"a", "1"}, {"c", "1"}}).ok(); },
+         true, "[P]\nb=1\na=1\nc=1\n", "a last line without a line end gets one before a key added after it"},
+        {"[P]\nA.jpg=1\n", [](IniStore& s) { return s.ReplaceSectionKeys("P", {{"a.jpg", "1"}}).ok(); }, true,
+         "[P]\na.jpg=1\n", "a key is spelled as the writer spells it"},
+    };
+    const struct {
+        FileEncoding encoding;
+        const char* name;
+    } encodings[] = {
+        {FileEncoding::Utf8, "UTF-8"},       {FileEncoding::Utf8Marked, "UTF-8 with a mark"},
+        {FileEncoding::Ansi, "Windows-1252"}, {FileEncoding::Utf16Le, "UTF-16 little-endian"},
+        {FileEncoding::Utf16Be, "UTF-16 big-endian"},
+    };
+    for (const auto& e : encodings) {
+        for (const SectionEditCase& c : cases) {
+            IniStore ini;
+            ini.LoadFromText(AsFile(c.before, e.encoding));
+            EXPECT_EQ(c.edit(ini), c.found) << e.name << ": " << c.story;
+            EXPECT_EQ(ini.ToText(), AsFile(c.after, e.encoding)) << e.name << ": " << c.story;
+            IniStore back;
+            back.LoadFromText(ini.ToText());
+            EXPECT_EQ(back.ToText(), ini.ToText()) << e.name << ": " << c.story << ": reads back as saved";
+        }
+    }
+}
+
+// A line the edit does not rewrite keeps its bytes even where they are damaged: an unpaired
+// surrogate stays unpaired instead of turning into the U+FFFD it reads as.
+TEST(IniStore, RemovingAndReorderingLeaveDamagedLinesAsRead) {
+    const std::u16string damaged = u"\uFEFF[P]\r\na=x\xD83D!\r\nb=1\r\n; \xDC00 note\r\nc=1\r\n";
+    IniStore ini;
+    ini.LoadFromText(Utf16Bytes(damaged));
+    const std::string a = ini.ReadString("P", "a", "");
+    ASSERT_TRUE(ini.ReplaceSectionKeys("P", {{"a", a}, {"c", "1"}}));
+    EXPECT_EQ(ini.ToText(), Utf16Bytes(u"\uFEFF[P]\r\na=x\xD83D!\r\nc=1\r\n; \xDC00 note\r\n"));
+    ASSERT_TRUE(ini.DeleteKey("P", "c"));
+    EXPECT_EQ(ini.ToText(), Utf16Bytes(u"\uFEFF[P]\r\na=x\xD83D!\r\n; \xDC00 note\r\n"));
+}
+
+// Entries that would not read back as written are refused before anything changes.
+TEST(IniStore, ReorderingRefusesKeysThatWouldNotReadBack) {
+    using KV = IniStore::KeyValue;
+    const struct {
+        std::vector<KV> keys;
+        const char* story;
+    } cases[] = {
+        {{{"a", "1"}, {"", "1"}}, "an empty name"},
+        {{{"x=y", "1"}}, "\"=\" in a name: the key would be \"x\""},
+        {{{";a", "1"}}, "a comment"},
+        {{{" [a", "b]"}}, "a header: \" [a=b]\""},
+        {{{"a\nb", "1"}}, "a line break in a name"},
+        {{{"a", "1\r\n[Set]"}}, "a line break in a value"},
+        {{{"a", "1"}, {"b", "1"}, {"A", "2"}}, "one key twice: the second would never be read"},
+    };
+    const std::string text = "[P]\na=1\nb=1\n";
+    for (const auto& c : cases) {
+        IniStore ini;
+        ini.LoadFromText(text);
+        const Status s = ini.ReplaceSectionKeys("P", c.keys);
+        EXPECT_FALSE(s.ok()) << c.story;
+        EXPECT_FALSE(s.error().empty()) << c.story;
+        EXPECT_EQ(ini.ToText(), text) << c.story;
+    }
 }
 
 TEST(IniStore, SavedTextReadsBackTheSame) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/code_page.h"
 #include "core/file_io.h"
+#include "core/text.h"
 #include "core/ini_store.h"
 #include "tests/support/jpeg_writer.h"
 #include "picture/codecs.h"
@@ -45,14 +47,6 @@ std::string ReadText(const std::string& path) {
     std::string s;
     ReadWholeFile(path, s);
     return s;
-}
-
-// Whether the INI store writes back the lines it does not edit (comments, blank lines).
-bool StoreKeepsComments() {
-    IniStore s;
-    const std::string text = "; note\r\n[Set]\r\nA=1\r\n";
-    s.LoadFromText(text);
-    return s.ToText() == text;
 }
 
 // A folder of pictures as an author brings it: name order differs from the order written, one
@@ -294,7 +288,6 @@ TEST(StudioProject, OpenErrorsAndReadOnlyFiles) {
 // A settings file written by hand, with notes between the lines, keeps every line the Studio did
 // not change, in its place.
 TEST(StudioProject, HandWrittenFileKeepsItsComments) {
-    if (!StoreKeepsComments()) GTEST_SKIP() << "the INI store drops comment lines on write";
     TempFolder folder("studio-hand");
     const std::string hand =
         "; holiday show\r\n"
@@ -328,6 +321,87 @@ TEST(StudioProject, HandWrittenFileKeepsItsComments) {
               "EffectSpeed2=1\r\n");
 }
 
+// The UTF-8 text as a settings file of another encoding: Windows-1252, or UTF-16 with its mark.
+std::string InEncoding(const std::string& text, TextEncoding encoding) {
+    std::string bytes;
+    if (encoding == TextEncoding::Ansi) {
+        EXPECT_TRUE(EncodeText(text, encoding, Windows1252CodePage(), bytes));
+        return bytes;
+    }
+    if (encoding == TextEncoding::Utf8) return text;
+    for (char16_t u : u"\uFEFF" + Utf8ToUtf16(text)) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        bytes += encoding == TextEncoding::Utf16Be ? high : low;
+        bytes += encoding == TextEncoding::Utf16Be ? low : high;
+    }
+    return bytes;
+}
+
+// Files from other tools come in the ANSI code page or in UTF-16: reordering and removing pictures
+// edits them in their own encoding, and undo gives back the bytes the author had.
+TEST(StudioProject, ReordersAndRemovesInTheFilesOwnEncoding) {
+    const std::string hand =
+        "; Caf\xC3\xA9 show\r\n"
+        "[Pictures]\r\n"
+        "a.png=1\r\n"
+        "caf\xC3\xA9.png=1\r\n"
+        "; the harbour at night\r\n"
+        "c.png=1\r\n"
+        "\r\n"
+        "[captions]\r\n"
+        "caf\xC3\xA9.png=Caf\xC3\xA9 at noon\r\n"
+        "\r\n";
+    const std::string saved =
+        "; Caf\xC3\xA9 show\r\n"
+        "[Pictures]\r\n"
+        "c.png=1\r\n"
+        "a.png=1\r\n"
+        "; the harbour at night\r\n"
+        "\r\n"
+        "[captions]\r\n"
+        "\r\n";
+    const std::string undone =
+        "; Caf\xC3\xA9 show\r\n"
+        "[Pictures]\r\n"
+        "a.png=1\r\n"
+        "caf\xC3\xA9.png=1\r\n"
+        "c.png=1\r\n"
+        "; the harbour at night\r\n"
+        "\r\n"
+        "[captions]\r\n"
+        "caf\xC3\xA9.png=Caf\xC3\xA9 at noon\r\n"
+        "\r\n";
+    const struct {
+        TextEncoding encoding;
+        const char* name;
+    } cases[] = {
+        {TextEncoding::Utf8, "UTF-8"},
+        {TextEncoding::Ansi, "Windows-1252"},
+        {TextEncoding::Utf16Le, "UTF-16 little-endian"},
+        {TextEncoding::Utf16Be, "UTF-16 big-endian"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder("studio-encoding");
+        WriteWholeFile(folder.file("saver.ini"), InEncoding(hand, c.encoding));
+        Result<Project> p = Project::Open(folder.file("saver.ini"));
+        ASSERT_TRUE(p.ok()) << c.name << ": " << p.error();
+        ASSERT_FALSE(p->ReadOnly()) << c.name << ": " << p->ReadOnlyReason();
+        ASSERT_EQ(Names(*p), (std::vector<std::string>{"a.png", "caf\xC3\xA9.png", "c.png"})) << c.name;
+        ASSERT_TRUE(p->MoveTo(MediaList::Pictures, {2}, 0)) << c.name;
+        const Status removed = p->Remove(MediaList::Pictures, {2});  // café.png and its caption
+        ASSERT_TRUE(removed) << c.name << ": " << removed.error();
+        ASSERT_TRUE(p->Save()) << c.name;
+        EXPECT_EQ(ReadText(folder.file("saver.ini")), InEncoding(saved, c.encoding)) << c.name;
+        ASSERT_TRUE(p->Undo()) << c.name;
+        ASSERT_TRUE(p->Undo()) << c.name;
+        EXPECT_EQ(p->PictureSettingsOf(1).caption, std::optional<std::string>("Caf\xC3\xA9 at noon")) << c.name;
+        ASSERT_TRUE(p->Save()) << c.name;
+        // The keys come back in their order; a key put back follows the list's last key line, so the
+        // note that stood above the last picture now stands below it.
+        EXPECT_EQ(ReadText(folder.file("saver.ini")), InEncoding(undone, c.encoding)) << c.name << ": after undo";
+    }
+}
+
 TEST(StudioSections, ReplacingASectionRewritesOnlyItsKeyLines) {
     const std::string text = "[Pictures]\r\na.png=1\r\nb.png=1\r\nc.png=0\r\n\r\n[Set]\r\nImageInterval=5\r\n\r\n";
     const struct {
@@ -353,9 +427,7 @@ TEST(StudioSections, ReplacingASectionRewritesOnlyItsKeyLines) {
         ASSERT_TRUE(ReplaceSectionEntries(store, "pictures", cases[i].entries)) << i;
         EXPECT_EQ(SectionEntries(store, "Pictures"), cases[i].entries) << i;
         EXPECT_EQ(store.ReadString("Set", "ImageInterval", ""), "5") << i;
-        if (StoreKeepsComments() || i != 4) {
-            EXPECT_EQ(store.ToText(), cases[i].expected) << i;
-        }
+        EXPECT_EQ(store.ToText(), cases[i].expected) << i;
     }
     IniStore store;
     store.LoadFromText(text);
