@@ -1,5 +1,7 @@
 #include "show/monitor_layout.h"
 
+#include <algorithm>
+
 namespace velmor {
 
 Rect VirtualScreen(const std::vector<Rect>& monitors) {
