@@ -1,11 +1,25 @@
 #include "show/monitor_layout.h"
 
+#include <algorithm>
+
 namespace velmor {
 
-int32_t TotalMonitorWidth(const std::vector<Rect>& monitors) {
-    int64_t total = 0;
-    for (const Rect& m : monitors) total += m.Width();
-    return static_cast<int32_t>(total);
+Rect VirtualScreen(const std::vector<Rect>& monitors) {
+    Rect bounds;
+    bool any = false;
+    for (const Rect& m : monitors) {
+        if (m.Empty()) continue;
+        if (!any) {
+            bounds = m;
+            any = true;
+            continue;
+        }
+        bounds.left = std::min(bounds.left, m.left);
+        bounds.top = std::min(bounds.top, m.top);
+        bounds.right = std::max(bounds.right, m.right);
+        bounds.bottom = std::max(bounds.bottom, m.bottom);
+    }
+    return bounds;
 }
 
 TFullscreenPlacement PlanFullscreen(const std::vector<Rect>& monitors, bool imageSameMonitor) {
@@ -17,7 +31,7 @@ TFullscreenPlacement PlanFullscreen(const std::vector<Rect>& monitors, bool imag
         p.window = primary;
         p.covers.assign(monitors.begin() + 1, monitors.end());
     } else {
-        p.window = {0, 0, TotalMonitorWidth(monitors), primary.Height()};
+        p.window = VirtualScreen(monitors);
     }
     return p;
 }

@@ -1,5 +1,5 @@
 // TFullscreenForm: the window of the running screensaver. It covers the primary monitor (or, with
-// several monitors and ImageSameMonitor clear, all of them as one wide area), stays topmost, tells
+// several monitors and ImageSameMonitor clear, the whole virtual screen as one area), stays topmost, tells
 // Windows a screensaver runs, plays the music, owns the show driver and the TMultiScreenForm covers
 // that mirror it on further monitors, and ends the show by the exit rules after the password
 // check. Closing it ends the program; everything it started is stopped in FormClose.

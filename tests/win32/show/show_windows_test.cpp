@@ -61,6 +61,7 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
     const Rect primary{0, 0, 1280, 1024};
     const Rect second{1280, 0, 2304, 768};
     const Rect third{-800, 0, 0, 600};
+    const Rect upright{1280, -300, 2048, 1066};
     struct Case {
         std::vector<Rect> monitors;
         bool sameMonitor;
@@ -70,7 +71,9 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
     const Case cases[] = {
         {{primary, second}, true, primary, {second}},                 // mirrored on the second monitor
         {{primary, second, third}, true, primary, {second, third}},   // a cover on each further monitor
-        {{primary, second, third}, false, {0, 0, 3104, 1024}, {}},    // one wide window, no covers
+        {{primary, second}, false, {0, 0, 2304, 1024}, {}},           // side by side: the widths, the primary's height
+        {{primary, second, third}, false, {-800, 0, 2304, 1024}, {}}, // one window reaching left of 0, no covers
+        {{primary, upright}, false, {0, -300, 2048, 1066}, {}},       // above and below the primary's rows
     };
     for (const Case& c : cases) {
         SaverSetting().ImageSameMonitor = c.sameMonitor;
@@ -86,6 +89,9 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
         }
         ASSERT_NE(form.Driver(), nullptr);
         EXPECT_FALSE(form.Driver()->Preview());
+        // The picture is fitted to the whole window, not to the size the window was created at.
+        EXPECT_EQ(form.Driver()->Display().Width(), c.window.Width());
+        EXPECT_EQ(form.Driver()->Display().Height(), c.window.Height());
     }
 }
 
