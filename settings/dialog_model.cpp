@@ -52,7 +52,7 @@ void ShowBanner(TSaverSetting& s, const BannerLoader& loadBanner, TDistributeCon
 }  // namespace
 
 TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, const IniStore& file,
-                               std::vector<std::string>& captionScratch, const BannerLoader& loadBanner) {
+                               const BannerLoader& loadBanner) {
     TDistributeConfigView view;
     DialogChoices& c = view.choices;
 
@@ -83,8 +83,8 @@ TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, co
     // A caption source other than the list captions every picture, as a position does.
     c.captionEnabled = s.Position != 0 || s.CaptionSource != 0;
     if (!c.captionEnabled) {
-        captionScratch = file.Keys("captions");
-        if (!captionScratch.empty()) c.captionEnabled = true;
+        view.captionKeys = file.Keys("captions");
+        if (!view.captionKeys.empty()) c.captionEnabled = true;
     }
     if (c.captionEnabled) {
         // Captions from section "captions" need a place: the top of the screen.

@@ -99,6 +99,8 @@ struct TDistributeConfigView {
     bool bannerHandCursor = false;  // a click opens Build_BannerURL
     int32_t hintPauseMs = 100;
     DialogChoices choices;
+    // The key names of section "captions", read when Position is 0.
+    std::vector<std::string> captionKeys;
 };
 
 // Loads the banner picture at a usable path for the window; false when it cannot be loaded.
@@ -106,10 +108,9 @@ using BannerLoader = std::function<bool(const std::string& path)>;
 
 // FormShow: what the dialog shows for the record, in the order the dialog sets it up. Changes the
 // record the way the dialog does before OK: Build_BannerImage becomes its resolved path, and
-// Position 0 becomes 4 when there are captions to show. Fills captionScratch with the key names of
-// section "captions" when Position is 0.
+// Position 0 becomes 4 when there are captions to show.
 TDistributeConfigView FormShow(TSaverSetting& setting, const StartupState& startup, const IniStore& file,
-                               std::vector<std::string>& captionScratch, const BannerLoader& loadBanner);
+                               const BannerLoader& loadBanner);
 
 // ShowCursorCheckClick: the mouse and keyboard boxes are enabled exactly when neither "show cursor"
 // nor "Esc only" is checked; their checks stay as they are.

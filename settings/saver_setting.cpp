@@ -49,16 +49,6 @@ TSaverSetting& SaverSetting() {
     return setting;
 }
 
-std::vector<std::string>& CaptionScratchList() {
-    static std::vector<std::string> list;
-    return list;
-}
-
-int32_t& MouseMoveAllowance() {
-    static int32_t allowance = 0;
-    return allowance;
-}
-
 std::vector<EffectListToken> SplitEffectList(const std::string& text) {
     std::vector<EffectListToken> tokens;
     size_t start = 0;

@@ -136,13 +136,6 @@ struct TSaverSetting {
 // The process's one settings record.
 TSaverSetting& SaverSetting();
 
-// The settings dialog's list of the key names of section "captions"; created and emptied by the load.
-std::vector<std::string>& CaptionScratchList();
-
-// Mouse movements the full-screen window forgives before movement ends the show; the load sets it
-// to 20 and the window counts it down.
-int32_t& MouseMoveAllowance();
-
 // The "useeffects" list used when the key is missing: 105 styles.
 extern const char* const kDefaultUseEffects;
 

@@ -15,13 +15,11 @@ void LoadSettings(RegistryStore& registry, SettingsHost& host) {
     TSaverSetting& s = SaverSetting();
 
     Randomize();
-    MouseMoveAllowance() = 20;
     s.PictureList.clear();
     s.MusicList.clear();
     s.FlashList.clear();
     s.VideoList.clear();
     s.WebList.clear();
-    CaptionScratchList().clear();
 
     st.programFolder = ExtractFilePath(st.programPath);
     st.saverName = SaverNameOf(st.programPath, host);

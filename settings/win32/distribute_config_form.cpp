@@ -129,7 +129,7 @@ bool TDistributeConfigForm::Create(RegistryStore& registry, ShellOpener shellOpe
     greyLinkFont_ = MakeFont(L"MS Sans Serif", 11, true);
     CreateControls();
 
-    view_ = FormShow(SaverSetting(), Startup(), SettingsFile(), CaptionScratchList(),
+    view_ = FormShow(SaverSetting(), Startup(), SettingsFile(),
                      [this](const std::string& path) { return LoadBanner(path); });
     ShowView();
 

@@ -52,7 +52,7 @@ bool TFullscreenForm::Create() {
 
 void TFullscreenForm::FormCreate() {
     Randomize();
-    MouseMoveAllowance() = kMouseMoveAllowance;
+    mouseMoves_.Renew();
 }
 
 void TFullscreenForm::FormShow() {
@@ -104,12 +104,12 @@ TExitSettings TFullscreenForm::ExitSettings() const {
 
 bool TFullscreenForm::ApplicationEvents1Message(const MSG& msg) {
     if (Handle() == nullptr || !IsWindowVisible(Handle())) return false;
-    const TExitDecision d = DecideExitMessage(ExitSettings(), msg.message, msg.wParam, MouseMoveAllowance());
+    const TExitDecision d = DecideExitMessage(ExitSettings(), msg.message, msg.wParam, mouseMoves_.left);
     if (d.tryExit) TryExit();
     return d.handled;
 }
 
-void TFullscreenForm::MouseTimerTimer() { MouseMoveAllowance() = kMouseMoveAllowance; }
+void TFullscreenForm::MouseTimerTimer() { mouseMoves_.Renew(); }
 
 void TFullscreenForm::TryExit() {
     // The close is only posted: input queued before it must not start a second attempt (nor ask
@@ -124,7 +124,7 @@ void TFullscreenForm::TryExit() {
         SetTopmost(Handle(), true);
     }
     if (!SaverSetting().ShowCursor) ShowCursor(FALSE);
-    MouseMoveAllowance() = kMouseMoveAllowance;
+    mouseMoves_.Renew();
 }
 
 void TFullscreenForm::FormClose() {

@@ -54,6 +54,8 @@ private:
     void FreeCoverWindows();
     TExitSettings ExitSettings() const;
 
+    MouseMoveAllowance mouseMoves_;
+
     const IMonitorList* monitors_;
     std::unique_ptr<IMonitorList> ownMonitors_;
     std::unique_ptr<TShowSurface> surface_;

@@ -31,7 +31,6 @@ protected:
         Startup() = StartupState();
         SaverSetting() = TSaverSetting();
         SettingsFile() = IniStore();
-        CaptionScratchList().clear();
     }
     void Load(const std::string& settingsText) {
         ASSERT_TRUE(WriteWholeFile(dir_.file("saver.002"), settingsText));
@@ -40,7 +39,7 @@ protected:
         Startup().builderFolder = dir_.folder();
     }
     TDistributeConfigView Show(const BannerLoader& loader = nullptr) {
-        return FormShow(SaverSetting(), Startup(), SettingsFile(), CaptionScratchList(), loader);
+        return FormShow(SaverSetting(), Startup(), SettingsFile(), loader);
     }
     std::string SavedFile() {
         std::string text;
@@ -148,7 +147,7 @@ TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
         {"[Caption]\nPosition=0\n[captions]\na.jpg=Hello\nb.jpg=World\n",
          [](const TDistributeConfigView& v, const TSaverSetting& s) {
              return v.choices.captionEnabled && v.choices.caption && s.Position == 4 &&
-                    CaptionScratchList() == std::vector<std::string>{"a.jpg", "b.jpg"};
+                    v.captionKeys == std::vector<std::string>{"a.jpg", "b.jpg"};
          },
          "caption texts with Position 0 enable the box and move captions to the top"},
         {"[Caption]\nPosition=0\n",

@@ -60,8 +60,6 @@ protected:
         Startup() = StartupState();
         SaverSetting() = TSaverSetting();
         SettingsFile() = IniStore();
-        CaptionScratchList().assign({"left over"});
-        MouseMoveAllowance() = 0;
     }
     testing::TempFolder dir_{"velmor-load"};
     std::string folder_;
@@ -81,8 +79,6 @@ TEST_F(SettingsLoadTest, MissingFileGivesDefaultsAndTheStartupPaths) {
     EXPECT_EQ(SaverSetting().Back_Image_Path, std::string(kBuilderStandardFolder) + "background\\");
     EXPECT_EQ(SaverSetting().ImageInterval, 3);
     EXPECT_TRUE(SaverSetting().PictureList.empty());
-    EXPECT_TRUE(CaptionScratchList().empty());
-    EXPECT_EQ(MouseMoveAllowance(), 20);
 }
 
 TEST_F(SettingsLoadTest, ShortProgramNameReadsTheLongNamesSettingsFile) {

@@ -113,7 +113,6 @@ protected:
         Startup() = StartupState();
         SaverSetting() = TSaverSetting();
         SettingsFile() = IniStore();
-        CaptionScratchList().clear();
         base_ = "velmor-dialog-" + std::to_string(GetCurrentProcessId());
         name_ = base_ + ".scr";
         key_ = "Software\\Tolvenmark\\" + name_;
