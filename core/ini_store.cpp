@@ -322,9 +322,4 @@ std::string IniStore::ToText() const {
 
 bool IniStore::Save(const std::string& path) const { return WriteWholeFile(path, ToText()); }
 
-IniStore& SettingsFile() {
-    static IniStore store;
-    return store;
-}
-
 }  // namespace velmor

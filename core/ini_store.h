@@ -103,9 +103,6 @@ private:
     std::string mark_;  // the byte-order mark the file began with, written back before it
 };
 
-// The process's one settings file object (user-interface thread only).
-IniStore& SettingsFile();
-
 // Converts text as the settings file does: decimal, "$"/"0x" hexadecimal; false when not a number.
 bool ParseIniInteger(const std::string& text, int32_t& value);
 

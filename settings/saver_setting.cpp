@@ -44,11 +44,6 @@ const char* const kDefaultUseEffects =
     "60,61,71,72,63,62,73,74,75,64,11,12,28,29,53,54,55,57,24,25,45,44,46,43,117,118,127,129,128,133,132,131,130,"
     "135,134,142,143,144,";
 
-TSaverSetting& SaverSetting() {
-    static TSaverSetting setting;
-    return setting;
-}
-
 std::vector<EffectListToken> SplitEffectList(const std::string& text) {
     std::vector<EffectListToken> tokens;
     size_t start = 0;
@@ -81,9 +76,8 @@ std::vector<NumericSettingKey> NumericSettingKeys() {
     return keys;
 }
 
-void ReadSettingsFromFile(TSaverSetting& setting) {
-    const IniStore& ini = SettingsFile();
-    const std::string backImagePath = Startup().builderFolder + "background\\";
+void ReadSettingsFromFile(const IniStore& ini, const std::string& builderFolder, TSaverSetting& setting) {
+    const std::string backImagePath = builderFolder + "background\\";
     for (const auto& def : SettingKeys()) {
         const std::string textDefault = def.textDefault ? def.textDefault : backImagePath;
         std::visit(ReadField{ini, def, setting, textDefault}, def.field);
@@ -93,13 +87,11 @@ void ReadSettingsFromFile(TSaverSetting& setting) {
     if (setting.CaptionSource > kCaptionSourceLast) setting.CaptionSource = 0;
 }
 
-bool WriteBackSettings() {
-    IniStore& ini = SettingsFile();
-    const TSaverSetting& setting = SaverSetting();
+bool WriteBackSettings(IniStore& ini, const TSaverSetting& setting, const std::string& settingsPath) {
     for (const auto& def : SettingKeys())
         if (def.writtenBack) std::visit(WriteField{ini, def, setting}, def.field);
     // The record keeps the new values for this run either way; the dialog tells the user.
-    return ini.Save(Startup().settingsPath);
+    return ini.Save(settingsPath);
 }
 
 }  // namespace velmor

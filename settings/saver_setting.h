@@ -1,5 +1,5 @@
-// TSaverSetting: every setting of the show in one record, one instance for the whole process
-// (SaverSetting()). It is filled once at start (defaults, then the author's settings file, then, for
+// TSaverSetting: every setting of the show in one record, one per opened screensaver (SaverState).
+// It is filled once at start (defaults, then the author's settings file, then, for
 // a packaged screensaver, the user's registry values) and afterwards changed only by the settings
 // dialog, which asks WriteBackSettings to store it. User-interface thread only.
 #pragma once
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ini_store.h"
 #include "effects/effect_table.h"
 
 namespace velmor {
@@ -133,9 +134,6 @@ struct TSaverSetting {
     std::string InstallPassword;
 };
 
-// The process's one settings record.
-TSaverSetting& SaverSetting();
-
 // The "useeffects" list used when the key is missing: 105 styles.
 extern const char* const kDefaultUseEffects;
 
@@ -161,10 +159,11 @@ struct NumericSettingKey {
 // Every numeric key of the record, in the record's order.
 std::vector<NumericSettingKey> NumericSettingKeys();
 
-// Reads every key of the record from SettingsFile() with its default (load step 10).
-void ReadSettingsFromFile(TSaverSetting& setting);
-// Writes the keys the dialog may change into SettingsFile() and saves it to SettingsPath; false when
-// the file could not be written (it is then as it was). The record keeps its values either way.
-bool WriteBackSettings();
+// Reads every key of the record from the settings file with its default (load step 10); the
+// background folder's default lies in builderFolder.
+void ReadSettingsFromFile(const IniStore& file, const std::string& builderFolder, TSaverSetting& setting);
+// Writes the keys the dialog may change into the settings file and saves it to settingsPath; false
+// when the file could not be written (it is then as it was). The record keeps its values either way.
+bool WriteBackSettings(IniStore& file, const TSaverSetting& setting, const std::string& settingsPath);
 
 }  // namespace velmor
