@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "core/ini_store.h"
-#include "core/startup_state.h"
+#include "core/text.h"
 #include "picture/picture_caption.h"
 #include "settings/setting_keys.h"
 
@@ -85,6 +85,38 @@ void ReadSettingsFromFile(const IniStore& ini, const std::string& builderFolder,
     setting.EffectSet = ParseEffectList(ini.ReadString("set", "useeffects", kDefaultUseEffects));
     if (setting.Position < 1 || setting.Position > 5) setting.Position = 0;
     if (setting.CaptionSource > kCaptionSourceLast) setting.CaptionSource = 0;
+}
+
+void ReadPictureSettings(const IniStore& ini, TSaverSetting& setting) {
+    setting.PictureEffects.clear();
+    for (const std::string& key : ini.Keys("effects"))
+        setting.PictureEffects.emplace_back(key, ParseEffectList(ini.ReadString("effects", key, "")));
+    setting.PictureIntervals.clear();
+    for (const std::string& key : ini.Keys("intervals")) {
+        int32_t seconds = 0;
+        std::optional<int32_t> interval;
+        if (ParseIniInteger(ini.ReadString("intervals", key, ""), seconds)) interval = seconds;
+        setting.PictureIntervals.emplace_back(key, interval);
+    }
+}
+
+namespace {
+
+template <typename T>
+const T* FindPictureEntry(const std::vector<std::pair<std::string, T>>& entries, const std::string& key) {
+    for (const auto& entry : entries)
+        if (SameText(entry.first, key)) return &entry.second;
+    return nullptr;
+}
+
+}  // namespace
+
+const TEffectSet* FindPictureEffects(const TSaverSetting& setting, const std::string& key) {
+    return FindPictureEntry(setting.PictureEffects, key);
+}
+
+const std::optional<int32_t>* FindPictureInterval(const TSaverSetting& setting, const std::string& key) {
+    return FindPictureEntry(setting.PictureIntervals, key);
 }
 
 bool WriteBackSettings(IniStore& ini, const TSaverSetting& setting, const std::string& settingsPath) {

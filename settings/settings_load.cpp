@@ -41,6 +41,7 @@ void LoadSettings(SaverState& state, RegistryStore& registry, SettingsHost& host
     LoadMediaList(state, "Flash", s.FlashList);
     LoadMediaList(state, "Video", s.VideoList);
     LoadMediaList(state, "Web", s.WebList);
+    ReadPictureSettings(ini, s);
     if (s.ImageSequence == 2) ShuffleList(s.PictureList);
     if (s.FlashSequence == 2) ShuffleList(s.FlashList);
     if (s.VideoSequence == 2) ShuffleList(s.VideoList);

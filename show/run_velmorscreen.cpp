@@ -229,10 +229,9 @@ bool TRunVelmorscreen::BeginTransition() {
             d.SetStyle(0);
             d.SetReverse(false);
         } else {
-            const IniStore& ini = state_.settingsFile;
             const std::string key = PictureKey(currentPath_);
-            const TEffectSet set =
-                ini.KeyExists("effects", key) ? ParseEffectList(ini.ReadString("effects", key, "")) : s.EffectSet;
+            const TEffectSet* own = FindPictureEffects(s, key);
+            const TEffectSet& set = own != nullptr ? *own : s.EffectSet;
             TShowStyle style = 0;
             bool any = false;
             for (int n = 1; n <= kStyleCount && !any; ++n) any = set.test(static_cast<size_t>(n));
@@ -242,8 +241,8 @@ bool TRunVelmorscreen::BeginTransition() {
                 while (!set.test(static_cast<size_t>(n)));
                 style = static_cast<TShowStyle>(n);
             }
-            if (ini.KeyExists("intervals", key))
-                SetPictureInterval(ini.ReadInteger("intervals", key, s.ImageInterval));
+            if (const std::optional<int32_t>* interval = FindPictureInterval(s, key))
+                SetPictureInterval(interval->value_or(s.ImageInterval));
             stage_.randomPosition = s.RandomPosition;
             d.SetStyle(style);
             if (s.ClearOldImage) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "core/file_io.h"
 #include "core/ini_store.h"
@@ -91,6 +92,37 @@ TEST_F(SettingsLoadTest, ShortProgramNameReadsTheLongNamesSettingsFile) {
     EXPECT_EQ(state_.startup.saverName, "Razud Adeda");
     EXPECT_EQ(state_.setting.ScrName, "Razud Adeda");
     EXPECT_EQ(state_.setting.PictureList, (std::vector<std::string>{"b.jpg", "a.jpg"}));
+}
+
+// The pictures' own styles and display times are read with the lists, so the show finds them in the
+// record at each change instead of searching the file again.
+TEST_F(SettingsLoadTest, PicturesOwnSectionsAreReadWithTheLists) {
+    ASSERT_TRUE(WriteWholeFile(folder_ + "saver.002",
+                               "[effects]\r\nsea.jpg=5,6\r\nSKY.JPG=7,\r\nsea.jpg=9,\r\n"
+                               "[intervals]\r\nsea.jpg=12\r\nsky.jpg=soon\r\nhill.jpg=$10\r\n"));
+    state_.startup.programPath = folder_ + "saver.scr";
+    LoadSettings(state_, registry_, host_);
+    const TSaverSetting& s = state_.setting;
+    struct Case {
+        const char* key;
+        const char* effects;  // the styles the picture's own list gives; nullptr: it has none
+        std::optional<std::optional<int32_t>> interval;  // outer empty: no entry; inner empty: no number
+        const char* story;
+    };
+    const Case cases[] = {
+        {"sea.jpg", "5,", std::optional<int32_t>(12), "the 6 has no comma after it; the first of two lines counts"},
+        {"Sky.jpg", "7,", std::optional<int32_t>(), "keys match without regard to case; a word is no interval"},
+        {"hill.jpg", nullptr, std::optional<int32_t>(16), "an interval without a style list; hexadecimal"},
+        {"moon.jpg", nullptr, std::nullopt, "a picture without entries"},
+    };
+    for (const Case& c : cases) {
+        const TEffectSet* effects = FindPictureEffects(s, c.key);
+        ASSERT_EQ(effects != nullptr, c.effects != nullptr) << c.story;
+        if (effects != nullptr) EXPECT_EQ(*effects, ParseEffectList(c.effects)) << c.story;
+        const std::optional<int32_t>* interval = FindPictureInterval(s, c.key);
+        ASSERT_EQ(interval != nullptr, c.interval.has_value()) << c.story;
+        if (interval != nullptr) EXPECT_EQ(*interval, *c.interval) << c.story;
+    }
 }
 
 // An author's file written by a tool without Unicode is in the system's ANSI code page: its names

@@ -218,6 +218,19 @@ TEST_F(ShowDriverTest, StyleComesFromThePicturesEffectsEntryOrTheGeneralList) {
     }
 }
 
+// The show takes a picture's own styles and time from the record the load filled: a settings file
+// changed on disk or in memory after the load changes nothing at the next picture.
+TEST_F(ShowDriverTest, PicturesOwnSettingsComeFromTheLoadNotTheFileAtEachChange) {
+    Settings("[effects]\r\nx1.bmp=5,\r\n[intervals]\r\nx1.bmp=12\r\n");
+    state_.settingsFile.LoadFromText("[effects]\r\nx1.bmp=7,\r\n[intervals]\r\nx1.bmp=30\r\n");
+    state_.setting.EffectSet = ParseEffectList("3,");
+    state_.setting.PictureList = {Picture("x1.bmp", 5)};
+    TRunVelmorscreen& d = Start();
+    Tick();
+    EXPECT_EQ(d.Display().Style(), 5);
+    EXPECT_EQ(Timer().interval, 12000u);
+}
+
 TEST_F(ShowDriverTest, IntervalsEntryHoldsForItsPictureOnly) {
     struct Case {
         std::string value;

@@ -75,7 +75,11 @@ protected:
         EXPECT_TRUE(SaveBmp(path, b).ok());
         return path;
     }
-    void Settings(const std::string& ini) { state_.settingsFile.LoadFromText(ini); }
+    // The settings file, and the pictures' own sections read from it as the load reads them.
+    void Settings(const std::string& ini) {
+        state_.settingsFile.LoadFromText(ini);
+        ReadPictureSettings(state_.settingsFile, state_.setting);
+    }
 
 public:
     FakeTimer& Timer() { return *timers_.made.back(); }
