@@ -5,6 +5,8 @@
 #include "core/code_page.h"
 #include "core/text.h"
 #include "package/media_lists.h"
+#include "package/package_state.h"
+#include "package/work_folder.h"
 #include "package_fixture.h"
 
 namespace velmor {
@@ -46,6 +48,43 @@ TEST_F(MediaListTest, OnlyFlagZeroLeavesAnEntryOut) {
     EXPECT_EQ(list, (std::vector<std::string>{"a.jpg", "c.jpg", "d.jpg", "sea**side.jpg", "(File) C:\\p\\e.jpg"}));
     LoadMediaList(state_, "Video", list);  // a missing section gives an empty list
     EXPECT_TRUE(list.empty());
+}
+
+// Two packages open side by side in one process, each in its own state: each resolves its entries
+// from its own program file into its own working folder, whichever was opened last.
+TEST_F(MediaListTest, TwoPackagesOpenAtOnceEachResolveTheirOwnEntries) {
+    ASSERT_TRUE(BuildWith("[Pictures]\nsea.jpg=1\n", {{"sea.jpg", "first sea"}}, false, "one.scr").ok());
+    ASSERT_TRUE(BuildWith("[Pictures]\nsea.jpg=1\nsky.jpg=1\n",
+                          {{"sea.jpg", "second sea, longer"}, {"sky.jpg", "sky"}}, false, "two.scr")
+                    .ok());
+    Start("one.scr");
+    PackageState second;
+    PrepareWorkFolder(second.startup, root + "temp2", root + "system");
+    second.startup.programPath = root + "program/two.scr";
+    LocatePackage(second);
+    ASSERT_TRUE(second.startup.packageFound);
+    second.settingsFile.Open(ToFsPath(second.startup.settingsPath).u8string());
+
+    struct Case {
+        const PackageState& package;
+        const char* entry;
+        const char* content;  // what the resolved file holds; nullptr: the entry is not usable
+    };
+    const Case cases[] = {
+        {state_, "sea.jpg", "first sea"},
+        {second, "sea.jpg", "second sea, longer"},
+        {state_, "sky.jpg", nullptr},  // only the second package carries it
+        {second, "sky.jpg", "sky"},
+    };
+    for (const Case& c : cases) {
+        std::string entry = c.entry;
+        const bool usable = ResolveEntry(c.package, entry);
+        ASSERT_EQ(usable, c.content != nullptr) << c.entry;
+        if (!usable) continue;
+        EXPECT_EQ(Read(entry), c.content) << c.entry;
+        EXPECT_EQ(entry.rfind(c.package.startup.workFolder, 0), 0u) << entry;
+    }
+    ClosePackage(second);
 }
 
 TEST_F(MediaListTest, ResourceEntriesAreExtractedAtLoadAndNotListed) {
