@@ -1,7 +1,6 @@
 // A scratch tree for the package tests: a program folder, a temporary folder (whose "Sarnix\" is the
 // working folder), a builder folder and a media folder, all under one fresh folder that is removed
-// afterwards. The process-wide start-up state, settings file and program file are reset around
-// each test.
+// afterwards. Each test opens its package in a state of its own (state_).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -118,10 +118,14 @@ TEST_F(SettingsLoadTest, PicturesOwnSectionsAreReadWithTheLists) {
     for (const Case& c : cases) {
         const TEffectSet* effects = FindPictureEffects(s, c.key);
         ASSERT_EQ(effects != nullptr, c.effects != nullptr) << c.story;
-        if (effects != nullptr) EXPECT_EQ(*effects, ParseEffectList(c.effects)) << c.story;
+        if (effects != nullptr) {
+            EXPECT_EQ(*effects, ParseEffectList(c.effects)) << c.story;
+        }
         const std::optional<int32_t>* interval = FindPictureInterval(s, c.key);
         ASSERT_EQ(interval != nullptr, c.interval.has_value()) << c.story;
-        if (interval != nullptr) EXPECT_EQ(*interval, *c.interval) << c.story;
+        if (interval != nullptr) {
+            EXPECT_EQ(*interval, *c.interval) << c.story;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
-// The show driver's test bench: the process's settings, settings file and start-up state saved and
-// restored around each test, a folder of small solid-colour pictures, a timer double fired by hand
-// and the real display component on an in-memory parent, animating without a worker thread.
+// The show driver's test bench: a screensaver state of its own per test, a folder of small
+// solid-colour pictures, a timer double fired by hand and the real display component on an
+// in-memory parent, animating without a worker thread.
 #pragma once
 
 #include <gtest/gtest.h>
