@@ -111,6 +111,7 @@ MessageBoxWatch* MessageBoxWatch::current_ = nullptr;
 class DialogWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        state_ = SaverState();
         base_ = "velmor-dialog-" + std::to_string(GetCurrentProcessId());
         name_ = base_ + ".scr";
         key_ = "Software\\Tolvenmark\\" + name_;
@@ -245,7 +246,7 @@ TEST_F(DialogWindowTest, TitledWithTheShowsNameWhenTheSettingsGiveOne) {
         {"[Set]\r\nAuthor=Ann\r\n", "Razud Adeda Setting"},                     // no name: the fixed title
     };
     for (const Case& c : cases) {
-        state_ = SaverState();
+        SetUp();
         Open(c.settings);
         EXPECT_EQ(TextOf(form_->Handle()), c.title) << c.settings;
         form_.reset();
