@@ -12,7 +12,6 @@
 #include "platform/win32/form.h"
 #include "platform/win32/single_instance.h"
 #include "platform/win32/unicode.h"
-#include "settings/saver_state.h"
 #include "settings/win32/distribute_config_form.h"
 #include "show/win32/commerce_preview_form.h"
 #include "show/win32/fullscreen_form.h"
@@ -66,8 +65,7 @@ private:
 };
 
 TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
-    SaverState state;
-    TFullscreenForm form(state);
+    TFullscreenForm form;
     ASSERT_TRUE(form.Create());
     EXPECT_EQ(ClassOf(form.Handle()), "TFullscreenForm");
     RECT r{};
@@ -80,8 +78,7 @@ TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
 }
 
 TEST(Forms, SettingsDialogHasItsCaptionAndClientSize) {
-    SaverState state;
-    TDistributeConfigForm form(state);
+    TDistributeConfigForm form;
     ASSERT_TRUE(form.Create());
     EXPECT_EQ(ClassOf(form.Handle()), "TDistributeConfigForm");
     EXPECT_EQ(CaptionOf(form.Handle()), "Razud Adeda Setting");
@@ -98,10 +95,9 @@ TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
     ASSERT_NE(host.get(), nullptr);
     RECT hostRect{};
     GetWindowRect(host.get(), &hostRect);
-    SaverState state;
-    TPreviewForm live(state);
+    TPreviewForm live;
     ASSERT_TRUE(live.Create(host.get()));
-    TCommercePreviewForm still(state);
+    TCommercePreviewForm still;
     ASSERT_TRUE(still.Create(host.get()));
     for (HWND child : {live.Handle(), still.Handle()}) {
         EXPECT_EQ(GetParent(child), host.get());
@@ -127,8 +123,7 @@ TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
 }
 
 TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
-    SaverState state;
-    TPreviewForm form(state);
+    TPreviewForm form;
     ASSERT_TRUE(form.Create(nullptr));
     EXPECT_EQ(ClassOf(form.Handle()), "TPreviewForm");
     EXPECT_EQ(GetParent(form.Handle()), nullptr);
@@ -139,8 +134,7 @@ TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
 }
 
 TEST(Forms, ClosingTheMainWindowEndsTheMessageLoop) {
-    SaverState state;
-    TDistributeConfigForm form(state);
+    TDistributeConfigForm form;
     ASSERT_TRUE(form.Create());
     const HWND hwnd = form.Handle();
     form.SetMainWindow(true);
@@ -151,8 +145,7 @@ TEST(Forms, ClosingTheMainWindowEndsTheMessageLoop) {
 }
 
 TEST(Forms, AKeyOrClickEndsTheFullscreenForm) {
-    SaverState state;
-    TFullscreenForm form(state);
+    TFullscreenForm form;
     ASSERT_TRUE(form.Create());
     const HWND hwnd = form.Handle();
     // The exit rules see the application's queued messages before they are dispatched.
