@@ -112,7 +112,9 @@ public:
         s.EffectSpeed2 = speed;
         s.EffectSet = ParseEffectList("1,");
         s.Position = 0;
-        state_.setting = s;
+        SaverSetting() = s;
+        SettingsFile().LoadFromText("");
+        Startup().packageFound = false;
 
         TShowOwner owner;
         owner.host = &host_;
@@ -120,7 +122,7 @@ public:
         owner.timers = &timers_;
         owner.clientWidth = kW;
         owner.clientHeight = kH;
-        driver_ = std::make_unique<TRunVelmorscreen>(owner, false, state_);
+        driver_ = std::make_unique<TRunVelmorscreen>(owner, false);
         host_.screen = &driver_->Display();
         driver_->Display().SetThreaded(false);
     }
@@ -137,7 +139,6 @@ private:
     MemoryHost host_;
     MainThreadQueue dispatcher_;
     HandTimers timers_;
-    SaverState state_;  // the screensaver the driver shows; outlives the driver
     std::unique_ptr<TRunVelmorscreen> driver_;
 };
 

@@ -428,4 +428,9 @@ Status CheckIniValue(const std::string& value) {
     return {};
 }
 
+IniStore& SettingsFile() {
+    static IniStore store;
+    return store;
+}
+
 }  // namespace velmor

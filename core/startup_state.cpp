@@ -2,5 +2,9 @@
 
 namespace velmor {
 
+StartupState& Startup() {
+    static StartupState state;
+    return state;
+}
 
 }  // namespace velmor

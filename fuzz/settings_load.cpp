@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ini_store.h"
+#include "core/startup_state.h"
 #include "picture/picture_caption.h"
 #include "scratch.h"
 #include "settings/saver_setting.h"
@@ -17,22 +18,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmor;
     static const std::string path = fuzz::ScratchRoot("settings") + "/saver.002";
     fuzz::WriteBytes(path, data, size);
-    const std::string builderFolder = "C:\\Builder\\";
+    Startup() = StartupState{};
+    Startup().builderFolder = "C:\\Builder\\";
+    Startup().settingsPath = path;
 
-    IniStore file;
-    file.Open(path);
-    TSaverSetting loaded;
-    ReadSettingsFromFile(file, builderFolder, loaded);
+    SettingsFile() = IniStore{};
+    SettingsFile().Open(path);
+    TSaverSetting& loaded = SaverSetting();
+    loaded = TSaverSetting{};
+    ReadSettingsFromFile(loaded);
     if (loaded.Position > 5 || loaded.CaptionSource > kCaptionSourceLast) std::abort();
 
     // The dialog's OK with the record unchanged.
-    if (!WriteBackSettings(file, loaded, path)) std::abort();
+    if (!WriteBackSettings()) std::abort();
     const std::string written = fuzz::ReadBytes(path);
-    IniStore again;
-    again.Open(path);
+    SettingsFile() = IniStore{};
+    SettingsFile().Open(path);
     loaded = TSaverSetting{};
-    ReadSettingsFromFile(again, builderFolder, loaded);
-    if (!WriteBackSettings(again, loaded, path)) std::abort();
+    ReadSettingsFromFile(loaded);
+    if (!WriteBackSettings()) std::abort();
     if (fuzz::ReadBytes(path) != written) std::abort();
     return 0;
 }

@@ -12,15 +12,34 @@
 namespace velmor {
 namespace {
 
+// The open program file of a found package, with its size and last bytes as LocatePackage read
+// them; the stored item reads use it.
+struct OpenProgram {
+    UniqueFile file;
+    int64_t size = 0;
+    std::string window;
+};
+
+OpenProgram& Program() {
+    static OpenProgram program;
+    return program;
+}
+
 // The program file can be rewritten or cut short while the show runs (a new version copied over
 // it, an interrupted copy): its blocks are then no longer the ones the settings file records, and
 // no item is taken from it. A file renamed over it leaves the open one as it was.
-bool ProgramUnchanged(const PackageProgram& p) {
+bool ProgramUnchanged(const OpenProgram& p) {
     std::FILE* f = p.file.get();
     if (FileSizeOf(f) != p.size) return false;
     if (!SeekFile(f, static_cast<uint64_t>(p.size) - p.window.size())) return false;
     std::string now(p.window.size(), '\0');
     return std::fread(&now[0], 1, now.size(), f) == now.size() && now == p.window;
+}
+
+// The code page of the package's names that are not UTF-8.
+const AnsiCodePage*& NameCodePage() {
+    static const AnsiCodePage* codePage = &Windows1252CodePage();
+    return codePage;
 }
 
 }  // namespace
@@ -55,12 +74,12 @@ std::optional<PackageTail> FindPackageTail(const std::string& window) {
     return tail;
 }
 
-void ClosePackage(PackageState& package) { package.program = PackageProgram{}; }
+void ClosePackage() { Program() = OpenProgram{}; }
 
-void LocatePackage(PackageState& package, const AnsiCodePage& codePage) {
-    StartupState& st = package.startup;
-    ClosePackage(package);
-    package.program.nameCodePage = &codePage;
+void LocatePackage(const AnsiCodePage& codePage) {
+    StartupState& st = Startup();
+    ClosePackage();
+    NameCodePage() = &codePage;
     st.packageFound = false;
     st.exeCase = false;
 
@@ -99,17 +118,16 @@ void LocatePackage(PackageState& package, const AnsiCodePage& codePage) {
         }
     }
     st.settingsPath = st.workFolder + name;
-    package.program.file = std::move(program);
-    package.program.size = size;
-    package.program.window = std::move(window);
+    Program().file = std::move(program);
+    Program().size = size;
+    Program().window = std::move(window);
 }
 
-void ExtractItem(const PackageState& package, const std::string& itemKey, const std::string& destination,
-                 const std::string& unzipFolder) {
-    const PackageProgram& opened = package.program;
+void ExtractItem(const std::string& itemKey, const std::string& destination, const std::string& unzipFolder) {
+    const OpenProgram& opened = Program();
     std::FILE* program = opened.file.get();
     if (!program || destination.empty()) return;
-    const IniStore& ini = package.settingsFile;
+    const IniStore& ini = SettingsFile();
     int32_t start = ini.ReadInteger("zippos", itemKey + "_1", 0);
     int32_t end = ini.ReadInteger("zippos", itemKey + "_2", 0);
     if (start == 0 || end == 0) return;
@@ -127,16 +145,16 @@ void ExtractItem(const PackageState& package, const std::string& itemKey, const 
         if (!ReplaceFileWith(copy, destination)) DeleteFileQuiet(copy);
     } else {
         // Each entry is unpacked beside its place and renamed when complete (UnzipToFolder).
-        UnzipToFolder(copy, unzipFolder.empty() ? package.startup.workFolder : unzipFolder, {}, *opened.nameCodePage);
+        UnzipToFolder(copy, unzipFolder.empty() ? Startup().workFolder : unzipFolder, {}, *NameCodePage());
         DeleteFileQuiet(copy);
     }
 }
 
-std::string PrepareDecoderLibrary(const PackageState& package) {
-    const StartupState& st = package.startup;
+std::string PrepareDecoderLibrary() {
+    const StartupState& st = Startup();
     if (!st.packageFound || st.workFolder.empty()) return std::string();
     std::string library = st.workFolder + "MPEGDLL.DLL";
-    if (!PathIsFile(library)) ExtractItem(package, "MPEGDLL.DLL", library, std::string());
+    if (!PathIsFile(library)) ExtractItem("MPEGDLL.DLL", library, std::string());
     return PathIsFile(library) ? library : std::string();
 }
 

@@ -29,7 +29,8 @@ std::string WithBackslash(const std::string& folder) {
 
 }  // namespace
 
-void PrepareWorkFolder(StartupState& st, const std::string& tempFolder, const std::string& systemFolder) {
+void PrepareWorkFolder(const std::string& tempFolder, const std::string& systemFolder) {
+    StartupState& st = Startup();
     st.workFolder = WithBackslash(tempFolder) + "Sarnix\\";
     st.systemFolder = systemFolder + "\\";
     CreateFolders(st.workFolder);
@@ -39,12 +40,12 @@ void SetInstanceMutexOwner(bool owner) { OwnerFlag() = owner; }
 
 bool InstanceMutexOwner() { return OwnerFlag(); }
 
-void CleanWorkFolder(const StartupState& startup) {
-    if (InstanceMutexOwner()) EmptyWorkFolder(startup);
+void CleanWorkFolder() {
+    if (InstanceMutexOwner()) EmptyWorkFolder();
 }
 
-int EmptyWorkFolder(const StartupState& startup) {
-    const std::string& work = startup.workFolder;
+int EmptyWorkFolder() {
+    const std::string& work = Startup().workFolder;
     if (work.empty()) return 0;
     // Earlier versions made a "tmp" subfolder and never wrote into it: it is emptied, and removed
     // once empty, so nothing the runtime made stays behind.

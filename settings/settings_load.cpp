@@ -10,16 +10,18 @@
 
 namespace velmor {
 
-void LoadSettings(SaverState& state, RegistryStore& registry, SettingsHost& host) {
-    StartupState& st = state.startup;
-    TSaverSetting& s = state.setting;
+void LoadSettings(RegistryStore& registry, SettingsHost& host) {
+    StartupState& st = Startup();
+    TSaverSetting& s = SaverSetting();
 
     Randomize();
+    MouseMoveAllowance() = 20;
     s.PictureList.clear();
     s.MusicList.clear();
     s.FlashList.clear();
     s.VideoList.clear();
     s.WebList.clear();
+    CaptionScratchList().clear();
 
     st.programFolder = ExtractFilePath(st.programPath);
     st.saverName = SaverNameOf(st.programPath, host);
@@ -27,21 +29,20 @@ void LoadSettings(SaverState& state, RegistryStore& registry, SettingsHost& host
     st.builderFolder = FindBuilderFolder(st.saverName, registry, host);
     s.TempImageFile = st.programFolder + "tempimagefile";
 
-    IniStore& ini = state.settingsFile;
+    IniStore& ini = SettingsFile();
     if (!ini.IsOpen()) {
         ini.SetAnsiCodePage(host.SystemAnsiCodePage());
         ini.Open(st.settingsPath);
     }
-    ReadSettingsFromFile(ini, st.builderFolder, s);
+    ReadSettingsFromFile(s);
 
-    ApplyUserOverrides(registry, st, s);  // does nothing without a package
+    ApplyUserOverrides(registry);  // does nothing without a package
 
-    LoadMediaList(state, "Pictures", s.PictureList);
-    LoadMediaList(state, "Music", s.MusicList);
-    LoadMediaList(state, "Flash", s.FlashList);
-    LoadMediaList(state, "Video", s.VideoList);
-    LoadMediaList(state, "Web", s.WebList);
-    ReadPictureSettings(ini, s);
+    LoadMediaList("Pictures", s.PictureList);
+    LoadMediaList("Music", s.MusicList);
+    LoadMediaList("Flash", s.FlashList);
+    LoadMediaList("Video", s.VideoList);
+    LoadMediaList("Web", s.WebList);
     if (s.ImageSequence == 2) ShuffleList(s.PictureList);
     if (s.FlashSequence == 2) ShuffleList(s.FlashList);
     if (s.VideoSequence == 2) ShuffleList(s.VideoList);

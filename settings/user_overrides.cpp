@@ -107,14 +107,16 @@ bool SaveUserOverrides(RegistryStore& registry, const std::string& key, const TS
     return ok;
 }
 
-void ApplyUserOverrides(RegistryStore& registry, const StartupState& st, TSaverSetting& setting) {
+void ApplyUserOverrides(RegistryStore& registry) {
+    const StartupState& st = Startup();
     if (!st.packageFound) return;
-    ApplyUserOverrides(registry, UserOverridesKey(st.programPath), st.saverVariant, setting);
+    ApplyUserOverrides(registry, UserOverridesKey(st.programPath), st.saverVariant, SaverSetting());
 }
 
-bool SaveUserOverrides(RegistryStore& registry, const StartupState& st, const TSaverSetting& setting) {
+bool SaveUserOverrides(RegistryStore& registry) {
+    const StartupState& st = Startup();
     if (!st.packageFound) return true;
-    return SaveUserOverrides(registry, UserOverridesKey(st.programPath), setting);
+    return SaveUserOverrides(registry, UserOverridesKey(st.programPath), SaverSetting());
 }
 
 }  // namespace velmor

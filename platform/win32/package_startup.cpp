@@ -20,8 +20,9 @@ bool Win32DosAttributes(const std::string& path, uint32_t attributes) {
 
 }  // namespace
 
-void PackageStartOfProcess(StartupState& st) {
+void PackageStartOfProcess() {
     InstallDosAttributeSetter(Win32DosAttributes);
+    StartupState& st = Startup();
     if (st.programPath.empty()) {
         std::wstring buffer(32768, L'\0');
         DWORD n = GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
@@ -34,7 +35,7 @@ void PackageStartOfProcess(StartupState& st) {
     wchar_t system[MAX_PATH + 1] = {};
     UINT systemLength = GetSystemDirectoryW(system, 200);
     if (systemLength == 0 || systemLength >= 200) systemLength = 0;
-    PrepareWorkFolder(st, win32::Utf8(temp, tempLength), win32::Utf8(system, systemLength));
+    PrepareWorkFolder(win32::Utf8(temp, tempLength), win32::Utf8(system, systemLength));
 }
 
 }  // namespace velmor

@@ -49,8 +49,7 @@ public:
     // Hands an address to the shell's default action.
     using ShellOpener = std::function<void(const std::string& address)>;
 
-    // The dialog of the screensaver `state` holds; it must outlive the window.
-    explicit TDistributeConfigForm(SaverState& state);
+    TDistributeConfigForm();
     ~TDistributeConfigForm() override;
 
     // The program's dialog: the user's registry and the real shell.
@@ -119,7 +118,6 @@ private:
 
     RegistryStore* registry_ = nullptr;
     ShellOpener shellOpen_;
-    SaverState& state_;
     TDistributeConfigView view_;
     DialogPage activePage_ = DialogPage::Options;
     std::vector<DialogPage> tabPages_;  // the page of each visible tab

@@ -1,6 +1,8 @@
 #include "show/win32/fullscreen_form.h"
 
 #include "core/random.h"
+#include "core/startup_state.h"
+#include "settings/saver_setting.h"
 #include "show/win32/monitor_list_win32.h"
 #include "show/win32/password_win32.h"
 
@@ -8,9 +10,9 @@ namespace velmor::win32 {
 
 const char* const TFullscreenForm::kClassName = "TFullscreenForm";
 
-void SetSaverRunning(bool stop, bool cursor, uintptr_t hostWindow) {
+void SetSaverRunning(bool stop, bool cursor) {
     BOOL previous = FALSE;
-    if (stop || hostWindow != 0) {
+    if (stop || Startup().hostWindow != 0) {
         SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, 0, &previous, 0);
         if (cursor) ShowCursor(TRUE);
     } else {
@@ -23,7 +25,7 @@ void SetTopmost(HWND window, bool onTop) {
     SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-TFullscreenForm::TFullscreenForm(SaverState& state, const IMonitorList* monitors) : state_(state), monitors_(monitors) {
+TFullscreenForm::TFullscreenForm(const IMonitorList* monitors) : monitors_(monitors) {
     if (monitors_ == nullptr) {
         ownMonitors_ = std::make_unique<Win32MonitorList>();
         monitors_ = ownMonitors_.get();
@@ -50,13 +52,13 @@ bool TFullscreenForm::Create() {
 
 void TFullscreenForm::FormCreate() {
     Randomize();
-    mouseMoves_.Renew();
+    MouseMoveAllowance() = kMouseMoveAllowance;
 }
 
 void TFullscreenForm::FormShow() {
-    const TSaverSetting& s = state_.setting;
+    const TSaverSetting& s = SaverSetting();
     exitDecided_ = false;
-    SetSaverRunning(false, !s.ShowCursor, state_.startup.hostWindow);
+    SetSaverRunning(false, !s.ShowCursor);
     saverRunning_ = true;
 
     const std::vector<Rect> monitors = monitors_->Monitors();
@@ -71,13 +73,13 @@ void TFullscreenForm::FormShow() {
     SetTimer(Handle(), kMouseTimerId, kMouseTimerInterval, nullptr);
 
     try {
-        if (!music_) music_ = std::make_unique<TShowMusic>(state_);
+        if (!music_) music_ = std::make_unique<TShowMusic>();
         music_->StartMusic();
     } catch (...) {
         // No music is silence, never the end of the show.
     }
 
-    if (!surface_) surface_ = std::make_unique<TShowSurface>(Handle(), state_);
+    if (!surface_) surface_ = std::make_unique<TShowSurface>(Handle());
     if (TRunVelmorscreen* driver = surface_->Driver()) {
         try {
             driver->Display().StartTransition();
@@ -90,7 +92,7 @@ void TFullscreenForm::FormShow() {
 }
 
 TExitSettings TFullscreenForm::ExitSettings() const {
-    const TSaverSetting& s = state_.setting;
+    const TSaverSetting& s = SaverSetting();
     TExitSettings e;
     e.MouseMove = s.MouseMove;
     e.MousePress = s.MousePress;
@@ -102,12 +104,12 @@ TExitSettings TFullscreenForm::ExitSettings() const {
 
 bool TFullscreenForm::ApplicationEvents1Message(const MSG& msg) {
     if (Handle() == nullptr || !IsWindowVisible(Handle())) return false;
-    const TExitDecision d = DecideExitMessage(ExitSettings(), msg.message, msg.wParam, mouseMoves_.left);
+    const TExitDecision d = DecideExitMessage(ExitSettings(), msg.message, msg.wParam, MouseMoveAllowance());
     if (d.tryExit) TryExit();
     return d.handled;
 }
 
-void TFullscreenForm::MouseTimerTimer() { mouseMoves_.Renew(); }
+void TFullscreenForm::MouseTimerTimer() { MouseMoveAllowance() = kMouseMoveAllowance; }
 
 void TFullscreenForm::TryExit() {
     // The close is only posted: input queued before it must not start a second attempt (nor ask
@@ -115,21 +117,21 @@ void TFullscreenForm::TryExit() {
     if (exitDecided_) return;
     SetTopmost(Handle(), false);  // the password dialog must be able to come above the show
     ShowCursor(TRUE);
-    if (VerifySaverPassword(Handle(), true, state_.startup.hostWindow)) {
+    if (VerifySaverPassword(Handle(), true)) {
         exitDecided_ = true;
         Close();
     } else {
         SetTopmost(Handle(), true);
     }
-    if (!state_.setting.ShowCursor) ShowCursor(FALSE);
-    mouseMoves_.Renew();
+    if (!SaverSetting().ShowCursor) ShowCursor(FALSE);
+    MouseMoveAllowance() = kMouseMoveAllowance;
 }
 
 void TFullscreenForm::FormClose() {
     // Each step may fail; the rest is then skipped and the window closes all the same.
     try {
         saverRunning_ = false;
-        SetSaverRunning(true, true, state_.startup.hostWindow);
+        SetSaverRunning(true, true);
         if (Handle() != nullptr) {
             ShowWindow(Handle(), SW_HIDE);
             KillTimer(Handle(), kMouseTimerId);
@@ -149,7 +151,7 @@ void TFullscreenForm::CreateCoverWindows(const std::vector<Rect>& covers) {
     if (!coverWindows_.empty()) return;
     TMultiScreenForm::SetMirrorSource(Handle());
     for (const Rect& r : covers) {
-        auto cover = std::make_unique<TMultiScreenForm>(state_.setting.ImageSameMonitor);
+        auto cover = std::make_unique<TMultiScreenForm>();
         if (!cover->Create(r)) continue;
         SetTopmost(cover->Handle(), true);
         coverWindows_.push_back(std::move(cover));

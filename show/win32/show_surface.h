@@ -16,8 +16,7 @@ namespace velmor::win32 {
 
 class TShowSurface {
 public:
-    // The driver shows the screensaver `state` holds; it must outlive the surface.
-    TShowSurface(HWND window, SaverState& state);
+    explicit TShowSurface(HWND window);
     ~TShowSurface();
     TShowSurface(const TShowSurface&) = delete;
     TShowSurface& operator=(const TShowSurface&) = delete;
@@ -32,7 +31,6 @@ public:
 
 private:
     HWND window_;
-    SaverState& state_;
     Win32Dispatcher dispatcher_;
     Win32ScreenHost host_;
     TWin32MusicTimerFactory timers_;

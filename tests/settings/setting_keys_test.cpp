@@ -7,7 +7,6 @@
 
 #include "core/ini_store.h"
 #include "core/startup_state.h"
-#include "settings/saver_state.h"
 #include "settings/saver_setting.h"
 #include "settings/setting_keys.h"
 
@@ -16,9 +15,12 @@ namespace {
 
 class SettingKeysTest : public ::testing::Test {
 protected:
-    // A fresh screensaver: a table of cases starts each case from here.
-    void SetUp() override { state_ = SaverState(); }
-    SaverState state_;
+    void SetUp() override {
+        SettingsFile() = IniStore();
+        SaverSetting() = TSaverSetting();
+        Startup() = StartupState();
+    }
+    void TearDown() override { SetUp(); }
 };
 
 // A value no default has, of the field's kind: a number for numbers, text for text.
@@ -42,12 +44,12 @@ struct SameAsRecord {
 };
 
 TEST_F(SettingKeysTest, AnEmptyFileGivesTheRecordsDefaults) {
-    state_.settingsFile.LoadFromText("");
-    ReadSettingsFromFile(state_.settingsFile, state_.startup.builderFolder, state_.setting);
+    SettingsFile().LoadFromText("");
+    ReadSettingsFromFile(SaverSetting());
     const TSaverSetting fresh;
     for (const SettingKey& k : SettingKeys()) {
         if (std::string(k.key) == "Back_Image_Path") continue;  // the builder folder's, set by the load
-        EXPECT_TRUE(std::visit(SameAsRecord{state_.setting, fresh}, k.field)) << k.key;
+        EXPECT_TRUE(std::visit(SameAsRecord{SaverSetting(), fresh}, k.field)) << k.key;
     }
 }
 
@@ -57,11 +59,11 @@ TEST_F(SettingKeysTest, EachKeyIsReadIntoItsOwnField) {
         SetUp();
         const bool flag = k.type == SettingType::Boolean;
         const std::string value = k.type == SettingType::Text ? "written" : flag ? (k.intDefault ? "0" : "1") : "77";
-        state_.settingsFile.LoadFromText("[" + std::string(k.section) + "]\n" + k.key + "=" + value + "\n");
-        ReadSettingsFromFile(state_.settingsFile, state_.startup.builderFolder, state_.setting);
+        SettingsFile().LoadFromText("[" + std::string(k.section) + "]\n" + k.key + "=" + value + "\n");
+        ReadSettingsFromFile(SaverSetting());
         // Position 77 and CaptionSource 77 are outside their ranges and read as 0.
         if (k.range.outside && (77 < k.range.min || 77 > k.range.max) && !flag) continue;
-        EXPECT_TRUE(std::visit(Distinct{state_.setting, fresh}, k.field)) << k.key;
+        EXPECT_TRUE(std::visit(Distinct{SaverSetting(), fresh}, k.field)) << k.key;
     }
 }
 

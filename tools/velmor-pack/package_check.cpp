@@ -19,6 +19,7 @@
 #include "core/code_page.h"
 #include "core/file_io.h"
 #include "core/ini_store.h"
+#include "core/startup_state.h"
 #include "core/text.h"
 #include "effects/effect_table.h"
 #include "music/music_controller.h"
@@ -31,7 +32,6 @@
 #include "picture/codecs.h"
 #include "picture/system_codecs.h"
 #include "settings/saver_setting.h"
-#include "settings/saver_state.h"
 #include "settings/setting_keys.h"
 #include "settings/setting_ranges.h"
 #include "settings/settings_load.h"
@@ -91,6 +91,15 @@ private:
 
 // ---- The runtime's start-up on the package, in the private folder
 
+// The code page the runtime reads the package's names and settings file in where they are not
+// UTF-8: the system's ANSI code page on Windows, Windows-1252 where there is no system to ask.
+const AnsiCodePage& NameCodePage() {
+#ifdef _WIN32
+    return win32::SystemAnsiCodePage();
+#else
+    return Windows1252CodePage();
+#endif
+}
 
 class NoRegistry : public RegistryStore {
 public:
@@ -105,40 +114,43 @@ class PlainHost : public SettingsHost {
 public:
     std::string ShellDisplayName(const std::string& path) override { return path; }
     bool FolderExists(const std::string& folder) override { return PathIsFolder(folder); }
-    const AnsiCodePage& SystemAnsiCodePage() override { return RuntimeCodePage(); }
+    const AnsiCodePage& SystemAnsiCodePage() override { return NameCodePage(); }
 };
 
-// The start of a packaged screensaver up to its media lists, in a state of its own: the locator
-// unpacks the tail, the settings load reads the author's file (in the code page the locator read the
-// names in; no user's registry values: the author's own choices) and fills the lists. The program
-// file is closed and the working folder emptied when the check ends.
+// The start of a packaged screensaver up to its media lists: the locator unpacks the tail, the
+// settings load reads the author's file (no user's registry values: the author's own choices) and
+// fills the lists. Everything is put back when the check ends.
 class RuntimeStart {
 public:
     RuntimeStart(const std::string& packagePath, const std::string& folder) {
-        state_.startup.programPath = packagePath;
-        PrepareWorkFolder(state_.startup, folder, folder);
-        LocatePackage(state_, RuntimeCodePage());
+        Startup() = StartupState{};
+        Startup().programPath = packagePath;
+        PrepareWorkFolder(folder, folder);
+        LocatePackage(NameCodePage());
+        // Opened here, in the code page the locator read the names in: the store of an earlier
+        // check stays open and LoadSettings would keep it.
+        SettingsFile().SetAnsiCodePage(NameCodePage());
+        SettingsFile().Open(Startup().settingsPath);
         NoRegistry registry;
         PlainHost host;
-        LoadSettings(state_, registry, host);
+        LoadSettings(registry, host);
     }
     ~RuntimeStart() {
-        ClosePackage(state_);
-        EmptyWorkFolder(state_.startup);
+        ClosePackage();
+        EmptyWorkFolder();
+        SettingsFile().LoadFromText(std::string());
+        SaverSetting() = TSaverSetting{};
+        Startup() = StartupState{};
     }
     RuntimeStart(const RuntimeStart&) = delete;
     RuntimeStart& operator=(const RuntimeStart&) = delete;
-    SaverState& State() { return state_; }
-
-private:
-    SaverState state_;
 };
 
 // ---- Names that were meant
 
 // A name as the runtime reads it (DecodeOutsideText), its letters compared as Windows compares
 // file names.
-std::string NameFold(const std::string& name) { return UpperText(DecodeOutsideText(name, RuntimeCodePage())); }
+std::string NameFold(const std::string& name) { return UpperText(DecodeOutsideText(name, NameCodePage())); }
 
 // ---- Whether the MPEG player opens an MP3
 
@@ -323,7 +335,7 @@ public:
         fileSize_ = FileSizeOf(f.get());
         if (fileSize_ <= 0) return Error("empty file: " + path_);
         f.reset();
-        Result<PackageDescription> d = DescribePackage(path_, RuntimeCodePage());
+        Result<PackageDescription> d = DescribePackage(path_, NameCodePage());
         if (!d) {
             FindTailBeyondWindow(d.error());
             return Status();
@@ -333,26 +345,25 @@ public:
         TempFolder folder;
         if (!folder.ok()) return Error("cannot create a temporary folder");
         RuntimeStart start(path_, folder.Folder());
-        state_ = &start.State();
-        const IniStore& ini = state_->settingsFile;
+        const IniStore& ini = SettingsFile();
         for (const StoredItem& item : description_.items) authorNames_.push_back(item.fileName);
         for (const ZipEntryInfo& e : description_.tailEntries) authorNames_.push_back(FileNamePart(e.name));
         for (const std::string& n : options_.authorNames) authorNames_.push_back(n);
 
-        if (state_->setting.PictureList.empty())
+        if (SaverSetting().PictureList.empty())
             Add("entry", "[Pictures]", "no picture is listed: the show would show only its background");
         {
             // The pictures decode on the worker threads while their entries are still being
             // resolved here.
-            PictureDecodes decodes(static_cast<ColorRef>(state_->setting.BackgroundColor), options_.workers);
+            PictureDecodes decodes(static_cast<ColorRef>(SaverSetting().BackgroundColor), options_.workers);
             decodes_ = &decodes;
-            pictureChecks_ = state_->setting.PictureList.size() + UsedPictureSettings().size();
+            pictureChecks_ = SaverSetting().PictureList.size() + UsedPictureSettings().size();
             CheckPictures();
             CheckPictureSettings();
             DecodePictures();
             decodes_ = nullptr;
         }
-        library_ = PrepareDecoderLibrary(*state_);
+        library_ = PrepareDecoderLibrary();
         CheckMusic();
         CheckDecoder();
         CheckEffectList("[set] useeffects", ini.KeyExists("set", "useeffects"), ini.ReadString("set", "useeffects", ""));
@@ -430,13 +441,13 @@ private:
     // A stored block already reported is not reported again through its entry.
     bool Resolve(const std::string& where, const std::string& entry, std::string& resolved) {
         resolved = entry;
-        if (ResolveEntry(*state_, resolved)) return true;
+        if (ResolveEntry(resolved)) return true;
         if (badBlocks_.KeyExists("b", ItemKey(entry))) return false;
         const std::string meant = Meant(entry);
         std::string message = "resolves to nothing: the package holds no item \"" + EntryFileName(entry) + "\"";
         if (!meant.empty()) {
             const std::string shown = IsValidUtf8(meant) ? "\"" + meant + "\""
-                                                         : "\"" + DecodeOutsideText(meant, RuntimeCodePage()) + "\" (an ANSI name)";
+                                                         : "\"" + DecodeOutsideText(meant, NameCodePage()) + "\" (an ANSI name)";
             message += "; " + shown + " differs only in case or encoding";
         }
         Add("entry", where, message, meant);
@@ -491,7 +502,7 @@ private:
         }
         Result<PictureSize> size = ProbeSystemCodecPicture(ext, bytes);
         if (!size) {
-            Result<Bitmap24> other = DecodePictureBytes(file, bytes, static_cast<ColorRef>(state_->setting.BackgroundColor));
+            Result<Bitmap24> other = DecodePictureBytes(file, bytes, static_cast<ColorRef>(SaverSetting().BackgroundColor));
             if (!other) Add("picture", where, UnreadableMessage(size.error()));
             return;
         }
@@ -533,19 +544,19 @@ private:
     }
 
     void CheckPictures() {
-        const TSaverSetting& s = state_->setting;
+        const TSaverSetting& s = SaverSetting();
         for (const std::string& entry : s.PictureList) {
             CheckPicture("[Pictures] " + entry, entry);
             std::string resolved = entry;
-            ResolveEntry(*state_, resolved);
+            ResolveEntry(resolved);
             pictureNames_.WriteString("captions", ExtractFileName(resolved), "1");
             pictureNames_.WriteString("keys", PictureKey(resolved), "1");
         }
     }
 
     // The settings that name a picture, where the setting that uses them is on: key and entry.
-    std::vector<std::pair<const char*, std::string>> UsedPictureSettings() const {
-        const TSaverSetting& s = state_->setting;
+    static std::vector<std::pair<const char*, std::string>> UsedPictureSettings() {
+        const TSaverSetting& s = SaverSetting();
         const struct {
             bool used;
             const char* key;
@@ -567,7 +578,7 @@ private:
     }
 
     void CheckMusic() {
-        const TSaverSetting& s = state_->setting;
+        const TSaverSetting& s = SaverSetting();
         if (!s.PlayMusic) return;
         Mp3Opener mp3(library_.empty() ? std::string() : SystemPath(library_));
         for (const std::string& entry : s.MusicList) {
@@ -681,7 +692,6 @@ private:
     const std::string path_;
     const CheckOptions& options_;
     CheckReport& report_;
-    SaverState* state_ = nullptr;  // the screensaver as the runtime opens it, while Run checks it
     int64_t fileSize_ = 0;
     PackageDescription description_;
     std::vector<std::string> authorNames_;
@@ -702,7 +712,7 @@ private:
 };
 
 std::string JsonString(const std::string& text) {
-    const std::string utf8 = DecodeOutsideText(text, RuntimeCodePage());
+    const std::string utf8 = DecodeOutsideText(text, NameCodePage());
     std::string out = "\"";
     for (char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
@@ -809,16 +819,6 @@ std::string ReportJson(const CheckReport& report) {
     out += ", \"pictures\": " + std::to_string(report.pictures) + ", \"music\": " + std::to_string(report.music) +
            ", \"summary\": " + JsonString(SummaryLine(report)) + "}\n";
     return out;
-}
-
-// The code page the runtime reads the package's names and settings file in where they are not
-// UTF-8: the system's ANSI code page on Windows, Windows-1252 where there is no system to ask.
-const AnsiCodePage& RuntimeCodePage() {
-#ifdef _WIN32
-    return win32::SystemAnsiCodePage();
-#else
-    return Windows1252CodePage();
-#endif
 }
 
 }  // namespace velmor::pack

@@ -2,8 +2,8 @@
 // the runtime's own start-up on it (package locator, settings load, media lists, ResolveEntry, the
 // picture decoders, the music controller's choice of player, the decoder library step) in a
 // private working folder, plus what only the file's layout shows (stored blocks outside the file,
-// a tail beyond the runtime's search window). The check changes nothing of the package; it opens the
-// package in a start-up state and settings record of its own, so checks never see each other's.
+// a tail beyond the runtime's search window). The check changes nothing of the package; it uses the
+// process-wide start-up state and settings record while it runs and leaves them empty afterwards.
 #pragma once
 
 #include <cstdint>
@@ -53,11 +53,6 @@ struct CheckOptions {
 };
 
 // Checks a packaged screensaver. An Error only when the file cannot be read at all.
-// The code page the runtime reads a settings file and names in where they are not UTF-8: the
-// system's ANSI code page on Windows, Windows-1252 where there is no system to ask. Building,
-// checking, listing and unpacking read them the same way.
-const AnsiCodePage& RuntimeCodePage();
-
 Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOptions& options = {});
 
 // Checks a settings file and media folder before building: packs them as `velmor-pack build` would

@@ -20,7 +20,6 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/unicode.h"
 #include "settings/saver_setting.h"
-#include "settings/saver_state.h"
 #include "settings/settings_load.h"
 #include "settings/user_overrides.h"
 #include "settings/win32/distribute_config_form.h"
@@ -111,7 +110,10 @@ MessageBoxWatch* MessageBoxWatch::current_ = nullptr;
 class DialogWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state_ = SaverState();
+        Startup() = StartupState();
+        SaverSetting() = TSaverSetting();
+        SettingsFile() = IniStore();
+        CaptionScratchList().clear();
         base_ = "velmor-dialog-" + std::to_string(GetCurrentProcessId());
         name_ = base_ + ".scr";
         key_ = "Software\\Tolvenmark\\" + name_;
@@ -122,15 +124,15 @@ protected:
     }
     void Open(const std::string& settings, bool packaged = false) {
         ASSERT_TRUE(WriteWholeFile(dir_.file(base_ + ".002"), settings));
-        state_.startup.programPath = dir_.file(name_);
+        Startup().programPath = dir_.file(name_);
         NoShell shell;
-        LoadSettings(state_, registry_, shell);
-        state_.startup.builderFolder = dir_.folder();
+        LoadSettings(registry_, shell);
+        Startup().builderFolder = dir_.folder();
         if (packaged) {
-            state_.startup.packageFound = true;
-            state_.startup.settingsPath = dir_.file("unpacked.002");
+            Startup().packageFound = true;
+            Startup().settingsPath = dir_.file("unpacked.002");
         }
-        form_ = std::make_unique<Form>(state_);
+        form_ = std::make_unique<Form>();
         ASSERT_TRUE(form_->Create(registry_, [this](const std::string& a) { opened_.push_back(a); }));
         Pump();
     }
@@ -164,7 +166,6 @@ protected:
     testing::TempFolder dir_{"velmor-dialog"};
     std::string base_, name_, key_;
     Win32RegistryStore registry_;
-    SaverState state_;  // the screensaver the dialog shows; outlives the dialog
     std::unique_ptr<Form> form_;
     std::vector<std::string> opened_;
 };
@@ -255,7 +256,8 @@ TEST_F(DialogWindowTest, TitledWithTheShowsNameWhenTheSettingsGiveOne) {
         {"[Set]\r\nAuthor=Ann\r\n", "Razud Adeda Setting"},                     // no name: the fixed title
     };
     for (const Case& c : cases) {
-        SetUp();
+        SaverSetting() = TSaverSetting();
+        SettingsFile() = IniStore();
         Open(c.settings);
         EXPECT_EQ(TextOf(form_->Handle()), c.title) << c.settings;
         form_.reset();
@@ -435,7 +437,7 @@ TEST_F(DialogWindowTest, OkOfAPackagedScreensaverWritesTheUsersKey) {
 // the file and the dialog stays open with the user's choices; the registry keeps its silent rule.
 TEST_F(DialogWindowTest, OkThatCannotWriteTheSettingsFileSaysWhichAndStaysOpen) {
     Open(kAuthorSettings);
-    const std::string path = state_.startup.settingsPath;
+    const std::string path = Startup().settingsPath;
     ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
     const std::string before = Saved();
     SetWindowTextW(C(Form::kIntervalEdit), L"25");
@@ -467,13 +469,13 @@ TEST_F(DialogWindowTest, OkThatCannotWriteTheSettingsFileSaysWhichAndStaysOpen) 
     form_.reset();
     SetUp();
     Open(kAuthorSettings, true);
-    state_.startup.settingsPath = dir_.file("gone") + "\\unpacked.002";
+    Startup().settingsPath = dir_.file("gone") + "\\unpacked.002";
     {
         MessageBoxWatch watch;
         Click(Form::kBtnOK);
         Pump();
         ASSERT_EQ(watch.boxes.size(), 1u);
-        EXPECT_NE(watch.boxes[0].text.find(state_.startup.settingsPath), std::string::npos) << watch.boxes[0].text;
+        EXPECT_NE(watch.boxes[0].text.find(Startup().settingsPath), std::string::npos) << watch.boxes[0].text;
     }
     EXPECT_NE(form_->Handle(), nullptr);
     EXPECT_TRUE(KeyExists());
