@@ -86,7 +86,11 @@ PictureFacts InspectPicture(const std::string& path) {
         facts.problem = "the file is not there";
         return facts;
     }
-    facts.fileTime = std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+    // The file clock counts from an epoch of its own (not 1970 with MinGW's library): the time goes
+    // through the system clock, which counts from 1970 everywhere.
+    const auto system = std::chrono::system_clock::now() +
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(time - fs::file_time_type::clock::now());
+    facts.fileTime = std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
     if (!KnowsPictureExtension(ExtractFileExt(path))) {
         facts.problem = "not a picture format the show reads";
         return facts;

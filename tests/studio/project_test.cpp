@@ -258,9 +258,11 @@ TEST(StudioProject, SortByDateTakenFallsBackToTheFileTime) {
     WriteWholeFile(folder.file("1.jpg"), JpegTaken("2021:06:01 10:00:00"));
     WriteWholeFile(folder.file("2.jpg"), JpegTaken("2019:01:01 08:00:00"));
     WriteWholeFile(folder.file("3.png"), Png(2, 2));  // no date recorded: its file time, 2020
+    // June 2020, set through the system clock: the file clock's epoch is not 1970 everywhere.
+    const auto june2020 = std::chrono::system_clock::from_time_t(1592000000);
     fs::last_write_time(folder.path() / "3.png",
-                        fs::file_time_type::clock::now() - (fs::file_time_type::clock::now().time_since_epoch() -
-                                                            std::chrono::seconds(1592000000)));
+                        fs::file_time_type::clock::now() -
+                            std::chrono::duration_cast<fs::file_time_type::duration>(std::chrono::system_clock::now() - june2020));
     Project p = Project::NewFromFolder(folder.folder()).value();
     ASSERT_TRUE(p.SortPictures(PictureOrder::DateTaken));
     EXPECT_EQ(Names(p), (std::vector<std::string>{"2.jpg", "3.png", "1.jpg"}));
