@@ -9,36 +9,15 @@
 #include "core/text.h"
 #include "settings/saver_setting.h"
 #include "settings/settings_load.h"
+#include "tests/support/cyrillic_code_page.h"
 #include "tests/support/memory_registry.h"
 #include "tests/support/temp_folder.h"
 
 namespace velmor {
 namespace {
 
+using testing::CyrillicCodePage;
 using testing::MemoryRegistry;
-
-// A Cyrillic code page in the manner of Windows-1251: bytes C0..FF are the letters A..ya.
-class CyrillicCodePage : public AnsiCodePage {
-public:
-    std::string ToUtf8(const std::string& bytes) const override {
-        std::u16string wide;
-        for (char c : bytes) {
-            const auto u = static_cast<unsigned char>(c);
-            wide += static_cast<char16_t>(u >= 0xC0 ? 0x0410 + (u - 0xC0) : u);
-        }
-        return Utf16ToUtf8(wide);
-    }
-    bool FromUtf8(const std::string& text, std::string& bytes) const override {
-        std::string out;
-        for (char16_t c : Utf8ToUtf16(text)) {
-            if (c < 0x80) out += static_cast<char>(c);
-            else if (c >= 0x0410 && c <= 0x044F) out += static_cast<char>(0xC0 + (c - 0x0410));
-            else return false;
-        }
-        bytes = out;
-        return true;
-    }
-};
 
 class ShortNameHost : public SettingsHost {
 public:

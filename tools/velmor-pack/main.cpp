@@ -10,7 +10,6 @@
 #include <shellapi.h>
 
 #include "picture/win32/picture_services.h"
-#include "platform/win32/ansi_code_page.h"
 #endif
 
 #include "core/text.h"
@@ -64,17 +63,6 @@ int Fail(const std::string& message) {
 
 void PrintUtf8(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
-// The code page the runtime reads a settings file and names in where they are not UTF-8: the
-// system's ANSI code page on Windows, Windows-1252 where there is no system to ask. Building,
-// checking and unpacking read them the same way.
-const AnsiCodePage& ToolCodePage() {
-#ifdef _WIN32
-    return win32::SystemAnsiCodePage();
-#else
-    return Windows1252CodePage();
-#endif
-}
-
 void PrintReport(const pack::CheckReport& report, bool json) {
     if (json) {
         PrintUtf8(pack::ReportJson(report));
@@ -87,7 +75,7 @@ void PrintReport(const pack::CheckReport& report, bool json) {
 // Reads the options build and check share; false with a usage message in problem.
 bool ReadBuildOptions(const std::vector<std::string>& args, BuildOptions& o, bool& allowSkips, bool& json,
                       std::string& problem) {
-    o.codePage = &ToolCodePage();
+    o.codePage = &pack::RuntimeCodePage();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& target) {
@@ -210,7 +198,7 @@ constexpr size_t kNameColumns = 32;
 
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) return Usage("list needs one package file");
-    Result<PackageDescription> d = DescribePackage(args[0], ToolCodePage());
+    Result<PackageDescription> d = DescribePackage(args[0], pack::RuntimeCodePage());
     if (!d) return Fail(d.error());
     std::printf("settings: %s\n", d->settingsName.c_str());
     std::printf("marker at %lld, tail archive %lld bytes at %lld (file %lld bytes)\n",
@@ -233,7 +221,7 @@ int List(const std::vector<std::string>& args) {
 
 int Extract(const std::vector<std::string>& args) {
     if (args.size() != 2) return Usage("extract needs a package file and a folder");
-    Result<UnzipReport> r = ExtractPackage(args[0], args[1], ToolCodePage());
+    Result<UnzipReport> r = ExtractPackage(args[0], args[1], pack::RuntimeCodePage());
     if (!r) return Fail(r.error());
     for (const std::string& n : r->extracted) std::printf("%s\n", n.c_str());
     for (const std::string& n : r->skipped) std::fprintf(stderr, "velmor-pack: skipped %s\n", n.c_str());

@@ -91,15 +91,6 @@ private:
 
 // ---- The runtime's start-up on the package, in the private folder
 
-// The code page the runtime reads the package's names and settings file in where they are not
-// UTF-8: the system's ANSI code page on Windows, Windows-1252 where there is no system to ask.
-const AnsiCodePage& NameCodePage() {
-#ifdef _WIN32
-    return win32::SystemAnsiCodePage();
-#else
-    return Windows1252CodePage();
-#endif
-}
 
 class NoRegistry : public RegistryStore {
 public:
@@ -114,7 +105,7 @@ class PlainHost : public SettingsHost {
 public:
     std::string ShellDisplayName(const std::string& path) override { return path; }
     bool FolderExists(const std::string& folder) override { return PathIsFolder(folder); }
-    const AnsiCodePage& SystemAnsiCodePage() override { return NameCodePage(); }
+    const AnsiCodePage& SystemAnsiCodePage() override { return RuntimeCodePage(); }
 };
 
 // The start of a packaged screensaver up to its media lists: the locator unpacks the tail, the
@@ -126,10 +117,10 @@ public:
         Startup() = StartupState{};
         Startup().programPath = packagePath;
         PrepareWorkFolder(folder, folder);
-        LocatePackage(NameCodePage());
+        LocatePackage(RuntimeCodePage());
         // Opened here, in the code page the locator read the names in: the store of an earlier
         // check stays open and LoadSettings would keep it.
-        SettingsFile().SetAnsiCodePage(NameCodePage());
+        SettingsFile().SetAnsiCodePage(RuntimeCodePage());
         SettingsFile().Open(Startup().settingsPath);
         NoRegistry registry;
         PlainHost host;
@@ -150,7 +141,7 @@ public:
 
 // A name as the runtime reads it (DecodeOutsideText), its letters compared as Windows compares
 // file names.
-std::string NameFold(const std::string& name) { return UpperText(DecodeOutsideText(name, NameCodePage())); }
+std::string NameFold(const std::string& name) { return UpperText(DecodeOutsideText(name, RuntimeCodePage())); }
 
 // ---- Whether the MPEG player opens an MP3
 
@@ -335,7 +326,7 @@ public:
         fileSize_ = FileSizeOf(f.get());
         if (fileSize_ <= 0) return Error("empty file: " + path_);
         f.reset();
-        Result<PackageDescription> d = DescribePackage(path_, NameCodePage());
+        Result<PackageDescription> d = DescribePackage(path_, RuntimeCodePage());
         if (!d) {
             FindTailBeyondWindow(d.error());
             return Status();
@@ -447,7 +438,7 @@ private:
         std::string message = "resolves to nothing: the package holds no item \"" + EntryFileName(entry) + "\"";
         if (!meant.empty()) {
             const std::string shown = IsValidUtf8(meant) ? "\"" + meant + "\""
-                                                         : "\"" + DecodeOutsideText(meant, NameCodePage()) + "\" (an ANSI name)";
+                                                         : "\"" + DecodeOutsideText(meant, RuntimeCodePage()) + "\" (an ANSI name)";
             message += "; " + shown + " differs only in case or encoding";
         }
         Add("entry", where, message, meant);
@@ -712,7 +703,7 @@ private:
 };
 
 std::string JsonString(const std::string& text) {
-    const std::string utf8 = DecodeOutsideText(text, NameCodePage());
+    const std::string utf8 = DecodeOutsideText(text, RuntimeCodePage());
     std::string out = "\"";
     for (char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
@@ -819,6 +810,16 @@ std::string ReportJson(const CheckReport& report) {
     out += ", \"pictures\": " + std::to_string(report.pictures) + ", \"music\": " + std::to_string(report.music) +
            ", \"summary\": " + JsonString(SummaryLine(report)) + "}\n";
     return out;
+}
+
+// The code page the runtime reads the package's names and settings file in where they are not
+// UTF-8: the system's ANSI code page on Windows, Windows-1252 where there is no system to ask.
+const AnsiCodePage& RuntimeCodePage() {
+#ifdef _WIN32
+    return win32::SystemAnsiCodePage();
+#else
+    return Windows1252CodePage();
+#endif
 }
 
 }  // namespace velmor::pack

@@ -53,6 +53,11 @@ struct CheckOptions {
 };
 
 // Checks a packaged screensaver. An Error only when the file cannot be read at all.
+// The code page the runtime reads a settings file and names in where they are not UTF-8: the
+// system's ANSI code page on Windows, Windows-1252 where there is no system to ask. Building,
+// checking, listing and unpacking read them the same way.
+const AnsiCodePage& RuntimeCodePage();
+
 Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOptions& options = {});
 
 // Checks a settings file and media folder before building: packs them as `velmor-pack build` would
