@@ -16,6 +16,7 @@
 #include "package/package_builder.h"
 #include "package/package_files.h"
 #include "package/package_locator.h"
+#include "package/package_state.h"
 #include "package/work_folder.h"
 
 namespace {
@@ -80,7 +81,6 @@ const Packages& MakePackages() {
         o.settingsPath = r.root + "empty.ini";
         o.outPath = r.empty = r.root + "empty.scr";
         if (!BuildPackage(o)) std::abort();
-        PrepareWorkFolder(r.root + "temp", r.root + "system");
         SetInstanceMutexOwner(true);
         return r;
     }();
@@ -88,16 +88,17 @@ const Packages& MakePackages() {
 }
 
 // One start: the package steps of the start sequence and the media part of the load.
-void StartOnce(const std::string& program) {
-    ClosePackage();
-    EmptyWorkFolder();
-    Startup().programPath = program;
-    LocatePackage();
-    if (!Startup().packageFound) std::abort();
-    SettingsFile().Open(ToFsPath(Startup().settingsPath).u8string());
+void StartOnce(const std::string& root, const std::string& program) {
+    PackageState package;
+    PrepareWorkFolder(package.startup, root + "temp", root + "system");
+    EmptyWorkFolder(package.startup);
+    package.startup.programPath = program;
+    LocatePackage(package);
+    if (!package.startup.packageFound) std::abort();
+    package.settingsFile.Open(ToFsPath(package.startup.settingsPath).u8string());
     std::vector<std::string> lists[5];
     const char* sections[] = {"Pictures", "Music", "Flash", "Video", "Web"};
-    for (int i = 0; i < 5; ++i) LoadMediaList(sections[i], lists[i]);
+    for (int i = 0; i < 5; ++i) LoadMediaList(package, sections[i], lists[i]);
     ShuffleList(lists[0]);
     benchmark::DoNotOptimize(lists);
 }
@@ -105,7 +106,7 @@ void StartOnce(const std::string& program) {
 void BM_StartUp(benchmark::State& state) {
     const Packages& p = MakePackages();
     const std::string& program = state.range(0) ? p.big : p.empty;
-    for (auto _ : state) StartOnce(program);
+    for (auto _ : state) StartOnce(p.root, program);
     state.SetLabel(state.range(0) ? "100 MB of pictures" : "no pictures");
 }
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -115,9 +116,9 @@ void BM_StartUpRatio(benchmark::State& state) {
     double bigSeconds = 0, emptySeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        StartOnce(p.big);
+        StartOnce(p.root, p.big);
         auto t1 = std::chrono::steady_clock::now();
-        StartOnce(p.empty);
+        StartOnce(p.root, p.empty);
         auto t2 = std::chrono::steady_clock::now();
         bigSeconds += std::chrono::duration<double>(t1 - t0).count();
         emptySeconds += std::chrono::duration<double>(t2 - t1).count();

@@ -112,9 +112,7 @@ public:
         s.EffectSpeed2 = speed;
         s.EffectSet = ParseEffectList("1,");
         s.Position = 0;
-        SaverSetting() = s;
-        SettingsFile().LoadFromText("");
-        Startup().packageFound = false;
+        state_.setting = s;
 
         TShowOwner owner;
         owner.host = &host_;
@@ -122,7 +120,7 @@ public:
         owner.timers = &timers_;
         owner.clientWidth = kW;
         owner.clientHeight = kH;
-        driver_ = std::make_unique<TRunVelmorscreen>(owner, false);
+        driver_ = std::make_unique<TRunVelmorscreen>(owner, false, state_);
         host_.screen = &driver_->Display();
         driver_->Display().SetThreaded(false);
     }
@@ -139,6 +137,7 @@ private:
     MemoryHost host_;
     MainThreadQueue dispatcher_;
     HandTimers timers_;
+    SaverState state_;  // the screensaver the driver shows; outlives the driver
     std::unique_ptr<TRunVelmorscreen> driver_;
 };
 

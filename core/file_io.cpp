@@ -124,18 +124,21 @@ UniqueFile OpenFileUtf8(const std::string& path, const char* mode) {
 
 bool ReadWholeFile(const std::string& path, std::string& data, uint64_t maxBytes) {
     UniqueFile f = OpenFileUtf8(path, "rb");
-    if (!f) return false;
+    return f && ReadOpenFile(f.get(), data, maxBytes);
+}
+
+bool ReadOpenFile(std::FILE* f, std::string& data, uint64_t maxBytes) {
     std::string content;
     char buffer[65536];
     for (;;) {
-        size_t got = std::fread(buffer, 1, sizeof buffer, f.get());
+        size_t got = std::fread(buffer, 1, sizeof buffer, f);
         if (got > 0) {
             if (content.size() + got > maxBytes) return false;
             content.append(buffer, got);
         }
         if (got < sizeof buffer) break;
     }
-    if (std::ferror(f.get())) return false;
+    if (std::ferror(f)) return false;
     data.swap(content);
     return true;
 }

@@ -20,6 +20,9 @@ UniqueFile OpenFileUtf8(const std::string& path, const char* mode);
 
 // Reads the whole file into data; false when it cannot be opened or read, or exceeds maxBytes.
 bool ReadWholeFile(const std::string& path, std::string& data, uint64_t maxBytes = UINT64_MAX);
+// The same from a file already open, from where it stands to its end: for a caller that tells a file
+// that cannot be opened from one that cannot be read.
+bool ReadOpenFile(std::FILE* file, std::string& data, uint64_t maxBytes = UINT64_MAX);
 // Replaces the file's content by data. The data goes into a new file beside it, which takes the old
 // file's place only once it is completely written, so a failed or interrupted write leaves the old
 // file whole and no new file behind. False when the new file cannot be made or written, or the old

@@ -428,9 +428,4 @@ Status CheckIniValue(const std::string& value) {
     return {};
 }
 
-IniStore& SettingsFile() {
-    static IniStore store;
-    return store;
-}
-
 }  // namespace velmor

@@ -131,9 +131,6 @@ private:
     std::string mark_;  // the byte-order mark the file began with, written back before it
 };
 
-// The process's one settings file object (user-interface thread only).
-IniStore& SettingsFile();
-
 // Whether a key can be written as one line that reads back as that key; the reason when not.
 Status CheckIniKey(const std::string& key);
 // Whether a value can be written on its key's line; the reason when not.

@@ -2,9 +2,5 @@
 
 namespace velmor {
 
-StartupState& Startup() {
-    static StartupState state;
-    return state;
-}
 
 }  // namespace velmor

@@ -1,5 +1,5 @@
-// The start-up state and paths of the process: set once while the program prepares its run mode,
-// read by every layer afterwards (user-interface thread only). Folder paths end in a backslash.
+// The start-up state and paths of one opened screensaver: set while the program prepares its run
+// mode, read by every layer afterwards (user-interface thread only). Folder paths end in a backslash.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,5 @@ struct StartupState {
     std::string workFolder;      // WorkFolder: temporary folder + "Sarnix\"
     std::string systemFolder;    // SystemFolder
 };
-
-// The one instance of the process.
-StartupState& Startup();
 
 }  // namespace velmor

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "raster/bmp_reader.h"
+#include "picture/codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmor;

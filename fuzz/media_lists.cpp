@@ -18,6 +18,7 @@
 #include "package/media_lists.h"
 #include "package/package_files.h"
 #include "package/package_locator.h"
+#include "package/package_state.h"
 #include "package/work_folder.h"
 #include "scratch.h"
 #include "tests/support/raw_zip.h"
@@ -89,20 +90,20 @@ void CheckUsable(const std::string& entry) {
     if (!PathIsFile(entry) && !PathIsFolder(entry)) std::abort();
 }
 
-void ResolveLists(const std::string& program) {
-    const IniStore& ini = SettingsFile();
+void ResolveLists(const PackageState& state, const std::string& program) {
+    const IniStore& ini = state.settingsFile;
     for (const char* section : {"Pictures", "Music", "Flash", "Video", "Web"}) {
         std::vector<std::string> list;
-        LoadMediaList(section, list);
+        LoadMediaList(state, section, list);
         for (const std::string& listed : list) {
             const std::string key = ItemKey(listed), name = EntryFileName(listed);
-            const std::string target = IsBareFileName(name) ? Startup().workFolder + name : std::string();
+            const std::string target = IsBareFileName(name) ? state.startup.workFolder + name : std::string();
             const bool fresh = !target.empty() && !PathIsFile(target);
             std::string entry = listed;
-            if (!ResolveEntry(entry)) continue;
+            if (!ResolveEntry(state, entry)) continue;
             CheckUsable(entry);
             // A block copied as it is arrives whole, and only from a sound block.
-            if (!Startup().packageFound || !fresh || entry != target || !ini.ReadBool("notzip", key, false)) continue;
+            if (!state.startup.packageFound || !fresh || entry != target || !ini.ReadBool("notzip", key, false)) continue;
             const int32_t start = ini.ReadInteger("zippos", key + "_1", 0);
             const int32_t end = ini.ReadInteger("zippos", key + "_2", 0);
             if (start <= 0 || end <= start || static_cast<size_t>(end) > program.size()) std::abort();
@@ -120,29 +121,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string settings(reinterpret_cast<const char*>(data), size);
 
     // Without a package.
-    ClosePackage();
-    Startup() = StartupState{};
-    PrepareWorkFolder(layout.root, layout.root + "/system");
-    Startup().programPath = layout.root + "/plain/program/saver.scr";
-    Startup().programFolder = layout.root + "/plain/program\\";
-    Startup().builderFolder = layout.root + "/plain/builder\\";
-    SettingsFile().LoadFromText(settings);
-    ResolveLists(layout.program);
-    if (!ListFiles(Startup().workFolder).empty()) std::abort();
+    PackageState state;
+    PrepareWorkFolder(state.startup, layout.root, layout.root + "/system");
+    state.startup.programPath = layout.root + "/plain/program/saver.scr";
+    state.startup.programFolder = layout.root + "/plain/program\\";
+    state.startup.builderFolder = layout.root + "/plain/builder\\";
+    state.settingsFile.LoadFromText(settings);
+    ResolveLists(state, layout.program);
+    if (!ListFiles(state.startup.workFolder).empty()) std::abort();
 
     // With one: the same settings as the package's.
-    Startup().programPath = layout.packaged;
-    Startup().programFolder = layout.root + "/packaged\\";
-    LocatePackage();
-    if (!Startup().packageFound) std::abort();
-    SettingsFile().LoadFromText(settings);
-    ResolveLists(layout.program);
+    state.startup.programPath = layout.packaged;
+    state.startup.programFolder = layout.root + "/packaged\\";
+    LocatePackage(state);
+    if (!state.startup.packageFound) std::abort();
+    state.settingsFile.LoadFromText(settings);
+    ResolveLists(state, layout.program);
     for (const auto& e : fs::directory_iterator(layout.root + "/Sarnix"))
         if (e.is_directory()) std::abort();  // nothing writes below the working folder
     if (Snapshot(layout.root) != before) std::abort();
 
-    ClosePackage();
+    ClosePackage(state);
     SetInstanceMutexOwner(true);
-    EmptyWorkFolder();
+    EmptyWorkFolder(state.startup);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "package/media_lists.h"
 #include "package/package_files.h"
 #include "package/package_locator.h"
+#include "package/package_state.h"
 #include "package/work_folder.h"
 #include "scratch.h"
 
@@ -24,21 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string root = fuzz::ScratchRoot("tail");
     static const bool prepared = fs::create_directories(root + "/program");
     (void)prepared;
-    Startup() = StartupState{};
-    PrepareWorkFolder(root, root + "/system");
-    Startup().programPath = root + "/program/saver.scr";
-    fuzz::WriteBytes(Startup().programPath, data, size);
-    SettingsFile().LoadFromText("");
-    LocatePackage();
-    if (Startup().packageFound) {
-        SettingsFile().Open(ToFsPath(Startup().settingsPath).u8string());
+    PackageState state;
+    PrepareWorkFolder(state.startup, root, root + "/system");
+    state.startup.programPath = root + "/program/saver.scr";
+    fuzz::WriteBytes(state.startup.programPath, data, size);
+    state.settingsFile.LoadFromText("");
+    LocatePackage(state);
+    if (state.startup.packageFound) {
+        state.settingsFile.Open(ToFsPath(state.startup.settingsPath).u8string());
         for (const char* section : {"Pictures", "Music", "Flash", "Video", "Web"}) {
             std::vector<std::string> list;
-            LoadMediaList(section, list);
+            LoadMediaList(state, section, list);
             for (std::string entry : list) {
                 std::string key = ItemKey(entry);
-                int32_t start = SettingsFile().ReadInteger("zippos", key + "_1", 0);
-                int32_t end = SettingsFile().ReadInteger("zippos", key + "_2", 0);
+                int32_t start = state.settingsFile.ReadInteger("zippos", key + "_1", 0);
+                int32_t end = state.settingsFile.ReadInteger("zippos", key + "_2", 0);
                 bool bad = start <= 0 || end <= start || static_cast<uint64_t>(end) > size;
                 const std::string name = EntryFileName(entry);
                 // A plain entry whose block is unsound must not make its file appear.
@@ -46,16 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 bool watch = bad && !entry.empty() && entry[0] != '(' && entry.back() != '\\' &&
                              entry.find("://") == std::string::npos && IsBareFileName(name);
                 if (watch) {
-                    target = Startup().workFolder + name;
+                    target = state.startup.workFolder + name;
                     watch = !PathIsFile(target);
                 }
-                (void)ResolveEntry(entry);
+                (void)ResolveEntry(state, entry);
                 if (watch && PathIsFile(target)) std::abort();
             }
         }
-        (void)PrepareDecoderLibrary();
+        (void)PrepareDecoderLibrary(state);
     }
-    ClosePackage();
+    ClosePackage(state);
     // Only the program folder and the working folder may exist at the root.
     for (const auto& e : fs::directory_iterator(root)) {
         std::string name = e.path().filename().string();
@@ -66,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : fs::directory_iterator(root + "/Sarnix"))
         if (e.is_directory()) std::abort();  // nothing writes below the working folder
     SetInstanceMutexOwner(true);
-    EmptyWorkFolder();
+    EmptyWorkFolder(state.startup);
     return 0;
 }

@@ -11,7 +11,6 @@
 
 #include "picture/codecs.h"
 #include "picture_fuzz.h"
-#include "raster/bmp_reader.h"
 
 namespace {
 
@@ -50,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PictureMetadata metadata;
         CheckDecoded(DecodePictureBytes("named.jpg", std::string(reinterpret_cast<const char*>(data), size), color, limits,
                                         DecodeOptions{true, &metadata}));
+    }
+    // The header looks of every format in the table, each under a name of its own: a probe reads
+    // only inside the bytes, and gives no negative size and no orientation outside 1 to 8.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (const char* name : {"a.jpg", "a.png", "a.gif", "a.bmp", "a.webp", "a.avif", "a.ico", "a.tif", "a.jxr"}) {
+        const Result<PictureProbe> probe = ProbePictureBytes(name, bytes);
+        if (probe && (probe->stored.width < 0 || probe->stored.height < 0 || !IsOrientation(probe->orientation)))
+            std::abort();
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/ini_store.h"
-#include "core/startup_state.h"
 #include "picture/picture_caption.h"
 #include "scratch.h"
 #include "settings/saver_setting.h"
@@ -18,25 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmor;
     static const std::string path = fuzz::ScratchRoot("settings") + "/saver.002";
     fuzz::WriteBytes(path, data, size);
-    Startup() = StartupState{};
-    Startup().builderFolder = "C:\\Builder\\";
-    Startup().settingsPath = path;
+    const std::string builderFolder = "C:\\Builder\\";
 
-    SettingsFile() = IniStore{};
-    SettingsFile().Open(path);
-    TSaverSetting& loaded = SaverSetting();
-    loaded = TSaverSetting{};
-    ReadSettingsFromFile(loaded);
+    IniStore file;
+    file.Open(path);
+    TSaverSetting loaded;
+    ReadSettingsFromFile(file, builderFolder, loaded);
     if (loaded.Position > 5 || loaded.CaptionSource > kCaptionSourceLast) std::abort();
 
     // The dialog's OK with the record unchanged.
-    if (!WriteBackSettings()) std::abort();
+    if (!WriteBackSettings(file, loaded, path)) std::abort();
     const std::string written = fuzz::ReadBytes(path);
-    SettingsFile() = IniStore{};
-    SettingsFile().Open(path);
+    IniStore again;
+    again.Open(path);
     loaded = TSaverSetting{};
-    ReadSettingsFromFile(loaded);
-    if (!WriteBackSettings()) std::abort();
+    ReadSettingsFromFile(again, builderFolder, loaded);
+    if (!WriteBackSettings(again, loaded, path)) std::abort();
     if (fuzz::ReadBytes(path) != written) std::abort();
     return 0;
 }

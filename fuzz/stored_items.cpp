@@ -15,6 +15,7 @@
 #include "package/media_lists.h"
 #include "package/package_files.h"
 #include "package/package_locator.h"
+#include "package/package_state.h"
 #include "package/work_folder.h"
 #include "scratch.h"
 
@@ -31,25 +32,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string window = program.substr(program.size() - std::min<size_t>(program.size(), kPackageWindowBytes));
     if (window.find(PackageMarker()) == std::string::npos) program += PackageMarker() + "saver.ini";
 
-    ClosePackage();
-    Startup() = StartupState{};
-    PrepareWorkFolder(root, root + "/system");
+    PackageState state;
+    PrepareWorkFolder(state.startup, root, root + "/system");
     fs::create_directories(root + "/program");
-    Startup().programPath = root + "/program/saver.scr";
-    fuzz::WriteBytes(Startup().programPath, program);
-    LocatePackage();
-    if (!Startup().packageFound) std::abort();
-    SettingsFile().LoadFromText(settings);
+    state.startup.programPath = root + "/program/saver.scr";
+    fuzz::WriteBytes(state.startup.programPath, program);
+    LocatePackage(state);
+    if (!state.startup.packageFound) std::abort();
+    state.settingsFile.LoadFromText(settings);
 
-    const IniStore& ini = SettingsFile();
+    const IniStore& ini = state.settingsFile;
     for (const std::string& record : ini.Keys("zippos")) {
         if (record.size() < 2 || record.compare(record.size() - 2, 2, "_1") != 0) continue;
         const std::string key = record.substr(0, record.size() - 2);
         const std::string name = EntryFileName(key);
         if (!IsBareFileName(name)) continue;
-        const std::string destination = Startup().workFolder + name;
+        const std::string destination = state.startup.workFolder + name;
         DeleteFileQuiet(destination);
-        ExtractItem(key, destination, std::string());
+        ExtractItem(state, key, destination, std::string());
         if (!ini.ReadBool("notzip", key, false)) continue;
         const int32_t start = ini.ReadInteger("zippos", key + "_1", 0);
         const int32_t end = ini.ReadInteger("zippos", key + "_2", 0);
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          program.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)))
             std::abort();
     }
-    (void)PrepareDecoderLibrary();
-    ClosePackage();
+    (void)PrepareDecoderLibrary(state);
+    ClosePackage(state);
 
     for (const auto& e : fs::directory_iterator(root)) {
         const std::string n = e.path().filename().string();
@@ -71,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : fs::directory_iterator(root + "/Sarnix"))
         if (e.is_directory()) std::abort();  // nothing writes below the working folder
     SetInstanceMutexOwner(true);
-    EmptyWorkFolder();
+    EmptyWorkFolder(state.startup);
     return 0;
 }

@@ -34,35 +34,36 @@ bool IsResourceEntry(const std::string& entry) {
 
 // Items only ever land in WorkFolder under their bare file name; an entry without one (empty,
 // "." or "..") has nothing to extract.
-bool WorkFolderTarget(const std::string& entry, std::string& target) {
+bool WorkFolderTarget(const PackageState& package, const std::string& entry, std::string& target) {
     std::string bare = EntryFileName(entry);
     if (!IsBareFileName(bare)) return false;
-    target = Startup().workFolder + bare;
+    target = package.startup.workFolder + bare;
     return true;
 }
 
-void ExtractResourceEntry(const std::string& key) {
-    if (!Startup().packageFound) return;
+void ExtractResourceEntry(const PackageState& package, const std::string& key) {
+    if (!package.startup.packageFound) return;
     // The records name the item by the key without its tags.
     std::string item = key;
     RemoveTag(item, kResourceTag);
     RemoveTag(item, kExternalTag);
     std::string target;
-    if (!WorkFolderTarget(key, target)) return;
+    if (!WorkFolderTarget(package, key, target)) return;
     try {
-        ExtractItem(item, target, std::string());
+        ExtractItem(package, item, target, std::string());
     } catch (...) {
         // A damaged block leaves the resource missing; the load goes on.
     }
 }
 
-bool PackageLookup(const std::string& listed, std::string& entry, const std::string& item) {
+bool PackageLookup(const PackageState& package, const std::string& listed, std::string& entry,
+                   const std::string& item) {
     std::string target;
-    if (!WorkFolderTarget(listed, target)) return false;
+    if (!WorkFolderTarget(package, listed, target)) return false;
     entry = target;
     if (!PathIsFile(entry)) {
         try {
-            ExtractItem(item, entry, std::string());
+            ExtractItem(package, item, entry, std::string());
         } catch (...) {
             // Extraction errors only mean the item is missing.
         }
@@ -72,7 +73,7 @@ bool PackageLookup(const std::string& listed, std::string& entry, const std::str
     return true;
 }
 
-bool ResolveUnchecked(std::string& entry) {
+bool ResolveUnchecked(const PackageState& package, std::string& entry) {
     const std::string listed = entry;
     const std::string item = ItemKey(entry);
     entry = DecodeEquals(entry);
@@ -87,11 +88,11 @@ bool ResolveUnchecked(std::string& entry) {
         return PathIsFolder(entry);
     }
     if (RemoveTag(entry, kUrlTag)) return PathIsFile(entry);
-    const StartupState& st = Startup();
-    if (RemoveTag(entry, kFileTag)) return st.packageFound ? PackageLookup(listed, entry, item) : PathIsFile(entry);
+    const StartupState& st = package.startup;
+    if (RemoveTag(entry, kFileTag)) return st.packageFound ? PackageLookup(package, listed, entry, item) : PathIsFile(entry);
     if (StartsWith(entry, kResourceTag)) return PathIsFile(entry.substr(sizeof kResourceTag - 1));
     if (StartsWith(entry, kExternalTag)) return PathIsFile(entry.substr(sizeof kExternalTag - 1));
-    if (st.packageFound) return PackageLookup(listed, entry, item);
+    if (st.packageFound) return PackageLookup(package, listed, entry, item);
 
     // No package: the author's files lie beside the program or in the builder's folders.
     if (entry.find(':') == std::string::npos) entry = st.programFolder + "sample\\" + entry;
@@ -124,13 +125,13 @@ std::string EntryFileName(const std::string& entry) {
     return FileNamePart(name);
 }
 
-void LoadMediaList(const std::string& section, std::vector<std::string>& list) {
-    const IniStore& ini = SettingsFile();
+void LoadMediaList(const PackageState& package, const std::string& section, std::vector<std::string>& list) {
+    const IniStore& ini = package.settingsFile;
     list.clear();
     for (const std::string& key : ini.Keys(section)) {
         if (!ini.ReadBool(section, key, true)) continue;
         if (IsResourceEntry(key)) {
-            ExtractResourceEntry(key);
+            ExtractResourceEntry(package, key);
             continue;
         }
         list.push_back(key);
@@ -149,9 +150,9 @@ void ShuffleList(std::vector<std::string>& list) {
     list.swap(result);
 }
 
-bool ResolveEntry(std::string& entry) {
+bool ResolveEntry(const PackageState& package, std::string& entry) {
     try {
-        return ResolveUnchecked(entry);
+        return ResolveUnchecked(package, entry);
     } catch (...) {
         return false;
     }

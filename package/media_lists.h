@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "package/package_state.h"
+
 namespace velmor {
 
-// Fills list from the keys of the section of SettingsFile(), in file order: a flag of 0 leaves an
+// Fills list from the keys of the section of the package's settings file, in file order: a flag of 0 leaves an
 // entry out (empty or non-numeric flags keep it); "(Resource) " and "(External) " entries are
 // extracted into WorkFolder (with a package) and not listed; the others are listed unchanged.
-void LoadMediaList(const std::string& section, std::vector<std::string>& list);
+void LoadMediaList(const PackageState& package, const std::string& section, std::vector<std::string>& list);
 // Puts the list in a random order (the shared generator, reseeded from the clock).
 void ShuffleList(std::vector<std::string>& list);
 // Whether the entry is usable; replaces it with its usable form. Never throws.
-bool ResolveEntry(std::string& entry);
+bool ResolveEntry(const PackageState& package, std::string& entry);
 
 // The key of the entry's "zippos"/"notzip" records: the entry as spelled in the list (tag and "**"
 // included) after its last "\" or ":".

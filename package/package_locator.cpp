@@ -12,34 +12,15 @@
 namespace velmor {
 namespace {
 
-// The open program file of a found package, with its size and last bytes as LocatePackage read
-// them; the stored item reads use it.
-struct OpenProgram {
-    UniqueFile file;
-    int64_t size = 0;
-    std::string window;
-};
-
-OpenProgram& Program() {
-    static OpenProgram program;
-    return program;
-}
-
 // The program file can be rewritten or cut short while the show runs (a new version copied over
 // it, an interrupted copy): its blocks are then no longer the ones the settings file records, and
 // no item is taken from it. A file renamed over it leaves the open one as it was.
-bool ProgramUnchanged(const OpenProgram& p) {
+bool ProgramUnchanged(const PackageProgram& p) {
     std::FILE* f = p.file.get();
     if (FileSizeOf(f) != p.size) return false;
     if (!SeekFile(f, static_cast<uint64_t>(p.size) - p.window.size())) return false;
     std::string now(p.window.size(), '\0');
     return std::fread(&now[0], 1, now.size(), f) == now.size() && now == p.window;
-}
-
-// The code page of the package's names that are not UTF-8.
-const AnsiCodePage*& NameCodePage() {
-    static const AnsiCodePage* codePage = &Windows1252CodePage();
-    return codePage;
 }
 
 }  // namespace
@@ -74,12 +55,12 @@ std::optional<PackageTail> FindPackageTail(const std::string& window) {
     return tail;
 }
 
-void ClosePackage() { Program() = OpenProgram{}; }
+void ClosePackage(PackageState& package) { package.program = PackageProgram{}; }
 
-void LocatePackage(const AnsiCodePage& codePage) {
-    StartupState& st = Startup();
-    ClosePackage();
-    NameCodePage() = &codePage;
+void LocatePackage(PackageState& package, const AnsiCodePage& codePage) {
+    StartupState& st = package.startup;
+    ClosePackage(package);
+    package.program.nameCodePage = &codePage;
     st.packageFound = false;
     st.exeCase = false;
 
@@ -118,16 +99,17 @@ void LocatePackage(const AnsiCodePage& codePage) {
         }
     }
     st.settingsPath = st.workFolder + name;
-    Program().file = std::move(program);
-    Program().size = size;
-    Program().window = std::move(window);
+    package.program.file = std::move(program);
+    package.program.size = size;
+    package.program.window = std::move(window);
 }
 
-void ExtractItem(const std::string& itemKey, const std::string& destination, const std::string& unzipFolder) {
-    const OpenProgram& opened = Program();
+void ExtractItem(const PackageState& package, const std::string& itemKey, const std::string& destination,
+                 const std::string& unzipFolder) {
+    const PackageProgram& opened = package.program;
     std::FILE* program = opened.file.get();
     if (!program || destination.empty()) return;
-    const IniStore& ini = SettingsFile();
+    const IniStore& ini = package.settingsFile;
     int32_t start = ini.ReadInteger("zippos", itemKey + "_1", 0);
     int32_t end = ini.ReadInteger("zippos", itemKey + "_2", 0);
     if (start == 0 || end == 0) return;
@@ -145,16 +127,16 @@ void ExtractItem(const std::string& itemKey, const std::string& destination, con
         if (!ReplaceFileWith(copy, destination)) DeleteFileQuiet(copy);
     } else {
         // Each entry is unpacked beside its place and renamed when complete (UnzipToFolder).
-        UnzipToFolder(copy, unzipFolder.empty() ? Startup().workFolder : unzipFolder, {}, *NameCodePage());
+        UnzipToFolder(copy, unzipFolder.empty() ? package.startup.workFolder : unzipFolder, {}, *opened.nameCodePage);
         DeleteFileQuiet(copy);
     }
 }
 
-std::string PrepareDecoderLibrary() {
-    const StartupState& st = Startup();
+std::string PrepareDecoderLibrary(const PackageState& package) {
+    const StartupState& st = package.startup;
     if (!st.packageFound || st.workFolder.empty()) return std::string();
     std::string library = st.workFolder + "MPEGDLL.DLL";
-    if (!PathIsFile(library)) ExtractItem("MPEGDLL.DLL", library, std::string());
+    if (!PathIsFile(library)) ExtractItem(package, "MPEGDLL.DLL", library, std::string());
     return PathIsFile(library) ? library : std::string();
 }
 

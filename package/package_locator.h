@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/code_page.h"
+#include "package/package_state.h"
 
 namespace velmor {
 
@@ -32,24 +33,26 @@ struct PackageTail {
 // counts; the settings name runs up to the first "**" after it, the archive from there to the end.
 std::optional<PackageTail> FindPackageTail(const std::string& window);
 
-// Called once at start: sets Startup().packageFound, exeCase and settingsPath from the program
-// file Startup().programPath, and unpacks the tail archive into Startup().workFolder. Names in the
-// package that are not UTF-8 (the settings name, archive entry names) are read in codePage, the one
-// the settings file is read in, also for the items extracted later; it must outlive the package.
-void LocatePackage(const AnsiCodePage& codePage = Windows1252CodePage());
+// Called once when the screensaver is opened: sets startup.packageFound, exeCase and settingsPath
+// from the program file startup.programPath, unpacks the tail archive into startup.workFolder and
+// keeps the program file open in package.program. Names in the package that are not UTF-8 (the
+// settings name, archive entry names) are read in codePage, the one the settings file is read in,
+// also for the items extracted later; it must outlive the package.
+void LocatePackage(PackageState& package, const AnsiCodePage& codePage = Windows1252CodePage());
 // Closes the program file (process end; tests between cases). Forgets the package.
-void ClosePackage();
+void ClosePackage(PackageState& package);
 
-// Copies the stored item `itemKey` (its "zippos" and "notzip" records in SettingsFile()) out of the
+// Copies the stored item `itemKey` (its "zippos" and "notzip" records in the settings file) out of the
 // program file to destination + "~", then renames that to destination ("notzip") or unzips it into
 // unzipFolder (WorkFolder when empty) and deletes it. Nothing is taken from a program file whose size
 // or last bytes changed since LocatePackage. An item copied or unpacked only in part never stands
 // under its own name. No result: the caller checks whether destination exists.
-void ExtractItem(const std::string& itemKey, const std::string& destination, const std::string& unzipFolder);
+void ExtractItem(const PackageState& package, const std::string& itemKey, const std::string& destination,
+                 const std::string& unzipFolder);
 
 // The decoder library step, before the first music entry starts: with a package, a stored
 // "MPEGDLL.DLL" is extracted into WorkFolder (never into the system folder) unless it is already
 // there. Returns the library's path in WorkFolder when it is present afterwards, else empty.
-std::string PrepareDecoderLibrary();
+std::string PrepareDecoderLibrary(const PackageState& package);
 
 }  // namespace velmor

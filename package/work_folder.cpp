@@ -29,8 +29,7 @@ std::string WithBackslash(const std::string& folder) {
 
 }  // namespace
 
-void PrepareWorkFolder(const std::string& tempFolder, const std::string& systemFolder) {
-    StartupState& st = Startup();
+void PrepareWorkFolder(StartupState& st, const std::string& tempFolder, const std::string& systemFolder) {
     st.workFolder = WithBackslash(tempFolder) + "Sarnix\\";
     st.systemFolder = systemFolder + "\\";
     CreateFolders(st.workFolder);
@@ -40,12 +39,12 @@ void SetInstanceMutexOwner(bool owner) { OwnerFlag() = owner; }
 
 bool InstanceMutexOwner() { return OwnerFlag(); }
 
-void CleanWorkFolder() {
-    if (InstanceMutexOwner()) EmptyWorkFolder();
+void CleanWorkFolder(const StartupState& startup) {
+    if (InstanceMutexOwner()) EmptyWorkFolder(startup);
 }
 
-int EmptyWorkFolder() {
-    const std::string& work = Startup().workFolder;
+int EmptyWorkFolder(const StartupState& startup) {
+    const std::string& work = startup.workFolder;
     if (work.empty()) return 0;
     // Earlier versions made a "tmp" subfolder and never wrote into it: it is emptied, and removed
     // once empty, so nothing the runtime made stays behind.

@@ -6,22 +6,24 @@
 
 #include <string>
 
+#include "core/startup_state.h"
+
 namespace velmor {
 
 // The start-of-process step: WorkFolder := tempFolder (with a trailing "\") + "Sarnix\",
 // SystemFolder := systemFolder + "\", and WorkFolder is created with any missing parents (a failure
 // is ignored: later writes fail and the items count as missing).
-void PrepareWorkFolder(const std::string& tempFolder, const std::string& systemFolder);
+void PrepareWorkFolder(StartupState& startup, const std::string& tempFolder, const std::string& systemFolder);
 
 // Whether this process owns the single-instance mutex; the entry point says so once it has it.
 void SetInstanceMutexOwner(bool owner);
 bool InstanceMutexOwner();
 
 // At process end: empties WorkFolder when this process owns the mutex, and does nothing otherwise.
-void CleanWorkFolder();
+void CleanWorkFolder(const StartupState& startup);
 // Deletes every file in WorkFolder (attributes reset first; files that cannot be deleted stay;
 // WorkFolder and its subfolders stay), and the "tmp" subfolder that earlier versions made, with its
 // files. Returns the number of files left behind.
-int EmptyWorkFolder();
+int EmptyWorkFolder(const StartupState& startup);
 
 }  // namespace velmor

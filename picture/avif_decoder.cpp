@@ -150,6 +150,23 @@ Result<Bitmap24> DecodeAvif(const uint8_t* data, size_t size, ColorRef color, co
     return DecodeOrOutOfMemory([&] { return Decode(data, size, color, limits, sizeRule, options.upright, metadata); });
 }
 
+Result<PictureProbe> ProbeAvif(const uint8_t* data, size_t size) {
+    std::unique_ptr<avifDecoder, AvifDecoderDeleter> decoder(avifDecoderCreate());
+    if (!decoder) return Error("out of memory for the picture");
+    avifResult r = avifDecoderSetIOMemory(decoder.get(), data, size);
+    if (r != AVIF_RESULT_OK) return AvifError("cannot read", r);
+    // Parsing reads the container's boxes only; no frame is decoded.
+    r = avifDecoderParse(decoder.get());
+    if (r != AVIF_RESULT_OK) return AvifError("damaged container", r);
+    const avifImage& image = *decoder->image;
+    if (image.width == 0 || image.height == 0 || image.width > INT32_MAX || image.height > INT32_MAX)
+        return Error("AVIF: the picture has no pixels");
+    PictureMetadata metadata;
+    ReadAvifMetadata(image, metadata);
+    return PictureProbe{PictureSize{static_cast<int32_t>(image.width), static_cast<int32_t>(image.height)},
+                        metadata.orientation};
+}
+
 }  // namespace velmor
 
 #endif  // VELMOR_WITH_AVIF

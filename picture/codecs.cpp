@@ -1,84 +1,97 @@
 #include "picture/codecs.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <mutex>
 #include <new>
 
 #include "core/file_io.h"
 #include "core/text.h"
 #include "picture/orientation.h"
-#include "raster/bmp_reader.h"
-#include "raster/bmp_writer.h"
 
 namespace velmor {
 namespace {
 
-enum class Format { Unknown, Jpeg, Gif, Png, Bmp, Webp, Avif, Ico, Heif };
-
-Format FormatOfExtension(const std::string& upperExt) {
-    if (upperExt == ".JPG" || upperExt == ".JPEG") return Format::Jpeg;
-    if (upperExt == ".GIF") return Format::Gif;
-    if (upperExt == ".PNG") return Format::Png;
-    if (upperExt == ".BMP" || upperExt == ".DIB" || upperExt == ".RLE") return Format::Bmp;
-    if (upperExt == ".WEBP") return Format::Webp;
-    if (upperExt == ".AVIF") return Format::Avif;
-    if (upperExt == ".ICO") return Format::Ico;
-    if (upperExt == ".HEIC" || upperExt == ".HEIF") return Format::Heif;
-    return Format::Unknown;
-}
-
-// The formats this build decodes itself.
-bool BuiltIn(Format format) {
-    switch (format) {
-        case Format::Jpeg:
-        case Format::Gif:
-        case Format::Png:
-        case Format::Bmp:
-        case Format::Webp:
-        case Format::Ico: return true;
-        case Format::Avif: return VELMOR_WITH_AVIF != 0;
-        case Format::Heif:
-        case Format::Unknown: break;
-    }
-    return false;
-}
-
 // An ISO media file whose type box names AVIF (a still picture or a sequence) as its major or a
 // compatible brand.
 bool AvifSignature(const std::string& bytes) {
-    if (!StartsWith(bytes, "ftyp", 4)) return false;
+    if (!StartsWith(bytes, {"ftyp", 4}, 4)) return false;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
     const uint64_t boxSize = (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
     const size_t end = static_cast<size_t>(std::min<uint64_t>(boxSize, bytes.size()));
     for (size_t at = 8; at + 4 <= end; at += 4) {
         if (at == 12) continue;  // the minor version, not a brand
-        if (StartsWith(bytes, "avif", at) || StartsWith(bytes, "avis", at)) return true;
+        if (StartsWith(bytes, {"avif", 4}, at) || StartsWith(bytes, {"avis", 4}, at)) return true;
     }
     return false;
 }
 
-// The format the bytes announce themselves as; Unknown when no signature of the show's formats fits.
-Format FormatOfSignature(const std::string& bytes) {
-    if (StartsWith(bytes, "\xFF\xD8\xFF")) return Format::Jpeg;
-    if (StartsWith(bytes, "\x89PNG\r\n\x1A\n")) return Format::Png;
-    if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a")) return Format::Gif;
-    if (StartsWith(bytes, "BM")) return Format::Bmp;
-    if (StartsWith(bytes, "RIFF") && StartsWith(bytes, "WEBP", 8)) return Format::Webp;
-    if (AvifSignature(bytes)) return Format::Avif;
-    return Format::Unknown;
+// TIFF's fields, in the byte order its header names.
+class TiffReader {
+public:
+    explicit TiffReader(const std::string& bytes) : b_(bytes) {}
+    bool Open() {
+        if (b_.size() < 8) return false;
+        if (b_.compare(0, 2, "II") == 0) little_ = true;
+        else if (b_.compare(0, 2, "MM") == 0) little_ = false;
+        else return false;
+        uint32_t magic = 0;
+        return U16(2, magic) && magic == 42;
+    }
+    bool U16(size_t at, uint32_t& v) const { return Read(at, 2, v); }
+    bool U32(size_t at, uint32_t& v) const { return Read(at, 4, v); }
+
+private:
+    bool Read(size_t at, size_t n, uint32_t& v) const {
+        if (at > b_.size() || b_.size() - at < n) return false;
+        v = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t byte = static_cast<uint8_t>(b_[at + (little_ ? n - 1 - i : i)]);
+            v = (v << 8) | byte;
+        }
+        return true;
+    }
+    const std::string& b_;
+    bool little_ = true;
+};
+
+constexpr uint32_t kTagImageWidth = 256;
+constexpr uint32_t kTagImageLength = 257;
+constexpr uint32_t kTypeShort = 3;
+constexpr uint32_t kTypeLong = 4;
+constexpr uint32_t kTagOrientation = 274;
+
+Result<PictureProbe> ProbeTiff(const std::string& bytes) {
+    TiffReader tiff(bytes);
+    if (!tiff.Open()) return Error("not a TIFF file: no TIFF header");
+    uint32_t ifd = 0, count = 0;
+    if (!tiff.U32(4, ifd) || !tiff.U16(ifd, count)) return Error("damaged TIFF: its first directory lies outside the file");
+    uint32_t width = 0, height = 0;
+    uint8_t orientation = kOrientationUpright;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = static_cast<size_t>(ifd) + 2 + 12 * static_cast<size_t>(i);
+        uint32_t tag = 0, type = 0, value = 0;
+        if (!tiff.U16(entry, tag) || !tiff.U16(entry + 2, type)) return Error("damaged TIFF: its first directory is cut short");
+        if (tag == kTagOrientation && type == kTypeShort) {
+            if (tiff.U16(entry + 8, value) && IsOrientation(value)) orientation = static_cast<uint8_t>(value);
+            continue;
+        }
+        if (tag != kTagImageWidth && tag != kTagImageLength) continue;
+        if (type == kTypeShort) {
+            if (!tiff.U16(entry + 8, value)) return Error("damaged TIFF: its first directory is cut short");
+        } else if (type == kTypeLong) {
+            if (!tiff.U32(entry + 8, value)) return Error("damaged TIFF: its first directory is cut short");
+        } else {
+            return Error("damaged TIFF: the picture's size is not a number");
+        }
+        (tag == kTagImageWidth ? width : height) = value;
+    }
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+        return Error("damaged TIFF: no picture size in its first directory");
+    return PictureProbe{PictureSize{static_cast<int32_t>(width), static_cast<int32_t>(height)}, orientation};
 }
 
-// Whether the bytes may be of the format the extension names: its signature, or for icons the
-// directory's first two fields, which is all an icon has of one.
-bool SignatureFits(Format format, const std::string& bytes) {
-    if (format == Format::Ico) return StartsWith(bytes, {"\0\0\1\0", 4}) || StartsWith(bytes, {"\0\0\2\0", 4});
-    return FormatOfSignature(bytes) == format;
-}
-
-// The picture at the size the rule gives for its own size; formats other than JPEG are resampled
-// after decoding, with the filter the JPEG decoder resamples with as it goes.
+// The picture at the size the rule gives for its own size, for the decoders that do not resample as
+// they decode: resampled after, with the filter the JPEG decoder resamples with as it goes.
 Result<Bitmap24> ToRuledSize(Result<Bitmap24> decoded, const PictureSizeRule& sizeRule) {
     if (!decoded || !sizeRule) return decoded;
     const PictureSize size = sizeRule(decoded->Width(), decoded->Height());
@@ -86,18 +99,92 @@ Result<Bitmap24> ToRuledSize(Result<Bitmap24> decoded, const PictureSizeRule& si
     return ResampleBitmap(*decoded, size.width, size.height);
 }
 
-// The platform's decoder for a file of the extension ext (upper case): HEIF, AVIF where libavif is
-// not built in, and whatever else the platform adds. Its pixels are settled as asked, then brought to the size the rule gives.
-Result<Bitmap24> DecodeOnPlatform(const std::string& path, const std::string& ext, ColorRef color,
-                                  const PictureLimits& limits, const DecodeOptions& options,
+const uint8_t* Data(const std::string& bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
+
+// The probe of a format whose header look takes the bytes as a pointer and a size.
+template <Result<PictureProbe> (*Probe)(const uint8_t*, size_t)>
+Result<PictureProbe> ProbeBytes(const std::string& bytes) {
+    return Probe(Data(bytes), bytes.size());
+}
+
+Result<PictureProbe> ProbeJpegXr(const std::string& bytes) {
+    // Its header tells no size without the codec: the size is left 0 x 0.
+    if (!StartsWith(bytes, {"II\xBC", 3}, 0)) return Error("not a JPEG XR file: no JPEG XR header");
+    return PictureProbe{};
+}
+
+using Request = PictureFormat::Request;
+
+const std::vector<PictureFormat>& Formats() {
+    static const std::vector<PictureFormat> formats = {
+        {"JPEG", {".JPG", ".JPEG"},
+         [](const std::string& b) { return StartsWith(b, {"\xFF\xD8\xFF", 3}, 0); },
+         [](const uint8_t* data, size_t size, const Request& r) {
+             // A check reads every scan at an eighth of the size; the show decodes in full.
+             constexpr unsigned kCheckDenominator = 8;
+             if (r.options.reduced) return DecodeJpegReduced(data, size, kCheckDenominator, r.limits, r.options);
+             return DecodeJpeg(data, size, r.limits, r.sizeRule, r.options);
+         },
+         ProbeBytes<ProbeJpeg>, false, false, nullptr, false},
+        {"GIF", {".GIF"},
+         [](const std::string& b) { return StartsWith(b, {"GIF87a", 6}, 0) || StartsWith(b, {"GIF89a", 6}, 0); },
+         [](const uint8_t* data, size_t size, const Request& r) {
+             return ToRuledSize(DecodeGif(data, size, r.color, r.limits), r.sizeRule);
+         },
+         ProbeBytes<ProbeGif>, false, false, nullptr, false},
+        {"PNG", {".PNG"},
+         [](const std::string& b) { return StartsWith(b, {"\x89PNG\r\n\x1A\n", 8}, 0); },
+         [](const uint8_t* data, size_t size, const Request& r) {
+             return DecodePng(data, size, r.color, r.limits, r.sizeRule, r.options);
+         },
+         ProbeBytes<ProbePng>, false, false, nullptr, false},
+        {"BMP", {".BMP", ".DIB", ".RLE"},
+         [](const std::string& b) { return StartsWith(b, {"BM", 2}, 0); },
+         [](const uint8_t* data, size_t size, const Request& r) {
+             return ToRuledSize(DecodeBmp(data, size, r.limits.maxPixels), r.sizeRule);
+         },
+         ProbeBytes<ProbeBmp>, false, false, nullptr, false},
+        {"WebP", {".WEBP"},
+         [](const std::string& b) { return StartsWith(b, {"RIFF", 4}, 0) && StartsWith(b, {"WEBP", 4}, 8); },
+         [](const uint8_t* data, size_t size, const Request& r) {
+             return DecodeWebp(data, size, r.color, r.limits, r.sizeRule, r.options);
+         },
+         ProbeBytes<ProbeWebp>, false, false, nullptr, false},
+        // The Windows runtime leaves AVIF to the system's codecs; the native tools decode it themselves.
+        {"AVIF", {".AVIF"}, AvifSignature,
+#if VELMOR_WITH_AVIF
+         [](const uint8_t* data, size_t size, const Request& r) {
+             return DecodeAvif(data, size, r.color, r.limits, r.sizeRule, r.options);
+         },
+         ProbeBytes<ProbeAvif>,
+#else
+         nullptr, nullptr,
+#endif
+         true, false, "the \"AV1 Video Extension\" from the Microsoft Store", true},
+        {"icon", {".ICO"}, nullptr,
+         [](const uint8_t* data, size_t size, const Request& r) {
+             return ToRuledSize(DecodeIco(data, size, r.color, r.limits), r.sizeRule);
+         },
+         ProbeBytes<ProbeIco>, false, false, nullptr, false},
+        {"HEIF", {".HEIC", ".HEIF"}, nullptr, nullptr, nullptr, true, false,
+         "the \"HEIF Image Extensions\" and \"HEVC Video Extensions\" from the Microsoft Store", true},
+        {"TIFF", {".TIF", ".TIFF"}, nullptr, nullptr, ProbeTiff, true, true, nullptr, false},
+        {"JPEG XR", {".JXR", ".WDP", ".HDP"}, nullptr, nullptr, ProbeJpegXr, true, true, nullptr, false},
+    };
+    return formats;
+}
+
+// The platform's decoder for a file of the extension ext (upper case): the formats this build
+// leaves to the system's codecs, and whatever else the platform adds. Its pixels are settled as
+// asked, then brought to the size the rule gives.
+Result<Bitmap24> DecodeOnPlatform(const std::string& path, const std::string& ext, const PictureFormat* format,
+                                  ColorRef color, const PictureLimits& limits, const DecodeOptions& options,
                                   const PictureSizeRule& sizeRule) {
     auto platform = GetPlatformPictureDecoder();
     if (!platform || !platform->Knows(ext)) {
-        switch (FormatOfExtension(ext)) {
-            case Format::Heif: return Error("HEIF pictures need a codec this system does not have: " + path);
-            case Format::Avif: return Error("AVIF pictures need a codec this system does not have: " + path);
-            default: return Error("no decoder for the extension \"" + ext + "\"");
-        }
+        if (format != nullptr && format->systemCodec)
+            return Error(std::string(format->name) + " pictures need a codec this system does not have: " + path);
+        return Error("no decoder for the extension \"" + ext + "\"");
     }
     PictureMetadata unused;
     PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
@@ -117,16 +204,25 @@ std::shared_ptr<const PlatformPictureDecoder>& DecoderSlot() {
     return slot;
 }
 
-}  // namespace
-
-std::FILE* OpenPictureFile(const std::string& path) {
-#ifdef _WIN32
-    const std::u16string wide = Utf8ToUtf16(path);
-    return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
+// The format of a file: the one its bytes announce, otherwise the one its extension names.
+const PictureFormat* DecideFormat(const PictureFormat* named, const std::string& bytes) {
+    const PictureFormat* announced = PictureFormatOfSignature(bytes);
+    return announced != nullptr ? announced : named;
 }
+
+// Reads a picture file whole, once, through the core file helpers.
+Status ReadPicture(const std::string& path, const PictureLimits& limits, std::string& bytes) {
+    UniqueFile file = OpenFileUtf8(path, "rb");
+    if (!file) return Error("picture file not found: " + path);
+    try {
+        if (!ReadOpenFile(file.get(), bytes, limits.maxFileBytes)) return Error("cannot read picture file: " + path);
+    } catch (const std::bad_alloc&) {
+        return Error("cannot read picture file: " + path);
+    }
+    return Status();
+}
+
+}  // namespace
 
 void SetPlatformPictureDecoder(std::shared_ptr<const PlatformPictureDecoder> decoder) {
     std::lock_guard<std::mutex> lock(DecoderMutex());
@@ -154,114 +250,78 @@ std::set<std::string> SplitExtensionList(const std::string& list) {
     return extensions;
 }
 
+const PictureFormat* PictureFormatOfExtension(const std::string& ext) {
+    const std::string upper = AsciiUpper(ext);
+    for (const PictureFormat& format : Formats())
+        if (std::find(format.extensions.begin(), format.extensions.end(), upper) != format.extensions.end())
+            return &format;
+    return nullptr;
+}
+
+const PictureFormat* PictureFormatOfSignature(const std::string& bytes) {
+    for (const PictureFormat& format : Formats())
+        if (format.announcedBy != nullptr && format.announcedBy(bytes)) return &format;
+    return nullptr;
+}
+
 bool KnowsPictureExtension(const std::string& ext) {
-    std::string upper = AsciiUpper(ext);
-    if (FormatOfExtension(upper) != Format::Unknown) return true;
+    const std::string upper = AsciiUpper(ext);
+    const PictureFormat* format = PictureFormatOfExtension(upper);
+    if (format != nullptr && (format->decode != nullptr || format->listedWithoutCodec)) return true;
     auto platform = GetPlatformPictureDecoder();
     return platform && platform->Knows(upper);
 }
-
-PictureRead ReadPictureFile(const std::string& path, const PictureLimits& limits, std::string& bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenPictureFile(path), std::fclose);
-    if (!file) return PictureRead::Missing;
-    bytes.clear();
-    try {
-        char buffer[1 << 16];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-            if (bytes.size() + got > limits.maxFileBytes) return PictureRead::Failed;
-            bytes.append(buffer, got);
-        }
-    } catch (const std::bad_alloc&) {
-        return PictureRead::Failed;
-    }
-    return std::ferror(file.get()) ? PictureRead::Failed : PictureRead::Read;
-}
-
-namespace {
-
-// A JPEG decodes at 1/jpegDenominator of its size (1 for the show; the others only for a check).
-constexpr unsigned kFullSize = 1;
-constexpr unsigned kCheckDenominator = 8;
-
-// DecodePictureBytes for a file whose extension (ext, upper case) names `format`.
-Result<Bitmap24> DecodeBytesAs(Format format, const std::string& path, const std::string& ext,
-                               const std::string& bytes, ColorRef color, const PictureLimits& limits,
-                               const DecodeOptions& options, const PictureSizeRule& sizeRule,
-                               unsigned jpegDenominator = kFullSize) {
-    if (!SignatureFits(format, bytes)) {
-        const Format announced = FormatOfSignature(bytes);
-        if (announced != Format::Unknown) format = announced;
-    }
-    PictureMetadata unused;
-    PictureMetadata& metadata = options.metadata != nullptr ? *options.metadata : unused;
-    const DecodeOptions reading{options.upright, &metadata};
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t size = bytes.size();
-    switch (format) {
-        case Format::Jpeg:
-            if (jpegDenominator != kFullSize) return DecodeJpegReduced(data, size, jpegDenominator, limits, reading);
-            return DecodeJpeg(data, size, limits, sizeRule, reading);
-        case Format::Gif: return ToRuledSize(DecodeGif(data, size, color, limits), sizeRule);
-        case Format::Png: return DecodePng(data, size, color, limits, sizeRule, reading);
-        case Format::Bmp: return ToRuledSize(DecodeBmp(data, size, limits.maxPixels), sizeRule);
-        case Format::Webp: return DecodeWebp(data, size, color, limits, sizeRule, reading);
-        case Format::Avif:
-#if VELMOR_WITH_AVIF
-            return DecodeAvif(data, size, color, limits, sizeRule, reading);
-#else
-            // Also for a file whose extension names another format: the system's codec reads it.
-            return DecodeOnPlatform(path, ".AVIF", color, limits, options, sizeRule);
-#endif
-        case Format::Ico: return ToRuledSize(DecodeIco(data, size, color, limits), sizeRule);
-        case Format::Heif: return DecodeOnPlatform(path, ext, color, limits, options, sizeRule);
-        case Format::Unknown: break;
-    }
-    return Error("no decoder for the extension \"" + ext + "\"");
-}
-
-}  // namespace
 
 Result<Bitmap24> DecodePictureBytes(const std::string& path, const std::string& bytes, ColorRef color,
                                     const PictureLimits& limits, const DecodeOptions& options,
                                     const PictureSizeRule& sizeRule) {
     const std::string ext = AsciiUpper(ExtractFileExt(path));
-    return DecodeBytesAs(FormatOfExtension(ext), path, ext, bytes, color, limits, options, sizeRule);
+    const PictureFormat* named = PictureFormatOfExtension(ext);
+    const PictureFormat* format = DecideFormat(named, bytes);
+    if (format == nullptr) return Error("no decoder for the extension \"" + ext + "\"");
+    // A format this build leaves to the system's codecs, also for a file whose extension names
+    // another format: the codec reads it by its content.
+    if (format->decode == nullptr)
+        return DecodeOnPlatform(path, format == named ? ext : format->extensions.front(), format, color, limits,
+                                options, sizeRule);
+    PictureMetadata unused;
+    DecodeOptions reading = options;
+    if (reading.metadata == nullptr) reading.metadata = &unused;
+    return format->decode(Data(bytes), bytes.size(), Request{color, limits, sizeRule, reading});
 }
-
-namespace {
-
-Result<Bitmap24> DecodeFile(const std::string& path, ColorRef color, const PictureLimits& limits,
-                            const DecodeOptions& options, const PictureSizeRule& sizeRule, unsigned jpegDenominator) {
-    const std::string ext = AsciiUpper(ExtractFileExt(path));
-    const Format format = FormatOfExtension(ext);
-    // The platform reads the files of the extensions it owns itself; it shows icons at the system's
-    // icon size where it has them.
-    if (!BuiltIn(format)) return DecodeOnPlatform(path, ext, color, limits, options, sizeRule);
-    if (format == Format::Ico) {
-        auto platform = GetPlatformPictureDecoder();
-        if (platform && platform->Knows(ext)) return DecodeOnPlatform(path, ext, color, limits, options, sizeRule);
-    }
-    std::string bytes;
-    switch (ReadPictureFile(path, limits, bytes)) {
-        case PictureRead::Read:
-            return DecodeBytesAs(format, path, ext, bytes, color, limits, options, sizeRule, jpegDenominator);
-        case PictureRead::Missing: return Error("picture file not found: " + path);
-        case PictureRead::Failed: break;
-    }
-    return Error("cannot read picture file: " + path);
-}
-
-}  // namespace
 
 Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color, const PictureLimits& limits,
                                    const DecodeOptions& options, const PictureSizeRule& sizeRule) {
-    return DecodeFile(path, color, limits, options, sizeRule, kFullSize);
+    const std::string ext = AsciiUpper(ExtractFileExt(path));
+    const PictureFormat* named = PictureFormatOfExtension(ext);
+    // The platform reads the files of the extensions it owns itself: those this build has no decoder
+    // for, and icons, which it shows at the system's icon size where it has them.
+    const bool ours = named != nullptr && named->decode != nullptr;
+    if (!ours || named->extensions.front() == ".ICO") {
+        auto platform = GetPlatformPictureDecoder();
+        if (!ours || (platform && platform->Knows(ext)))
+            return DecodeOnPlatform(path, ext, named, color, limits, options, sizeRule);
+    }
+    std::string bytes;
+    const Status read = ReadPicture(path, limits, bytes);
+    if (!read) return Error(read.error());
+    return DecodePictureBytes(path, bytes, color, limits, options, sizeRule);
 }
 
-Result<Bitmap24> DecodePictureFileReduced(const std::string& path, ColorRef color, const PictureLimits& limits,
-                                          const DecodeOptions& options) {
-    return DecodeFile(path, color, limits, options, {}, kCheckDenominator);
+Result<PictureProbe> ProbePictureBytes(const std::string& path, const std::string& bytes) {
+    const std::string ext = AsciiUpper(ExtractFileExt(path));
+    const PictureFormat* format = DecideFormat(PictureFormatOfExtension(ext), bytes);
+    if (format == nullptr) return Error("no decoder for the extension \"" + ext + "\"");
+    if (format->probe == nullptr)
+        return Error("no look at \"" + format->extensions.front() + "\" pictures without their codec");
+    return format->probe(bytes);
+}
+
+Result<PictureProbe> ProbePictureFile(const std::string& path, const PictureLimits& limits) {
+    std::string bytes;
+    const Status read = ReadPicture(path, limits, bytes);
+    if (!read) return Error(read.error());
+    return ProbePictureBytes(path, bytes);
 }
 
 Status SavePng(const std::string& path, const Bitmap24& bitmap) {

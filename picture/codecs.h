@@ -12,10 +12,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "picture/fitting.h"
 #include "picture/picture_metadata.h"
+#include "raster/orientation.h"
 #include "raster/bitmap24.h"
 
 namespace velmor {
@@ -41,6 +43,21 @@ struct DecodeOptions {
     bool upright = false;
     // Receives what the file says about itself, when not null.
     PictureMetadata* metadata = nullptr;
+    // For checking a picture rather than showing it: the same verdict (the same error for a missing,
+    // damaged, truncated or oversized file, the same metadata) at a fraction of the cost. A JPEG
+    // decodes at an eighth of its width and height through libjpeg's DCT scaling, which skips most
+    // of the work of a full decode but none of the reading; the other formats decode in full. The
+    // pixels show the picture only roughly, and no size rule applies to a reduced JPEG.
+    bool reduced = false;
+};
+
+// What a look at a picture file's header tells without decoding it: the size as stored and the turn
+// the file asks for. The checker and the Studio's thumbnails take a picture's size from it.
+struct PictureProbe {
+    PictureSize stored;
+    uint8_t orientation = kOrientationUpright;
+    // The size the picture has once it stands upright.
+    PictureSize Upright() const { return SwapsAxes(orientation) ? PictureSize{stored.height, stored.width} : stored; }
 };
 
 // JPEG with the show's fixed settings: full scale, colour output, the accurate integer DCT,
@@ -59,11 +76,6 @@ Result<Bitmap24> DecodeJpeg(const uint8_t* data, size_t size, const PictureLimit
 // as in the full decode, with the same error; the pixel limit applies to the full size.
 Result<Bitmap24> DecodeJpegReduced(const uint8_t* data, size_t size, unsigned denominator,
                                    const PictureLimits& limits = {}, const DecodeOptions& options = {});
-// The same as DecodeJpeg, streamed from a file.
-Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits = {},
-                                const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
-// Opens a file for reading by UTF-8 path (UTF-16 on Windows); null when it cannot be opened.
-std::FILE* OpenPictureFile(const std::string& path);
 // The first frame of a GIF as a viewer shows it: the logical screen, with pixels the frame leaves
 // out or marks transparent in `color`.
 Result<Bitmap24> DecodeGif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
@@ -89,9 +101,31 @@ Result<Bitmap24> DecodeWebp(const uint8_t* data, size_t size, ColorRef color, co
 Result<Bitmap24> DecodeAvif(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {},
                             const PictureSizeRule& sizeRule = {}, const DecodeOptions& options = {});
 #endif
+// BMP through our own reader of Windows and OS/2 bitmap files, every common DIB variant, so a
+// picture in the show needs no platform decoder. Anything it cannot trust (sizes, offsets, palette
+// indices, truncated pixel data) is an error, checked before any allocation the file's numbers size.
+// Decodes a whole .BMP file: BITMAPFILEHEADER followed by an OS/2 core header (12 bytes), an OS/2
+// 2.x header (16 to 64 bytes), BITMAPINFOHEADER or its V2 to V5 successors. Bit depths 1, 4, 8
+// (palette), 16, 24 and 32; BI_RGB, BI_RLE8, BI_RLE4, BI_BITFIELDS and BI_ALPHABITFIELDS;
+// bottom-up and top-down rows. Alpha is ignored, as the bitmap class of the system ignores it.
+// Pixels that an RLE stream skips stay black. width x height above maxPixels is refused.
+Result<Bitmap24> DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels);
 // An icon (.ICO, and cursors of the same layout): its largest image, the deepest of equally large
 // ones, a DIB or a PNG; transparent parts (alpha, or the mask) show `color`.
 Result<Bitmap24> DecodeIco(const uint8_t* data, size_t size, ColorRef color, const PictureLimits& limits = {});
+
+// The header looks of each format, for the table's probe: the stored size and the orientation the
+// file records, bounded to the bytes given and decoding nothing. An icon's size is its directory's
+// entry for the image DecodeIco picks; a WebP animation's is its canvas.
+Result<PictureProbe> ProbeJpeg(const uint8_t* data, size_t size);
+Result<PictureProbe> ProbePng(const uint8_t* data, size_t size);
+Result<PictureProbe> ProbeGif(const uint8_t* data, size_t size);
+Result<PictureProbe> ProbeBmp(const uint8_t* data, size_t size);
+Result<PictureProbe> ProbeWebp(const uint8_t* data, size_t size);
+#if VELMOR_WITH_AVIF
+Result<PictureProbe> ProbeAvif(const uint8_t* data, size_t size);
+#endif
+Result<PictureProbe> ProbeIco(const uint8_t* data, size_t size);
 
 // Decoders that the platform adds for further extensions (on Windows: icons, TIFF, HEIF, AVIF and
 // the other formats the imaging component has installed, and metafiles). The built-in decoders
@@ -117,48 +151,82 @@ std::set<std::string> SplitExtensionList(const std::string& list);
 void SetPlatformPictureDecoder(std::shared_ptr<const PlatformPictureDecoder> decoder);
 std::shared_ptr<const PlatformPictureDecoder> GetPlatformPictureDecoder();
 
+// The formats the show knows, one row each. Every decision about a picture file goes through this
+// table: which extensions name the format, whether bytes announce it, who decodes it, and the cheap
+// look at its header.
+struct PictureFormat {
+    // Everything a decode is asked for besides the bytes; metadata is never null here.
+    struct Request {
+        ColorRef color;
+        const PictureLimits& limits;
+        const PictureSizeRule& sizeRule;
+        DecodeOptions options;
+    };
+    const char* name;  // "JPEG"
+    // Upper case with their dots; the first is the one the platform's codecs are asked about.
+    std::vector<std::string> extensions;
+    // Whether the bytes start as only this format's files start; null for formats that have no
+    // signature other data could not start with (icons) or that the show leaves to the platform's
+    // codecs, which read those by their content.
+    bool (*announcedBy)(const std::string& bytes);
+    // Our own decoder; null where this build leaves the format to the platform's codecs.
+    Result<Bitmap24> (*decode)(const uint8_t* data, size_t size, const Request& request);
+    // The size and orientation from the header, decoding no pixels; null where no header look is
+    // known without the format's codec.
+    Result<PictureProbe> (*probe)(const std::string& bytes);
+    // For a format the Windows runtime reads only through the system's codecs: whether every Windows
+    // has the codec, and for the others what the viewer's Windows must have installed.
+    bool systemCodec;
+    bool everyWindows;
+    const char* codecNeeded;
+    // Whether the show lists files of the format where the platform has no codec for it (they are
+    // skipped when shown); the other system-codec formats are listed only where the platform knows them.
+    bool listedWithoutCodec;
+};
+
+// The row of an extension with its dot (".JPG", any case); null for an extension no row names.
+const PictureFormat* PictureFormatOfExtension(const std::string& ext);
+// The row whose signature the bytes start with; null when none does.
+const PictureFormat* PictureFormatOfSignature(const std::string& bytes);
+
 // Whether the picture loader takes files of the extension (".JPG", any case): the built-in formats,
 // the HEIF and AVIF extensions (decoded where the system has a codec for them, skipped elsewhere),
 // and whatever the platform adds.
 bool KnowsPictureExtension(const std::string& ext);
 
-// Reading a picture file whole, once: opened (and read) or not, since the show passes over a JPEG
-// that is not there without a word. At most limits.maxFileBytes are read.
-enum class PictureRead { Read, Missing, Failed };
-PictureRead ReadPictureFile(const std::string& path, const PictureLimits& limits, std::string& bytes);
-
-// Decodes the bytes of a picture file named path. The decoder is the one of the extension; when the
-// bytes do not start with that format's signature but with another's (JPEG, PNG, GIF, BMP, WebP,
-// AVIF; a PNG saved as ".jpg" is common with files from the web), the decoder of the signature
-// runs instead. Every format but JPEG and BMP is flattened onto color. The orientation and the other
-// metadata come from JPEG's Exif, XMP and IPTC segments, PNG's eXIf and XMP chunks, WebP's EXIF and
-// XMP chunks, AVIF's Exif and XMP items and its rotation and mirror, and what the platform's
-// decoders report. With a size rule that asks for another size the result is resampled to it (a
-// JPEG, PNG, WebP or AVIF as it decodes, the others after); with DecodeOptions::upright the rule sees the
-// upright size.
+// Decodes the bytes of a picture file named path. The format is decided once: the one the bytes
+// announce by their signature (JPEG, PNG, GIF, BMP, WebP, AVIF; a PNG saved as ".jpg" is common with
+// files from the web), otherwise the one the extension names. Every format but JPEG and BMP is
+// flattened onto color. The orientation and the other metadata come from JPEG's Exif, XMP and IPTC
+// segments, PNG's eXIf and XMP chunks, WebP's EXIF and XMP chunks, AVIF's Exif and XMP items and
+// its rotation and mirror, and what the platform's decoders report. With a size rule that asks for
+// another size the result is resampled to it (a JPEG, PNG, WebP or AVIF as it decodes, the others
+// after); with DecodeOptions::upright the rule sees the upright size.
 Result<Bitmap24> DecodePictureBytes(const std::string& path, const std::string& bytes, ColorRef color,
                                     const PictureLimits& limits = {}, const DecodeOptions& options = {},
                                     const PictureSizeRule& sizeRule = {});
 
-// Decodes a picture file: the platform's decoder for the extensions it owns, otherwise the file
-// read once and decoded by DecodePictureBytes. A file that does not exist is an error here
-// (LoadPictureFile keeps the quiet rule of the show for missing JPEG files).
+// Decodes a picture file, the one way every picture is loaded: the platform's decoder for the
+// extensions it owns (it reads those files itself), otherwise the file read once, at most
+// limits.maxFileBytes, and decoded by DecodePictureBytes. A file that is not there is an error like
+// any other; whoever passes over missing pictures decides that for itself.
 Result<Bitmap24> DecodePictureFile(const std::string& path, ColorRef color = kDefaultPictureColor,
                                    const PictureLimits& limits = {}, const DecodeOptions& options = {},
                                    const PictureSizeRule& sizeRule = {});
 
-// For checking a picture file rather than showing it: DecodePictureFile's verdict (the same error
-// for a missing, damaged, truncated or oversized file, the same metadata) at a fraction of its cost.
-// A JPEG decodes at an eighth of its width and height (DecodeJpegReduced), which skips most of the
-// work of a full decode but none of the reading; the other formats decode in full. The pixels show
-// the picture only roughly.
-Result<Bitmap24> DecodePictureFileReduced(const std::string& path, ColorRef color = kDefaultPictureColor,
-                                          const PictureLimits& limits = {}, const DecodeOptions& options = {});
+// A look at a picture's header through the table, the format decided as for a decode: its size and
+// orientation without decoding a pixel. An error when no row reads the format's header, or the
+// header is damaged or cut short.
+Result<PictureProbe> ProbePictureBytes(const std::string& path, const std::string& bytes);
+// The same for a file, read once, at most limits.maxFileBytes.
+Result<PictureProbe> ProbePictureFile(const std::string& path, const PictureLimits& limits = {});
 
 // PNG (8-bit RGB, no interlace) of the bitmap.
 Result<std::string> EncodePng(const Bitmap24& bitmap);
 Status SavePng(const std::string& path, const Bitmap24& bitmap);
-// 24-bit BMP of the bitmap.
+// A 24-bit bottom-up Windows bitmap file of the bitmap (BITMAPFILEHEADER + BITMAPINFOHEADER, BI_RGB),
+// the form every viewer and the system's own bitmap class read. An empty bitmap gives a valid 0 x 0 file.
+std::string EncodeBmp(const Bitmap24& bitmap);
 Status SaveBmp(const std::string& path, const Bitmap24& bitmap);
 
 }  // namespace velmor

@@ -129,4 +129,15 @@ Result<Bitmap24> DecodeGif(const uint8_t* data, size_t size, ColorRef color, con
     return DecodeOrOutOfMemory([&] { return Decode(data, size, color, limits); });
 }
 
+Result<PictureProbe> ProbeGif(const uint8_t* data, size_t size) {
+    if (size < 6 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
+        return Error("not a GIF file");
+    if (size < 10) return Error("damaged GIF: its screen descriptor is cut short");
+    // The logical screen, which the first frame is shown on; GIF records no orientation.
+    const int32_t width = data[6] | (data[7] << 8);
+    const int32_t height = data[8] | (data[9] << 8);
+    if (width == 0 || height == 0) return Error("damaged GIF: the screen descriptor gives no size");
+    return PictureProbe{PictureSize{width, height}, kOrientationUpright};
+}
+
 }  // namespace velmor

@@ -143,4 +143,21 @@ Result<Bitmap24> DecodeIco(const uint8_t* data, size_t size, ColorRef color, con
     return DecodeOrOutOfMemory([&] { return Decode(data, size, color, limits); });
 }
 
+Result<PictureProbe> ProbeIco(const uint8_t* data, size_t size) {
+    if (size < kDirectorySize || U16(data) != 0 || (U16(data + 2) != 1 && U16(data + 2) != 2))
+        return Error("not an icon file");
+    const size_t count = U16(data + 4);
+    if (count == 0) return Error("the icon holds no image");
+    if (count > (size - kDirectorySize) / kEntrySize) return Error("the icon directory is cut short");
+    // The directory's entry for the image the decoder picks; an icon records no orientation.
+    IconEntry best{};
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = data + kDirectorySize + i * kEntrySize;
+        const IconEntry entry{e[0] == 0 ? 256u : e[0], e[1] == 0 ? 256u : e[1], U16(e + 6), U32(e + 12), U32(e + 8)};
+        if (i == 0 || Better(entry, best)) best = entry;
+    }
+    return PictureProbe{PictureSize{static_cast<int32_t>(best.width), static_cast<int32_t>(best.height)},
+                        kOrientationUpright};
+}
+
 }  // namespace velmor

@@ -37,9 +37,8 @@ struct JpegFailure {
 
 // Plain data shared by the decode function and its caller. The callbacks must not throw.
 struct JpegJob {
-    const unsigned char* data;  // the file in memory, or
+    const unsigned char* data;  // the file in memory
     unsigned long size;
-    std::FILE* file;            // the open file, when not null
     uint64_t maxPixels;
     long maxMemory;
     unsigned scaleDenom;        // the picture comes out at 1/scaleDenom of its size (1, 2, 4 or 8)
@@ -195,10 +194,7 @@ int RunJpegDecode(JpegJob* job) {
     cinfo.mem->max_memory_to_use = job->maxMemory;
     progress.pub.progress_monitor = JpegProgress;
     cinfo.progress = &progress.pub;
-    if (job->file != nullptr)
-        jpeg_stdio_src(&cinfo, job->file);
-    else
-        jpeg_mem_src(&cinfo, job->data, job->size);
+    jpeg_mem_src(&cinfo, job->data, job->size);
     // Exif and XMP (APP1) and the IPTC record (APP13) are kept whole; a segment is at most 64 KB.
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&cinfo, JPEG_APP0 + 13, 0xFFFF);
@@ -322,10 +318,6 @@ Result<Bitmap24> RunJob(JpegJob& job, const PictureLimits& limits, const Picture
     return sink.rows.Finish(metadata, options.upright);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 Result<Bitmap24> DecodeJpegInMemory(const uint8_t* data, size_t size, unsigned denominator, const PictureLimits& limits,
                                     const PictureSizeRule& sizeRule, const DecodeOptions& options) {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return Error("not a JPEG file");
@@ -351,17 +343,36 @@ Result<Bitmap24> DecodeJpegReduced(const uint8_t* data, size_t size, unsigned de
     return DecodeJpegInMemory(data, size, denominator, limits, {}, options);
 }
 
-Result<Bitmap24> DecodeJpegFile(const std::string& path, const PictureLimits& limits, const PictureSizeRule& sizeRule,
-                                const DecodeOptions& options) {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenPictureFile(path));
-    if (!file) return Error("picture file not found: " + path);
-    unsigned char magic[2] = {0, 0};
-    if (std::fread(magic, 1, 2, file.get()) != 2 || magic[0] != 0xFF || magic[1] != 0xD8)
-        return Error("not a JPEG file: " + path);
-    std::rewind(file.get());
-    JpegJob job{};
-    job.file = file.get();
-    return RunJob(job, limits, sizeRule, options);
+Result<PictureProbe> ProbeJpeg(const uint8_t* data, size_t size) {
+    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8) return Error("not a JPEG file");
+    PictureMetadata metadata;
+    size_t at = 2;
+    for (;;) {
+        // Fill bytes (0xFF runs) may stand before a marker.
+        while (at < size && data[at] == 0xFF && at + 1 < size && data[at + 1] == 0xFF) ++at;
+        if (at + 2 > size) return Error("damaged JPEG: it ends before its frame header");
+        if (data[at] != 0xFF) return Error("damaged JPEG: no marker where one belongs");
+        const int marker = data[at + 1];
+        at += 2;
+        // Markers that stand alone, without a length.
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9 || marker == 0xDA) return Error("damaged JPEG: no frame header before its scan");
+        if (at + 2 > size) return Error("damaged JPEG: it ends before its frame header");
+        const size_t length = (static_cast<size_t>(data[at]) << 8) | data[at + 1];
+        if (length < 2 || length > size - at) return Error("damaged JPEG: a segment runs past the end of the file");
+        const uint8_t* payload = data + at + 2;
+        const size_t payloadSize = length - 2;
+        // Start of frame: every SOFn but the DHT (C4), JPG (C8) and DAC (CC) markers of that range.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (payloadSize < 5) return Error("damaged JPEG: its frame header is cut short");
+            const int32_t height = (payload[1] << 8) | payload[2];
+            const int32_t width = (payload[3] << 8) | payload[4];
+            if (width == 0 || height == 0) return Error("damaged JPEG: the frame header gives no size");
+            return PictureProbe{PictureSize{width, height}, metadata.orientation};
+        }
+        ReadJpegSegment(marker, payload, payloadSize, metadata);
+        at += length;
+    }
 }
 
 }  // namespace velmor

@@ -1,4 +1,4 @@
-// Standing a picture upright: the eight Exif orientations applied to a Bitmap24, and the one rule
+// Standing a picture upright (the turns themselves are raster/orientation.h): the one rule
 // every decoder follows to apply them, so that a picture is turned exactly once (or, for "as
 // stored", turned back when its decoder turned it on its own).
 #pragma once
@@ -7,12 +7,9 @@
 
 #include "picture/picture_metadata.h"
 #include "raster/bitmap24.h"
+#include "raster/orientation.h"
 
 namespace velmor {
-
-// The picture turned by an Exif orientation (1 to 8; any other value copies it). Orientations 5 to 8
-// swap width and height.
-Bitmap24 OrientBitmap(const Bitmap24& picture, uint8_t orientation);
 
 // Brings a decoded picture to the state asked for: upright (turned by metadata.orientation unless
 // its decoder already turned it) or as stored (turned back when its decoder turned it). Keeps

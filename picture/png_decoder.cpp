@@ -279,4 +279,23 @@ Result<std::string> EncodePng(const Bitmap24& bitmap) {
     return out;
 }
 
+Result<PictureProbe> ProbePng(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return Error("not a PNG file");
+    // The header chunk comes first: its length (13), "IHDR", then the width and height.
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return Error("damaged PNG: no header chunk");
+    const auto u32 = [](const uint8_t* p) {
+        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | p[3];
+    };
+    const uint32_t width = u32(data + 16);
+    const uint32_t height = u32(data + 20);
+    // PNG allows at most 2^31 - 1 on each axis.
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+        return Error("damaged PNG: the header chunk gives no size");
+    PictureMetadata metadata;
+    ReadPngMetadata(data, size, metadata);
+    return PictureProbe{PictureSize{static_cast<int32_t>(width), static_cast<int32_t>(height)}, metadata.orientation};
+}
+
 }  // namespace velmor

@@ -19,12 +19,58 @@ bool FitsWhileLoading(const PictureStage& stage, PictureSize size) {
 
 }  // namespace
 
+namespace {
+
+// The steps after the load: fitting (unless the load fitted already), background, caption and
+// enlargement. metadata is what the file said about itself, for a caption taken from the picture.
+bool Prepare(const std::string& fileName, const PictureStage& stage, TPicture& picture,
+             std::unique_ptr<TPicture>& previous, Rect& area, const PictureMetadata& metadata, bool fittedWhileLoading) {
+    if (!stage.adjustPictures) return true;
+    const PictureSize size = stage.size;
+    Bitmap24 next;
+    if (!fittedWhileLoading) {
+        Result<bool> fitted = FitPicture(picture.Bitmap(), stage.sizeMode, size.width, size.height, stage.color, next);
+        if (!fitted) return false;
+        if (*fitted) picture.Assign(std::move(next));
+    }
+    area = Rect{0, 0, picture.Width(), picture.Height()};
+
+    if (PlaceOnBackground(picture.Bitmap(), size.width, size.height, stage.color, stage.backgroundKind,
+                          stage.background, stage.randomPosition, next))
+        picture.Assign(std::move(next));
+
+    const std::shared_ptr<const ICaptionTextRenderer> renderer = GetCaptionTextRenderer();
+    CaptionSpec caption = stage.caption;
+    if (CaptionComesFromPicture(stage.captionSource))
+        caption.text = CaptionFromPicture(stage.captionSource, fileName, metadata);
+    Result<bool> captioned = DrawCaption(picture.Bitmap(), size.width, size.height, stage.color,
+                                         renderer.get(), caption, area.Height(), next);
+    if (!captioned) return false;
+    if (*captioned) picture.Assign(std::move(next));
+
+    // The first picture is its own predecessor, so it is not enlarged (unless in preview).
+    if (!previous) previous = std::make_unique<TPicture>(picture);
+
+    if (stage.backgroundKind == kBackgroundColor) {
+        const int32_t refWidth = stage.previewMode ? size.width : previous->Width();
+        const int32_t refHeight = stage.previewMode ? size.height : previous->Height();
+        Rect enlargedArea;
+        const bool enlarged =
+            EnlargePicture(picture.Bitmap(), refWidth, refHeight, stage.previewMode, stage.color, next, enlargedArea);
+        if (enlarged) area = enlargedArea;
+        previous = std::make_unique<TPicture>(picture);
+        if (enlarged) picture.Assign(std::move(next));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
                            std::unique_ptr<TPicture>& previous, Rect& area) {
     // One guard over every step: exhausted memory or a failing change handler ends the load, and the
     // show goes on with what the picture holds.
     try {
-        Bitmap24 next;
         PictureMetadata metadata;
         const DecodeOptions reading{stage.autoRotate, &metadata};
         const PictureSize size = stage.size;
@@ -42,44 +88,17 @@ bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
                 return PictureSize{w, h};
             };
         }
-        Result<bool> loaded = LoadPictureFile(stage.color, picture, fileName, {}, reading, fitRule);
-        if (!loaded) return false;
-        if (!stage.adjustPictures) return true;
-        // A missing JPEG leaves the picture as it was, unfitted for this control.
-        if (!fitRule || !*loaded) {
-            Result<bool> fitted = FitPicture(picture.Bitmap(), stage.sizeMode, size.width, size.height, stage.color, next);
-            if (!fitted) return false;
-            if (*fitted) picture.Assign(std::move(next));
-        }
-        area = Rect{0, 0, picture.Width(), picture.Height()};
+        if (!LoadPictureFile(stage.color, picture, fileName, {}, reading, fitRule)) return false;
+        return Prepare(fileName, stage, picture, previous, area, metadata, static_cast<bool>(fitRule));
+    } catch (...) {
+        return false;
+    }
+}
 
-        if (PlaceOnBackground(picture.Bitmap(), size.width, size.height, stage.color, stage.backgroundKind,
-                              stage.background, stage.randomPosition, next))
-            picture.Assign(std::move(next));
-
-        const std::shared_ptr<const ICaptionTextRenderer> renderer = GetCaptionTextRenderer();
-        CaptionSpec caption = stage.caption;
-        if (CaptionComesFromPicture(stage.captionSource))
-            caption.text = CaptionFromPicture(stage.captionSource, fileName, metadata);
-        Result<bool> captioned = DrawCaption(picture.Bitmap(), size.width, size.height, stage.color,
-                                             renderer.get(), caption, area.Height(), next);
-        if (!captioned) return false;
-        if (*captioned) picture.Assign(std::move(next));
-
-        // The first picture is its own predecessor, so it is not enlarged (unless in preview).
-        if (!previous) previous = std::make_unique<TPicture>(picture);
-
-        if (stage.backgroundKind == kBackgroundColor) {
-            const int32_t refWidth = stage.previewMode ? size.width : previous->Width();
-            const int32_t refHeight = stage.previewMode ? size.height : previous->Height();
-            Rect enlargedArea;
-            const bool enlarged =
-                EnlargePicture(picture.Bitmap(), refWidth, refHeight, stage.previewMode, stage.color, next, enlargedArea);
-            if (enlarged) area = enlargedArea;
-            previous = std::make_unique<TPicture>(picture);
-            if (enlarged) picture.Assign(std::move(next));
-        }
-        return true;
+bool PreparePictureAgain(const std::string& fileName, const PictureStage& stage, TPicture& picture,
+                         std::unique_ptr<TPicture>& previous, Rect& area) {
+    try {
+        return Prepare(fileName, stage, picture, previous, area, PictureMetadata{}, false);
     } catch (...) {
         return false;
     }

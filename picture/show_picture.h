@@ -44,4 +44,10 @@ struct PictureStage {
 bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
                            std::unique_ptr<TPicture>& previous, Rect& area);
 
+// Prepares what picture holds once more, as a fresh load of fileName would be prepared (the file's
+// own metadata unknown): for a caller that keeps the picture it has when a file is gone. Never
+// throws; false when a step failed.
+bool PreparePictureAgain(const std::string& fileName, const PictureStage& stage, TPicture& picture,
+                         std::unique_ptr<TPicture>& previous, Rect& area);
+
 }  // namespace velmor

@@ -150,4 +150,13 @@ Result<Bitmap24> DecodeWebp(const uint8_t* data, size_t size, ColorRef color, co
     return DecodeOrOutOfMemory([&] { return Decode(data, size, color, limits, sizeRule, options); });
 }
 
+Result<PictureProbe> ProbeWebp(const uint8_t* data, size_t size) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK) return Error("WebP: not a WebP file or a damaged header");
+    if (features.width <= 0 || features.height <= 0) return Error("WebP: the header gives no size");
+    PictureMetadata metadata;
+    ReadWebpMetadata(data, size, metadata);
+    return PictureProbe{PictureSize{features.width, features.height}, metadata.orientation};
+}
+
 }  // namespace velmor

@@ -25,11 +25,12 @@ const NamedColor kStandardColors[] = {
     {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00}, {"White", 0xFFFFFF},
 };
 
-std::string ReadmeText(const StartupState& startup) {
+std::string ReadmeText(const PackageState& package) {
+    const StartupState& startup = package.startup;
     std::string text;
     if (startup.packageFound) {
         std::string entry = "readme.txt";
-        if (ResolveEntry(entry) && !ReadWholeFile(entry, text)) text.clear();
+        if (ResolveEntry(package, entry) && !ReadWholeFile(entry, text)) text.clear();
     } else {
         const std::string path = startup.builderFolder + "readme.txt";
         if (FileExists(path) && !ReadWholeFile(path, text)) text.clear();
@@ -37,9 +38,10 @@ std::string ReadmeText(const StartupState& startup) {
     return text;
 }
 
-void ShowBanner(TSaverSetting& s, const BannerLoader& loadBanner, TDistributeConfigView& view) {
+void ShowBanner(const PackageState& package, TSaverSetting& s, const BannerLoader& loadBanner,
+                TDistributeConfigView& view) {
     // ResolveEntry rewrites the setting to the usable path; the rewrite is never written back.
-    if (!ResolveEntry(s.Build_BannerImage)) return;
+    if (!ResolveEntry(package, s.Build_BannerImage)) return;
     if (!s.Build_UseBanner) return;
     if (!loadBanner || !loadBanner(s.Build_BannerImage)) return;
     view.bannerPath = s.Build_BannerImage;
@@ -51,8 +53,9 @@ void ShowBanner(TSaverSetting& s, const BannerLoader& loadBanner, TDistributeCon
 
 }  // namespace
 
-TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, const IniStore& file,
-                               std::vector<std::string>& captionScratch, const BannerLoader& loadBanner) {
+TDistributeConfigView FormShow(SaverState& state, const BannerLoader& loadBanner) {
+    TSaverSetting& s = state.setting;
+    const IniStore& file = state.settingsFile;
     TDistributeConfigView view;
     DialogChoices& c = view.choices;
 
@@ -63,7 +66,7 @@ TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, co
     // The record holds a stand-in name when the file gives none; only the author's own name titles
     // the window, so that each screensaver's dialog is told apart from another's.
     if (file.KeyExists("Set", "ScrName")) view.windowTitle = s.ScrName;
-    view.readme = ReadmeText(startup);
+    view.readme = ReadmeText(state);
 
     c.optimization = s.ImageSize == 0;
     c.original = s.ImageSize == 1;
@@ -83,8 +86,8 @@ TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, co
     // A caption source other than the list captions every picture, as a position does.
     c.captionEnabled = s.Position != 0 || s.CaptionSource != 0;
     if (!c.captionEnabled) {
-        captionScratch = file.Keys("captions");
-        if (!captionScratch.empty()) c.captionEnabled = true;
+        view.captionKeys = file.Keys("captions");
+        if (!view.captionKeys.empty()) c.captionEnabled = true;
     }
     if (c.captionEnabled) {
         // Captions from section "captions" need a place: the top of the screen.
@@ -124,7 +127,7 @@ TDistributeConfigView FormShow(TSaverSetting& s, const StartupState& startup, co
     }
     if (s.ScrEmail.empty() && s.Website.empty()) view.author.top = kWebsiteTop;
 
-    ShowBanner(s, loadBanner, view);
+    ShowBanner(state, s, loadBanner, view);
     return view;
 }
 
@@ -178,12 +181,12 @@ void ApplyDialogChoices(const DialogChoices& c, TSaverSetting& s) {
     s.AutoRotate = c.autoRotate;
 }
 
-bool StoreDialogChoices(const DialogChoices& choices, RegistryStore& registry) {
-    ApplyDialogChoices(choices, SaverSetting());
-    const bool fileWritten = WriteBackSettings();
+bool StoreDialogChoices(SaverState& state, const DialogChoices& choices, RegistryStore& registry) {
+    ApplyDialogChoices(choices, state.setting);
+    const bool fileWritten = WriteBackSettings(state.settingsFile, state.setting, state.startup.settingsPath);
     // Does nothing without a package: then the settings file beside the program holds the choices.
     // With a package the registry is what outlasts the run, so it is written whatever the file did.
-    SaveUserOverrides(registry);
+    SaveUserOverrides(registry, state.startup, state.setting);
     return fileWritten;
 }
 

@@ -13,6 +13,7 @@
 #include "core/startup_state.h"
 #include "settings/registry_store.h"
 #include "settings/saver_setting.h"
+#include "settings/saver_state.h"
 
 namespace velmor {
 
@@ -99,6 +100,8 @@ struct TDistributeConfigView {
     bool bannerHandCursor = false;  // a click opens Build_BannerURL
     int32_t hintPauseMs = 100;
     DialogChoices choices;
+    // The key names of section "captions", read when Position is 0.
+    std::vector<std::string> captionKeys;
 };
 
 // Loads the banner picture at a usable path for the window; false when it cannot be loaded.
@@ -106,10 +109,8 @@ using BannerLoader = std::function<bool(const std::string& path)>;
 
 // FormShow: what the dialog shows for the record, in the order the dialog sets it up. Changes the
 // record the way the dialog does before OK: Build_BannerImage becomes its resolved path, and
-// Position 0 becomes 4 when there are captions to show. Fills captionScratch with the key names of
-// section "captions" when Position is 0.
-TDistributeConfigView FormShow(TSaverSetting& setting, const StartupState& startup, const IniStore& file,
-                               std::vector<std::string>& captionScratch, const BannerLoader& loadBanner);
+// Position 0 becomes 4 when there are captions to show.
+TDistributeConfigView FormShow(SaverState& state, const BannerLoader& loadBanner);
 
 // ShowCursorCheckClick: the mouse and keyboard boxes are enabled exactly when neither "show cursor"
 // nor "Esc only" is checked; their checks stay as they are.
@@ -137,9 +138,9 @@ std::vector<NamedColor> DialogColorList(SettingColor current);
 
 // _BtnOKClick steps 1 to 4: the controls into the record.
 void ApplyDialogChoices(const DialogChoices& choices, TSaverSetting& setting);
-// _BtnOKClick steps 1 to 6: the controls into the process's record, WriteBackSettings, then the
+// _BtnOKClick steps 1 to 6: the controls into the screensaver's record, WriteBackSettings, then the
 // user's registry values when a package is attached (their failures stay silent). False when the
 // settings file could not be written, so the dialog can say so instead of losing the choices.
-bool StoreDialogChoices(const DialogChoices& choices, RegistryStore& registry);
+bool StoreDialogChoices(SaverState& state, const DialogChoices& choices, RegistryStore& registry);
 
 }  // namespace velmor

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "core/ini_store.h"
-#include "core/startup_state.h"
+#include "core/text.h"
 #include "picture/picture_caption.h"
 #include "settings/setting_keys.h"
 
@@ -44,21 +44,6 @@ const char* const kDefaultUseEffects =
     "60,61,71,72,63,62,73,74,75,64,11,12,28,29,53,54,55,57,24,25,45,44,46,43,117,118,127,129,128,133,132,131,130,"
     "135,134,142,143,144,";
 
-TSaverSetting& SaverSetting() {
-    static TSaverSetting setting;
-    return setting;
-}
-
-std::vector<std::string>& CaptionScratchList() {
-    static std::vector<std::string> list;
-    return list;
-}
-
-int32_t& MouseMoveAllowance() {
-    static int32_t allowance = 0;
-    return allowance;
-}
-
 std::vector<EffectListToken> SplitEffectList(const std::string& text) {
     std::vector<EffectListToken> tokens;
     size_t start = 0;
@@ -91,9 +76,8 @@ std::vector<NumericSettingKey> NumericSettingKeys() {
     return keys;
 }
 
-void ReadSettingsFromFile(TSaverSetting& setting) {
-    const IniStore& ini = SettingsFile();
-    const std::string backImagePath = Startup().builderFolder + "background\\";
+void ReadSettingsFromFile(const IniStore& ini, const std::string& builderFolder, TSaverSetting& setting) {
+    const std::string backImagePath = builderFolder + "background\\";
     for (const auto& def : SettingKeys()) {
         const std::string textDefault = def.textDefault ? def.textDefault : backImagePath;
         std::visit(ReadField{ini, def, setting, textDefault}, def.field);
@@ -103,13 +87,43 @@ void ReadSettingsFromFile(TSaverSetting& setting) {
     if (setting.CaptionSource > kCaptionSourceLast) setting.CaptionSource = 0;
 }
 
-bool WriteBackSettings() {
-    IniStore& ini = SettingsFile();
-    const TSaverSetting& setting = SaverSetting();
+void ReadPictureSettings(const IniStore& ini, TSaverSetting& setting) {
+    setting.PictureEffects.clear();
+    for (const std::string& key : ini.Keys("effects"))
+        setting.PictureEffects.emplace_back(key, ParseEffectList(ini.ReadString("effects", key, "")));
+    setting.PictureIntervals.clear();
+    for (const std::string& key : ini.Keys("intervals")) {
+        int32_t seconds = 0;
+        std::optional<int32_t> interval;
+        if (ParseIniInteger(ini.ReadString("intervals", key, ""), seconds)) interval = seconds;
+        setting.PictureIntervals.emplace_back(key, interval);
+    }
+}
+
+namespace {
+
+template <typename T>
+const T* FindPictureEntry(const std::vector<std::pair<std::string, T>>& entries, const std::string& key) {
+    for (const auto& entry : entries)
+        if (SameText(entry.first, key)) return &entry.second;
+    return nullptr;
+}
+
+}  // namespace
+
+const TEffectSet* FindPictureEffects(const TSaverSetting& setting, const std::string& key) {
+    return FindPictureEntry(setting.PictureEffects, key);
+}
+
+const std::optional<int32_t>* FindPictureInterval(const TSaverSetting& setting, const std::string& key) {
+    return FindPictureEntry(setting.PictureIntervals, key);
+}
+
+bool WriteBackSettings(IniStore& ini, const TSaverSetting& setting, const std::string& settingsPath) {
     for (const auto& def : SettingKeys())
         if (def.writtenBack) std::visit(WriteField{ini, def, setting}, def.field);
     // The record keeps the new values for this run either way; the dialog tells the user.
-    return ini.Save(Startup().settingsPath);
+    return ini.Save(settingsPath);
 }
 
 }  // namespace velmor

@@ -1,14 +1,17 @@
-// TSaverSetting: every setting of the show in one record, one instance for the whole process
-// (SaverSetting()). It is filled once at start (defaults, then the author's settings file, then, for
+// TSaverSetting: every setting of the show in one record, one per opened screensaver (SaverState).
+// It is filled once at start (defaults, then the author's settings file, then, for
 // a packaged screensaver, the user's registry values) and afterwards changed only by the settings
 // dialog, which asks WriteBackSettings to store it. User-interface thread only.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/ini_store.h"
 #include "effects/effect_table.h"
 
 namespace velmor {
@@ -131,17 +134,13 @@ struct TSaverSetting {
     std::string Build_LicenseText;
     bool Build_AddPassword = false;
     std::string InstallPassword;
+    // The pictures' own styles and display times (sections "effects" and "intervals"), under the
+    // key the show gives a picture (its file name without "[" and "]"), in file order. Read once
+    // with the media lists (ReadPictureSettings); an interval that is no number is held as none, and
+    // the picture then keeps ImageInterval.
+    std::vector<std::pair<std::string, TEffectSet>> PictureEffects;
+    std::vector<std::pair<std::string, std::optional<int32_t>>> PictureIntervals;
 };
-
-// The process's one settings record.
-TSaverSetting& SaverSetting();
-
-// The settings dialog's list of the key names of section "captions"; created and emptied by the load.
-std::vector<std::string>& CaptionScratchList();
-
-// Mouse movements the full-screen window forgives before movement ends the show; the load sets it
-// to 20 and the window counts it down.
-int32_t& MouseMoveAllowance();
 
 // The "useeffects" list used when the key is missing: 105 styles.
 extern const char* const kDefaultUseEffects;
@@ -168,10 +167,19 @@ struct NumericSettingKey {
 // Every numeric key of the record, in the record's order.
 std::vector<NumericSettingKey> NumericSettingKeys();
 
-// Reads every key of the record from SettingsFile() with its default (load step 10).
-void ReadSettingsFromFile(TSaverSetting& setting);
-// Writes the keys the dialog may change into SettingsFile() and saves it to SettingsPath; false when
-// the file could not be written (it is then as it was). The record keeps its values either way.
-bool WriteBackSettings();
+// Reads every key of the record from the settings file with its default (load step 10); the
+// background folder's default lies in builderFolder.
+void ReadSettingsFromFile(const IniStore& file, const std::string& builderFolder, TSaverSetting& setting);
+// Fills PictureEffects and PictureIntervals from the settings file's sections "effects" and
+// "intervals" (the load does this with the media lists).
+void ReadPictureSettings(const IniStore& file, TSaverSetting& setting);
+// The picture's own entry; keys match without regard to case, and the first of two equal keys
+// counts. Null when the picture has none.
+const TEffectSet* FindPictureEffects(const TSaverSetting& setting, const std::string& key);
+const std::optional<int32_t>* FindPictureInterval(const TSaverSetting& setting, const std::string& key);
+
+// Writes the keys the dialog may change into the settings file and saves it to settingsPath; false
+// when the file could not be written (it is then as it was). The record keeps its values either way.
+bool WriteBackSettings(IniStore& file, const TSaverSetting& setting, const std::string& settingsPath);
 
 }  // namespace velmor

@@ -10,18 +10,16 @@
 
 namespace velmor {
 
-void LoadSettings(RegistryStore& registry, SettingsHost& host) {
-    StartupState& st = Startup();
-    TSaverSetting& s = SaverSetting();
+void LoadSettings(SaverState& state, RegistryStore& registry, SettingsHost& host) {
+    StartupState& st = state.startup;
+    TSaverSetting& s = state.setting;
 
     Randomize();
-    MouseMoveAllowance() = 20;
     s.PictureList.clear();
     s.MusicList.clear();
     s.FlashList.clear();
     s.VideoList.clear();
     s.WebList.clear();
-    CaptionScratchList().clear();
 
     st.programFolder = ExtractFilePath(st.programPath);
     st.saverName = SaverNameOf(st.programPath, host);
@@ -29,20 +27,21 @@ void LoadSettings(RegistryStore& registry, SettingsHost& host) {
     st.builderFolder = FindBuilderFolder(st.saverName, registry, host);
     s.TempImageFile = st.programFolder + "tempimagefile";
 
-    IniStore& ini = SettingsFile();
+    IniStore& ini = state.settingsFile;
     if (!ini.IsOpen()) {
         ini.SetAnsiCodePage(host.SystemAnsiCodePage());
         ini.Open(st.settingsPath);
     }
-    ReadSettingsFromFile(s);
+    ReadSettingsFromFile(ini, st.builderFolder, s);
 
-    ApplyUserOverrides(registry);  // does nothing without a package
+    ApplyUserOverrides(registry, st, s);  // does nothing without a package
 
-    LoadMediaList("Pictures", s.PictureList);
-    LoadMediaList("Music", s.MusicList);
-    LoadMediaList("Flash", s.FlashList);
-    LoadMediaList("Video", s.VideoList);
-    LoadMediaList("Web", s.WebList);
+    LoadMediaList(state, "Pictures", s.PictureList);
+    LoadMediaList(state, "Music", s.MusicList);
+    LoadMediaList(state, "Flash", s.FlashList);
+    LoadMediaList(state, "Video", s.VideoList);
+    LoadMediaList(state, "Web", s.WebList);
+    ReadPictureSettings(ini, s);
     if (s.ImageSequence == 2) ShuffleList(s.PictureList);
     if (s.FlashSequence == 2) ShuffleList(s.FlashList);
     if (s.VideoSequence == 2) ShuffleList(s.VideoList);

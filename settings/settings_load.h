@@ -6,12 +6,14 @@
 #include <string>
 
 #include "settings/registry_store.h"
+#include "settings/saver_state.h"
 #include "settings/startup_paths.h"
 
 namespace velmor {
 
-// The load sequence. Reads Startup().programPath and packageFound (and settingsPath when a package
-// set it); sets programFolder, saverName, builderFolder and, without a package, settingsPath.
-void LoadSettings(RegistryStore& registry, SettingsHost& host);
+// The load sequence of one opened screensaver. Reads startup.programPath and packageFound (and
+// settingsPath when a package set it); sets programFolder, saverName, builderFolder and, without a
+// package, settingsPath; opens the settings file unless it is open already; fills the record.
+void LoadSettings(SaverState& state, RegistryStore& registry, SettingsHost& host);
 
 }  // namespace velmor

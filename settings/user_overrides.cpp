@@ -107,16 +107,14 @@ bool SaveUserOverrides(RegistryStore& registry, const std::string& key, const TS
     return ok;
 }
 
-void ApplyUserOverrides(RegistryStore& registry) {
-    const StartupState& st = Startup();
+void ApplyUserOverrides(RegistryStore& registry, const StartupState& st, TSaverSetting& setting) {
     if (!st.packageFound) return;
-    ApplyUserOverrides(registry, UserOverridesKey(st.programPath), st.saverVariant, SaverSetting());
+    ApplyUserOverrides(registry, UserOverridesKey(st.programPath), st.saverVariant, setting);
 }
 
-bool SaveUserOverrides(RegistryStore& registry) {
-    const StartupState& st = Startup();
+bool SaveUserOverrides(RegistryStore& registry, const StartupState& st, const TSaverSetting& setting) {
     if (!st.packageFound) return true;
-    return SaveUserOverrides(registry, UserOverridesKey(st.programPath), SaverSetting());
+    return SaveUserOverrides(registry, UserOverridesKey(st.programPath), setting);
 }
 
 }  // namespace velmor

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/startup_state.h"
 #include "settings/registry_store.h"
 #include "settings/saver_setting.h"
 
@@ -21,9 +22,9 @@ void ApplyUserOverrides(RegistryStore& registry, const std::string& key, uint8_t
 // cannot be created. Returns false when the key could not be created or a value not written.
 bool SaveUserOverrides(RegistryStore& registry, const std::string& key, const TSaverSetting& setting);
 
-// The start-up forms: the program's own key and variant from Startup(); nothing at all (the registry
-// is not touched) when no package is attached.
-void ApplyUserOverrides(RegistryStore& registry);
-bool SaveUserOverrides(RegistryStore& registry);
+// The start-up forms: the program's own key and variant from its start-up state; nothing at all (the
+// registry is not touched) when no package is attached.
+void ApplyUserOverrides(RegistryStore& registry, const StartupState& startup, TSaverSetting& setting);
+bool SaveUserOverrides(RegistryStore& registry, const StartupState& startup, const TSaverSetting& setting);
 
 }  // namespace velmor

@@ -27,6 +27,13 @@ constexpr uint32_t kVkEscape = 27;
 constexpr int32_t kMouseMoveAllowance = 20;
 constexpr uint32_t kMouseTimerInterval = 3000;
 
+// The mouse moves still forgiven in the present mouse-timer period. The full-screen window owns one:
+// the mouse-move rule counts it down, the mouse timer and a failed exit attempt renew it.
+struct MouseMoveAllowance {
+    int32_t left = kMouseMoveAllowance;
+    void Renew() { left = kMouseMoveAllowance; }
+};
+
 struct TExitSettings {
     bool MouseMove = false;
     bool MousePress = true;
@@ -43,7 +50,7 @@ struct TExitDecision {
 // True when none of the exit settings is on: then every key still ends the show.
 bool NoExitConditionSet(const TExitSettings& s);
 
-// Decides one message. allowance is MouseMoveAllowance: counted down by the mouse-move rule.
+// Decides one message. allowance is MouseMoveAllowance::left: counted down by the mouse-move rule.
 TExitDecision DecideExitMessage(const TExitSettings& s, uint32_t message, uint64_t wParam, int32_t& allowance);
 
 }  // namespace velmor

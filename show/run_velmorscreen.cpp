@@ -6,13 +6,13 @@
 #include "core/debug_line.h"
 #include "core/ini_store.h"
 #include "core/random.h"
-#include "core/startup_state.h"
 #include "core/text.h"
 #include "picture/file_loader.h"
 #include "picture/picture_caption.h"
 #include "package/media_lists.h"
 #include "settings/saver_setting.h"
 #include "show/show_functions.h"
+#include "show/show_picture_load.h"
 
 namespace velmor {
 
@@ -23,7 +23,8 @@ bool PaceOfSpeed(int32_t effectSpeed2, TransitionPace& pace) {
     return true;
 }
 
-TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview) : host_(owner.host) {
+TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview, SaverState& state)
+    : state_(state), host_(owner.host) {
     display_ = std::make_unique<TransitionDisplay>(owner.host, *owner.dispatcher);
     pictureTimer_ = owner.timers->CreateTimer();
     try {
@@ -53,7 +54,7 @@ TRunVelmorscreen::~TRunVelmorscreen() {
 }
 
 void TRunVelmorscreen::ApplySettings() {
-    const TSaverSetting& s = SaverSetting();
+    const TSaverSetting& s = state_.setting;
     TransitionDisplay& d = *display_;
     stage_.sizeMode = s.ImageSize;
     d.SetColor(static_cast<ColorRef>(s.BackgroundColor));
@@ -81,7 +82,7 @@ void TRunVelmorscreen::ApplySettings() {
     stage_.backgroundKind = kBackgroundColor;
     stage_.background = nullptr;
     std::string background = s.Back_Image_Filename;
-    if (!preview_ && !s.Back_Mode_UseColor && ResolveEntry(background)) {
+    if (!preview_ && !s.Back_Mode_UseColor && ResolveEntry(state_, background)) {
         try {
             if (!background_) background_ = std::make_unique<TPicture>();
             if (LoadPictureFile(d.Color(), *background_, background, {}, DecodeOptions{s.AutoRotate, nullptr}).ok())
@@ -104,11 +105,11 @@ void TRunVelmorscreen::SetPictureInterval(int64_t seconds) {
 
 std::chrono::milliseconds TRunVelmorscreen::TimerTick() {
     pictureTimer_->SetEnabled(false);
-    SetPictureInterval(SaverSetting().ImageInterval);
-    if (!ShowNextPicture() && !SaverSetting().PictureList.empty()) {
+    SetPictureInterval(state_.setting.ImageInterval);
+    if (!ShowNextPicture() && !state_.setting.PictureList.empty()) {
         // Nothing could be shown: the screen keeps what it shows (the background, before any
         // picture) and the whole list is tried again after the interval, never in a busy loop.
-        SetPictureInterval(SaverSetting().ImageInterval);
+        SetPictureInterval(state_.setting.ImageInterval);
         pictureTimer_->SetEnabled(true);
     }
     return std::chrono::milliseconds(pictureTimer_->Interval());
@@ -117,23 +118,23 @@ std::chrono::milliseconds TRunVelmorscreen::TimerTick() {
 void TRunVelmorscreen::TransitionDone() { pictureTimer_->SetEnabled(true); }
 
 bool TRunVelmorscreen::SplashDue() {
-    if (!splashPending_ || !SaverSetting().ShowSplash) return false;
+    if (!splashPending_ || !state_.setting.ShowSplash) return false;
     // The setting keeps the author's entry; each look resolves it afresh (a packaged item is
     // extracted only once), so a resolved path is never resolved a second time.
-    std::string splash = SaverSetting().SplashImage;
-    if (!ResolveEntry(splash)) return false;
+    std::string splash = state_.setting.SplashImage;
+    if (!ResolveEntry(state_, splash)) return false;
     splashPath_ = splash;
     return true;
 }
 
 bool TRunVelmorscreen::ShowNextPicture() {
-    const size_t count = SaverSetting().PictureList.size();
+    const size_t count = state_.setting.PictureList.size();
     if (count == 0) return false;
     TickAttempts attempts{std::vector<bool>(count, false), 0, currentIndex_};
     // The splash (while due) takes one attempt and every entry at most one more.
     for (size_t attempt = 0; attempt <= count && attempts.triedCount < count; ++attempt) {
         // A skipped picture's own interval is not the next one's.
-        SetPictureInterval(SaverSetting().ImageInterval);
+        SetPictureInterval(state_.setting.ImageInterval);
         if (LoadNext(&attempts) && BeginTransition()) return true;
         // A splash that cannot be shown is not due again.
         splashPending_ = false;
@@ -146,7 +147,7 @@ bool TRunVelmorscreen::LoadNextPicture() { return LoadNext(nullptr); }
 bool TRunVelmorscreen::LoadNext(TickAttempts* attempts) {
     try {
         if (SplashDue()) return LoadPreparedPicture(splashPath_);
-        const TSaverSetting& s = SaverSetting();
+        const TSaverSetting& s = state_.setting;
         if (s.PictureList.empty()) return false;
         currentIndex_ = NextIndex(attempts);
         if (attempts != nullptr && !attempts->tried[static_cast<size_t>(currentIndex_)]) {
@@ -161,7 +162,7 @@ bool TRunVelmorscreen::LoadNext(TickAttempts* attempts) {
 }
 
 int32_t TRunVelmorscreen::NextIndex(const TickAttempts* attempts) const {
-    const TSaverSetting& s = SaverSetting();
+    const TSaverSetting& s = state_.setting;
     const auto count = static_cast<int32_t>(s.PictureList.size());
     if (s.ImageSequence != 1) return currentIndex_ + 1 < count ? currentIndex_ + 1 : 0;
     if (attempts == nullptr || attempts->triedCount == 0) {
@@ -183,27 +184,27 @@ int32_t TRunVelmorscreen::NextIndex(const TickAttempts* attempts) const {
 }
 
 bool TRunVelmorscreen::LoadCurrentPicture() {
-    if (!ResolveEntry(currentPath_)) return false;
+    if (!ResolveEntry(state_, currentPath_)) return false;
     UpdateCaption();
-    if (SaverSetting().ImageEncrypt && !Startup().packageFound) return LoadScrambledPicture(currentPath_);
+    if (state_.setting.ImageEncrypt && !state_.startup.packageFound) return LoadScrambledPicture(currentPath_);
     return LoadPreparedPicture(currentPath_);
 }
 
 bool TRunVelmorscreen::LoadPreparedPicture(const std::string& path) {
     stage_.size = PictureSize{display_->Width(), display_->Height()};
-    const bool prepared = LoadAndPreparePicture(path, stage_, picture_, previousPicture_, pictureArea_);
+    const bool prepared = LoadShowPicture(path, stage_, picture_, previousPicture_, pictureArea_);
     if (picture_.HasGraphic()) display_->SetPicture(picture_.Bitmap());
     return prepared;
 }
 
 void TRunVelmorscreen::UpdateCaption() {
-    const TSaverSetting& s = SaverSetting();
+    const TSaverSetting& s = state_.setting;
     std::string& text = stage_.caption.text;
     text.clear();
     stage_.captionSource = kCaptionFromList;
     if (s.ForceHide || s.Position == 0 || preview_) return;
     const std::string name = ExtractFileName(currentPath_);
-    const IniStore& ini = SettingsFile();
+    const IniStore& ini = state_.settingsFile;
     // The author's caption for the picture always wins; without one the chosen source speaks, and a
     // date or title is only known once the component has read the picture.
     if (ini.KeyExists("captions", name))
@@ -216,7 +217,7 @@ void TRunVelmorscreen::UpdateCaption() {
 }
 
 bool TRunVelmorscreen::BeginTransition() {
-    const TSaverSetting& s = SaverSetting();
+    const TSaverSetting& s = state_.setting;
     if (s.PictureList.empty()) return false;
     TransitionDisplay& d = *display_;
     const std::string* shownPath = &currentPath_;
@@ -229,10 +230,9 @@ bool TRunVelmorscreen::BeginTransition() {
             d.SetStyle(0);
             d.SetReverse(false);
         } else {
-            const IniStore& ini = SettingsFile();
             const std::string key = PictureKey(currentPath_);
-            const TEffectSet set =
-                ini.KeyExists("effects", key) ? ParseEffectList(ini.ReadString("effects", key, "")) : s.EffectSet;
+            const TEffectSet* own = FindPictureEffects(s, key);
+            const TEffectSet& set = own != nullptr ? *own : s.EffectSet;
             TShowStyle style = 0;
             bool any = false;
             for (int n = 1; n <= kStyleCount && !any; ++n) any = set.test(static_cast<size_t>(n));
@@ -242,8 +242,8 @@ bool TRunVelmorscreen::BeginTransition() {
                 while (!set.test(static_cast<size_t>(n)));
                 style = static_cast<TShowStyle>(n);
             }
-            if (ini.KeyExists("intervals", key))
-                SetPictureInterval(ini.ReadInteger("intervals", key, s.ImageInterval));
+            if (const std::optional<int32_t>* interval = FindPictureInterval(s, key))
+                SetPictureInterval(interval->value_or(s.ImageInterval));
             stage_.randomPosition = s.RandomPosition;
             d.SetStyle(style);
             if (s.ClearOldImage) {
@@ -266,7 +266,7 @@ bool TRunVelmorscreen::BeginTransition() {
 }
 
 bool TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
-    const std::string temp = SaverSetting().TempImageFile + ExtractFileExt(path);
+    const std::string temp = state_.setting.TempImageFile + ExtractFileExt(path);
     InvertFile(path, temp);
     // A caption of the date taken falls back on the file's time: the plain copy keeps the original's.
     std::error_code timeUnknown;

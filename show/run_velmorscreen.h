@@ -17,6 +17,7 @@
 #include "display/transition_display.h"
 #include "picture/graphic_objects.h"
 #include "picture/show_picture.h"
+#include "settings/saver_state.h"
 #include "show/show_timer.h"
 
 namespace velmor {
@@ -44,8 +45,9 @@ class TRunVelmorscreen {
 public:
     static constexpr uint32_t kFirstTick = 100;  // ms from creation to the first picture
 
-    // Create: errors after the component exists are swallowed; the driver is as far as it got.
-    TRunVelmorscreen(const TShowOwner& owner, bool preview);
+    // Create: errors after the component exists are swallowed; the driver is as far as it got. The
+    // driver shows the screensaver `state` holds and keeps a reference to it: it must outlive the driver.
+    TRunVelmorscreen(const TShowOwner& owner, bool preview, SaverState& state);
     ~TRunVelmorscreen();
     TRunVelmorscreen(const TRunVelmorscreen&) = delete;
     TRunVelmorscreen& operator=(const TRunVelmorscreen&) = delete;
@@ -101,6 +103,7 @@ private:
     // failed.
     bool LoadPreparedPicture(const std::string& path);
 
+    SaverState& state_;
     IScreenHost* host_;
     std::unique_ptr<TransitionDisplay> display_;
     PictureStage stage_;

@@ -8,7 +8,6 @@
 
 #include "app/command_line.h"
 #include "core/debug_line.h"
-#include "core/startup_state.h"
 #include "picture/win32/picture_services.h"
 #include "package/media_lists.h"
 #include "package/package_locator.h"
@@ -20,7 +19,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/single_instance.h"
 #include "platform/win32/unicode.h"
-#include "settings/saver_setting.h"
+#include "settings/saver_state.h"
 #include "settings/settings_load.h"
 #include "settings/win32/distribute_config_form.h"
 #include "show/win32/commerce_preview_form.h"
@@ -42,8 +41,7 @@ void WriteDebugOutput(const std::string& line) {
         OutputDebugStringA(ansi.c_str());
 }
 
-void ReadStartupCommandLine() {
-    StartupState& st = Startup();
+void ReadStartupCommandLine(StartupState& st) {
     st.programPath = ProgramFilePath();
     st.saverVariant = SaverVariantOf(st.programPath);
     std::vector<std::string> args = SplitCommandLine(ProcessCommandLine());
@@ -62,12 +60,12 @@ void RunMainWindow(F& form, bool created) {
     RunMessageLoop();
 }
 
-void Dispatch(const DispatchPlan& plan) {
-    const StartupState& st = Startup();
+void Dispatch(const DispatchPlan& plan, SaverState& state) {
+    const StartupState& st = state.startup;
     HWND host = reinterpret_cast<HWND>(st.hostWindow);
     switch (plan.action) {
         case StartAction::FullScreen: {
-            TFullscreenForm form;
+            TFullscreenForm form(state);
             if (!form.Create()) break;
             form.SetMainWindow(true);
             // The exit rules look at every message the application takes from its queue.
@@ -75,7 +73,7 @@ void Dispatch(const DispatchPlan& plan) {
             break;
         }
         case StartAction::SettingsDialog: {
-            TDistributeConfigForm form;
+            TDistributeConfigForm form(state);
             if (!form.Create()) break;
             form.SetMainWindow(true);
             RunFilteredMessageLoop([&form](MSG& msg) { return form.DialogMessage(msg); });
@@ -83,12 +81,12 @@ void Dispatch(const DispatchPlan& plan) {
         }
         case StartAction::Preview: {
             // ResolveEntry rewrites Build_StaticImage to the usable path the static preview loads.
-            TSaverSetting& s = SaverSetting();
-            if (s.Build_UseStaticPreview && ResolveEntry(s.Build_StaticImage)) {
-                TCommercePreviewForm form;
+            TSaverSetting& s = state.setting;
+            if (s.Build_UseStaticPreview && ResolveEntry(state, s.Build_StaticImage)) {
+                TCommercePreviewForm form(state);
                 RunMainWindow(form, form.Create(host));
             } else {
-                TPreviewForm form;
+                TPreviewForm form(state);
                 RunMainWindow(form, form.Create(host));
             }
             break;
@@ -96,7 +94,7 @@ void Dispatch(const DispatchPlan& plan) {
         case StartAction::PasswordChange:
             // The Windows 9x password service is asked with the host window as parent; on systems
             // without it there is nothing to change and the program just ends.
-            ChangeSaverPassword();
+            ChangeSaverPassword(st.hostWindow);
             break;
         case StartAction::Nothing:
             break;
@@ -113,23 +111,25 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace velmor::win32;
 
     InstallDebugLineWriter(WriteDebugOutput);
-    PackageStartOfProcess();  // every copy, also one that stops at the mutex
+    // The one screensaver this process runs, handed to every window of its run mode.
+    SaverState state;
+    PackageStartOfProcess(state.startup);  // every copy, also one that stops at the mutex
 
     SingleInstanceLock lock(kInstanceMutexName);
     if (!lock.IsFirst()) return 0;  // another copy runs: no window, nothing loaded
     SetInstanceMutexOwner(true);
 
-    ReadStartupCommandLine();
+    ReadStartupCommandLine(state.startup);
     // The package's names and its settings file are read in the system's ANSI code page alike.
-    LocatePackage(SystemAnsiCodePage());
+    LocatePackage(state, SystemAnsiCodePage());
     Win32RegistryStore registry;
     Win32SettingsHost shell;
-    LoadSettings(registry, shell);
+    LoadSettings(state, registry, shell);
     InstallWin32PictureServices();
 
-    Dispatch(PlanDispatch(Startup()));
+    Dispatch(PlanDispatch(state.startup), state);
 
-    ClosePackage();
-    CleanWorkFolder();
+    ClosePackage(state);
+    CleanWorkFolder(state.startup);
     return 0;
 }

@@ -12,7 +12,7 @@ namespace velmor::win32 {
 
 class TShowMusic {
 public:
-    TShowMusic() : controller_(platform_, environment_) {}
+    explicit TShowMusic(SaverState& state) : environment_(state), controller_(platform_, environment_) {}
     void StartMusic() { controller_.StartMusic(); }
     void StopMusic(bool freeMciPlayer) { controller_.StopMusic(freeMciPlayer); }
     TMusicController& Controller() { return controller_; }

@@ -20,9 +20,8 @@ bool Win32DosAttributes(const std::string& path, uint32_t attributes) {
 
 }  // namespace
 
-void PackageStartOfProcess() {
+void PackageStartOfProcess(StartupState& st) {
     InstallDosAttributeSetter(Win32DosAttributes);
-    StartupState& st = Startup();
     if (st.programPath.empty()) {
         std::wstring buffer(32768, L'\0');
         DWORD n = GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
@@ -35,7 +34,7 @@ void PackageStartOfProcess() {
     wchar_t system[MAX_PATH + 1] = {};
     UINT systemLength = GetSystemDirectoryW(system, 200);
     if (systemLength == 0 || systemLength >= 200) systemLength = 0;
-    PrepareWorkFolder(win32::Utf8(temp, tempLength), win32::Utf8(system, systemLength));
+    PrepareWorkFolder(st, win32::Utf8(temp, tempLength), win32::Utf8(system, systemLength));
 }
 
 }  // namespace velmor

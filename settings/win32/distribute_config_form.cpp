@@ -113,7 +113,7 @@ const wchar_t* ReadmeEditClass() {
 
 }  // namespace
 
-TDistributeConfigForm::TDistributeConfigForm() = default;
+TDistributeConfigForm::TDistributeConfigForm(SaverState& state) : state_(state) {}
 
 TDistributeConfigForm::~TDistributeConfigForm() {
     if (Handle()) DestroyWindow(Handle());
@@ -158,8 +158,7 @@ bool TDistributeConfigForm::Create(RegistryStore& registry, ShellOpener shellOpe
                  (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    view_ = FormShow(SaverSetting(), Startup(), SettingsFile(), CaptionScratchList(),
-                     [this](const std::string& path) { return LoadBanner(path); });
+    view_ = FormShow(state_, [this](const std::string& path) { return LoadBanner(path); });
     ShowView();
 
     ShowWindow(Handle(), SW_SHOW);
@@ -543,7 +542,7 @@ void TDistributeConfigForm::LabelClicked(int id) {
             OpenAddress(kMakerWebsite);
             break;
         case kBannerImage:  // BannerImageClick
-            OpenAddress(LinkAddress(SaverSetting().Build_BannerURL));
+            OpenAddress(LinkAddress(state_.setting.Build_BannerURL));
             break;
         default:
             break;
@@ -551,7 +550,7 @@ void TDistributeConfigForm::LabelClicked(int id) {
 }
 
 void TDistributeConfigForm::BtnOKClick() {
-    if (StoreDialogChoices(ReadChoices(), *registry_)) {
+    if (StoreDialogChoices(state_, ReadChoices(), *registry_)) {
         Close();
         return;
     }
@@ -559,7 +558,7 @@ void TDistributeConfigForm::BtnOKClick() {
     // so the user can try again (after freeing the file) or leave with Cancel, knowing the file kept
     // nothing of them.
     const std::string message = "The settings could not be saved, because this file could not be written:\n\n" +
-                                Startup().settingsPath +
+                                state_.startup.settingsPath +
                                 "\n\nThe file or its folder may be read-only. Your choices stay in this window: "
                                 "press OK to try again, or Cancel to leave.";
     MessageBoxW(Handle(), Wide(message).c_str(), Wide(kCaption).c_str(), MB_OK | MB_ICONWARNING);

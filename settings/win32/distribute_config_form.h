@@ -49,7 +49,8 @@ public:
     // Hands an address to the shell's default action.
     using ShellOpener = std::function<void(const std::string& address)>;
 
-    TDistributeConfigForm();
+    // The dialog of the screensaver `state` holds; it must outlive the window.
+    explicit TDistributeConfigForm(SaverState& state);
     ~TDistributeConfigForm() override;
 
     // The program's dialog: the user's registry and the real shell.
@@ -118,6 +119,7 @@ private:
 
     RegistryStore* registry_ = nullptr;
     ShellOpener shellOpen_;
+    SaverState& state_;
     TDistributeConfigView view_;
     DialogPage activePage_ = DialogPage::Options;
     std::vector<DialogPage> tabPages_;  // the page of each visible tab

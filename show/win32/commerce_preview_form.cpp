@@ -31,7 +31,7 @@ bool TCommercePreviewForm::Create(HWND host) {
 void TCommercePreviewForm::FormShow() {
     try {
         // A missing JPEG file "loads" as nothing: only a picture with pixels counts.
-        if (LoadPictureFile(0x000000, image1_, SaverSetting().Build_StaticImage).ok() && image1_.Width() > 0 &&
+        if (LoadPictureFile(0x000000, image1_, state_.setting.Build_StaticImage).ok() && image1_.Width() > 0 &&
             image1_.Height() > 0) {
             InvalidateRect(Handle(), nullptr, TRUE);
             return;
@@ -39,7 +39,7 @@ void TCommercePreviewForm::FormShow() {
     } catch (...) {
     }
     image1_.Clear();
-    label1_ = PreviewLabelName(Startup().programPath);
+    label1_ = PreviewLabelName(state_.startup.programPath);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 

@@ -16,6 +16,8 @@ public:
     static constexpr RECT kImage1 = {4, 4, 4 + 152, 4 + 112};
     static constexpr POINT kLabel1 = {8, 8};
 
+    // The picture and the program name come from `state`, which must outlive the window.
+    explicit TCommercePreviewForm(const SaverState& state) : state_(state) {}
     bool Create(HWND host);
     bool PictureLoaded() const { return image1_.Width() > 0 && image1_.Height() > 0; }
     const std::string& LabelCaption() const { return label1_; }
@@ -27,6 +29,7 @@ private:
     void FormShow();
     void Paint(HDC dc);
 
+    const SaverState& state_;
     TPicture image1_;
     std::string label1_;  // shown only when the picture failed
 };

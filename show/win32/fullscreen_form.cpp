@@ -1,8 +1,6 @@
 #include "show/win32/fullscreen_form.h"
 
 #include "core/random.h"
-#include "core/startup_state.h"
-#include "settings/saver_setting.h"
 #include "show/win32/monitor_list_win32.h"
 #include "show/win32/password_win32.h"
 
@@ -10,9 +8,9 @@ namespace velmor::win32 {
 
 const char* const TFullscreenForm::kClassName = "TFullscreenForm";
 
-void SetSaverRunning(bool stop, bool cursor) {
+void SetSaverRunning(bool stop, bool cursor, uintptr_t hostWindow) {
     BOOL previous = FALSE;
-    if (stop || Startup().hostWindow != 0) {
+    if (stop || hostWindow != 0) {
         SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, 0, &previous, 0);
         if (cursor) ShowCursor(TRUE);
     } else {
@@ -25,7 +23,7 @@ void SetTopmost(HWND window, bool onTop) {
     SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-TFullscreenForm::TFullscreenForm(const IMonitorList* monitors) : monitors_(monitors) {
+TFullscreenForm::TFullscreenForm(SaverState& state, const IMonitorList* monitors) : state_(state), monitors_(monitors) {
     if (monitors_ == nullptr) {
         ownMonitors_ = std::make_unique<Win32MonitorList>();
         monitors_ = ownMonitors_.get();
@@ -52,13 +50,13 @@ bool TFullscreenForm::Create() {
 
 void TFullscreenForm::FormCreate() {
     Randomize();
-    MouseMoveAllowance() = kMouseMoveAllowance;
+    mouseMoves_.Renew();
 }
 
 void TFullscreenForm::FormShow() {
-    const TSaverSetting& s = SaverSetting();
+    const TSaverSetting& s = state_.setting;
     exitDecided_ = false;
-    SetSaverRunning(false, !s.ShowCursor);
+    SetSaverRunning(false, !s.ShowCursor, state_.startup.hostWindow);
     saverRunning_ = true;
 
     const std::vector<Rect> monitors = monitors_->Monitors();
@@ -73,13 +71,13 @@ void TFullscreenForm::FormShow() {
     SetTimer(Handle(), kMouseTimerId, kMouseTimerInterval, nullptr);
 
     try {
-        if (!music_) music_ = std::make_unique<TShowMusic>();
+        if (!music_) music_ = std::make_unique<TShowMusic>(state_);
         music_->StartMusic();
     } catch (...) {
         // No music is silence, never the end of the show.
     }
 
-    if (!surface_) surface_ = std::make_unique<TShowSurface>(Handle());
+    if (!surface_) surface_ = std::make_unique<TShowSurface>(Handle(), state_);
     if (TRunVelmorscreen* driver = surface_->Driver()) {
         try {
             driver->Display().StartTransition();
@@ -92,7 +90,7 @@ void TFullscreenForm::FormShow() {
 }
 
 TExitSettings TFullscreenForm::ExitSettings() const {
-    const TSaverSetting& s = SaverSetting();
+    const TSaverSetting& s = state_.setting;
     TExitSettings e;
     e.MouseMove = s.MouseMove;
     e.MousePress = s.MousePress;
@@ -104,12 +102,12 @@ TExitSettings TFullscreenForm::ExitSettings() const {
 
 bool TFullscreenForm::ApplicationEvents1Message(const MSG& msg) {
     if (Handle() == nullptr || !IsWindowVisible(Handle())) return false;
-    const TExitDecision d = DecideExitMessage(ExitSettings(), msg.message, msg.wParam, MouseMoveAllowance());
+    const TExitDecision d = DecideExitMessage(ExitSettings(), msg.message, msg.wParam, mouseMoves_.left);
     if (d.tryExit) TryExit();
     return d.handled;
 }
 
-void TFullscreenForm::MouseTimerTimer() { MouseMoveAllowance() = kMouseMoveAllowance; }
+void TFullscreenForm::MouseTimerTimer() { mouseMoves_.Renew(); }
 
 void TFullscreenForm::TryExit() {
     // The close is only posted: input queued before it must not start a second attempt (nor ask
@@ -117,21 +115,21 @@ void TFullscreenForm::TryExit() {
     if (exitDecided_) return;
     SetTopmost(Handle(), false);  // the password dialog must be able to come above the show
     ShowCursor(TRUE);
-    if (VerifySaverPassword(Handle(), true)) {
+    if (VerifySaverPassword(Handle(), true, state_.startup.hostWindow)) {
         exitDecided_ = true;
         Close();
     } else {
         SetTopmost(Handle(), true);
     }
-    if (!SaverSetting().ShowCursor) ShowCursor(FALSE);
-    MouseMoveAllowance() = kMouseMoveAllowance;
+    if (!state_.setting.ShowCursor) ShowCursor(FALSE);
+    mouseMoves_.Renew();
 }
 
 void TFullscreenForm::FormClose() {
     // Each step may fail; the rest is then skipped and the window closes all the same.
     try {
         saverRunning_ = false;
-        SetSaverRunning(true, true);
+        SetSaverRunning(true, true, state_.startup.hostWindow);
         if (Handle() != nullptr) {
             ShowWindow(Handle(), SW_HIDE);
             KillTimer(Handle(), kMouseTimerId);
@@ -151,7 +149,7 @@ void TFullscreenForm::CreateCoverWindows(const std::vector<Rect>& covers) {
     if (!coverWindows_.empty()) return;
     TMultiScreenForm::SetMirrorSource(Handle());
     for (const Rect& r : covers) {
-        auto cover = std::make_unique<TMultiScreenForm>();
+        auto cover = std::make_unique<TMultiScreenForm>(state_.setting.ImageSameMonitor);
         if (!cover->Create(r)) continue;
         SetTopmost(cover->Handle(), true);
         coverWindows_.push_back(std::move(cover));

@@ -19,7 +19,7 @@ namespace velmor::win32 {
 
 // Tells Windows that a screensaver runs (Stop false) or no longer runs, and with Cursor lowers or
 // raises the cursor's display count to match. With a host window it only ever says "stopped".
-void SetSaverRunning(bool stop, bool cursor);
+void SetSaverRunning(bool stop, bool cursor, uintptr_t hostWindow);
 void SetTopmost(HWND window, bool onTop);
 
 class TFullscreenForm : public Form {
@@ -27,8 +27,9 @@ public:
     static const char* const kClassName;
     static constexpr UINT_PTR kMouseTimerId = 1;
 
-    // monitors: where the window and its covers go (the desktop's own list by default).
-    explicit TFullscreenForm(const IMonitorList* monitors = nullptr);
+    // state: the screensaver the window shows, which must outlive it; monitors: where the window
+    // and its covers go (the desktop's own list by default).
+    explicit TFullscreenForm(SaverState& state, const IMonitorList* monitors = nullptr);
     ~TFullscreenForm() override;
 
     // FormCreate, the window, FormShow; false when the system refuses the window.
@@ -54,6 +55,9 @@ private:
     void FreeCoverWindows();
     TExitSettings ExitSettings() const;
 
+    MouseMoveAllowance mouseMoves_;
+
+    SaverState& state_;
     const IMonitorList* monitors_;
     std::unique_ptr<IMonitorList> ownMonitors_;
     std::unique_ptr<TShowSurface> surface_;

@@ -1,7 +1,6 @@
 #include "show/win32/multi_screen_form.h"
 
 #include "platform/win32/gdi.h"
-#include "settings/saver_setting.h"
 
 namespace velmor::win32 {
 
@@ -26,7 +25,7 @@ bool TMultiScreenForm::Create(const Rect& monitor) {
 }
 
 void TMultiScreenForm::Timer1Timer() {
-    if (!SaverSetting().ImageSameMonitor || g_mirrorSource == nullptr || Handle() == nullptr) return;
+    if (!mirror_ || g_mirrorSource == nullptr || Handle() == nullptr) return;
     RECT from{};
     RECT to{};
     if (!GetClientRect(g_mirrorSource, &from) || !GetClientRect(Handle(), &to)) return;

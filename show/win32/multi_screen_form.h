@@ -15,6 +15,8 @@ public:
     static constexpr UINT_PTR kTimer1Id = 1;
     static constexpr UINT kTimer1Interval = 25;
 
+    // mirror (ImageSameMonitor): the cover copies the show's window instead of staying black.
+    explicit TMultiScreenForm(bool mirror) : mirror_(mirror) {}
     bool Create(const Rect& monitor);
     void Timer1Timer();
     // The window whose client area every cover copies; none while no show runs.
@@ -22,6 +24,9 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool mirror_;
 };
 
 }  // namespace velmor::win32

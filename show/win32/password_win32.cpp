@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/ini_store.h"
-#include "core/startup_state.h"
 #include "platform/win32/unicode.h"
 
 namespace velmor::win32 {
@@ -83,15 +82,14 @@ std::optional<int32_t> Win32PasswordPlatform::CallPwdChangePassword(const std::s
     return static_cast<int32_t>(change("SCRSAVE", reinterpret_cast<HWND>(host), 0, nullptr));
 }
 
-bool VerifySaverPassword(HWND owner, bool cursorHandling) {
+bool VerifySaverPassword(HWND owner, bool cursorHandling, uintptr_t hostWindow) {
     Win32PasswordPlatform platform;
-    return velmor::VerifySaverPassword(platform, reinterpret_cast<uintptr_t>(owner), cursorHandling,
-                                       Startup().hostWindow);
+    return velmor::VerifySaverPassword(platform, reinterpret_cast<uintptr_t>(owner), cursorHandling, hostWindow);
 }
 
-int32_t ChangeSaverPassword() {
+int32_t ChangeSaverPassword(uintptr_t hostWindow) {
     Win32PasswordPlatform platform;
-    return velmor::ChangeSaverPassword(platform, Startup().hostWindow);
+    return velmor::ChangeSaverPassword(platform, hostWindow);
 }
 
 }  // namespace velmor::win32

@@ -19,8 +19,8 @@ public:
 };
 
 // The exit check of the full-screen window, with HostWindow from the start-up state.
-bool VerifySaverPassword(HWND owner, bool cursorHandling);
+bool VerifySaverPassword(HWND owner, bool cursorHandling, uintptr_t hostWindow);
 // Run mode /a: the change with HostWindow as parent.
-int32_t ChangeSaverPassword();
+int32_t ChangeSaverPassword(uintptr_t hostWindow);
 
 }  // namespace velmor::win32

@@ -42,7 +42,7 @@ bool TPreviewForm::Create(HWND host) {
 }
 
 void TPreviewForm::FormShow() {
-    surface_ = std::make_unique<TShowSurface>(Handle());
+    surface_ = std::make_unique<TShowSurface>(Handle(), state_);
     surface_->StartDriver(true);
 }
 

@@ -24,6 +24,8 @@ protected:
 class TPreviewForm : public PreviewFormBase {
 public:
     static const char* const kClassName;
+    // The preview shows the screensaver `state` holds; it must outlive the window.
+    explicit TPreviewForm(SaverState& state) : state_(state) {}
     bool Create(HWND host);
     TRunVelmorscreen* Driver() { return surface_ ? surface_->Driver() : nullptr; }
 
@@ -32,6 +34,7 @@ protected:
 
 private:
     void FormShow();
+    SaverState& state_;
     std::unique_ptr<TShowSurface> surface_;
 };
 

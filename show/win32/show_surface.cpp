@@ -2,7 +2,7 @@
 
 namespace velmor::win32 {
 
-TShowSurface::TShowSurface(HWND window) : window_(window), host_(window) {}
+TShowSurface::TShowSurface(HWND window, SaverState& state) : window_(window), state_(state), host_(window) {}
 
 TShowSurface::~TShowSurface() { FreeDriver(); }
 
@@ -15,7 +15,7 @@ TRunVelmorscreen& TShowSurface::StartDriver(bool preview) {
     owner.timers = &timers_;
     owner.clientWidth = client.right - client.left;
     owner.clientHeight = client.bottom - client.top;
-    driver_ = std::make_unique<TRunVelmorscreen>(owner, preview);
+    driver_ = std::make_unique<TRunVelmorscreen>(owner, preview, state_);
     host_.SetScreen(&driver_->Display());
     return *driver_;
 }

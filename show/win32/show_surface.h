@@ -16,7 +16,8 @@ namespace velmor::win32 {
 
 class TShowSurface {
 public:
-    explicit TShowSurface(HWND window);
+    // The driver shows the screensaver `state` holds; it must outlive the surface.
+    TShowSurface(HWND window, SaverState& state);
     ~TShowSurface();
     TShowSurface(const TShowSurface&) = delete;
     TShowSurface& operator=(const TShowSurface&) = delete;
@@ -31,6 +32,7 @@ public:
 
 private:
     HWND window_;
+    SaverState& state_;
     Win32Dispatcher dispatcher_;
     Win32ScreenHost host_;
     TWin32MusicTimerFactory timers_;

@@ -5,6 +5,7 @@
 #include "core/file_io.h"
 #include "core/ini_store.h"
 #include "core/startup_state.h"
+#include "settings/saver_state.h"
 #include "settings/dialog_model.h"
 #include "settings/saver_setting.h"
 #include "settings/settings_load.h"
@@ -27,20 +28,15 @@ public:
 // start, and the builder's folder is the same folder (readme and banner lie there).
 class DialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Startup() = StartupState();
-        SaverSetting() = TSaverSetting();
-        SettingsFile() = IniStore();
-        CaptionScratchList().clear();
-    }
+    void SetUp() override { state_ = SaverState(); }
     void Load(const std::string& settingsText) {
         ASSERT_TRUE(WriteWholeFile(dir_.file("saver.002"), settingsText));
-        Startup().programPath = dir_.file("saver.scr");
-        LoadSettings(registry_, shell_);
-        Startup().builderFolder = dir_.folder();
+        state_.startup.programPath = dir_.file("saver.scr");
+        LoadSettings(state_, registry_, shell_);
+        state_.startup.builderFolder = dir_.folder();
     }
     TDistributeConfigView Show(const BannerLoader& loader = nullptr) {
-        return FormShow(SaverSetting(), Startup(), SettingsFile(), CaptionScratchList(), loader);
+        return FormShow(state_, loader);
     }
     std::string SavedFile() {
         std::string text;
@@ -48,6 +44,7 @@ protected:
         return text;
     }
 
+    SaverState state_;
     testing::TempFolder dir_{"velmor-dialog"};
     MemoryRegistry registry_;
     NoShell shell_;
@@ -148,7 +145,7 @@ TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
         {"[Caption]\nPosition=0\n[captions]\na.jpg=Hello\nb.jpg=World\n",
          [](const TDistributeConfigView& v, const TSaverSetting& s) {
              return v.choices.captionEnabled && v.choices.caption && s.Position == 4 &&
-                    CaptionScratchList() == std::vector<std::string>{"a.jpg", "b.jpg"};
+                    v.captionKeys == std::vector<std::string>{"a.jpg", "b.jpg"};
          },
          "caption texts with Position 0 enable the box and move captions to the top"},
         {"[Caption]\nPosition=0\n",
@@ -188,7 +185,7 @@ TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
         SetUp();
         Load(c.settings);
         TDistributeConfigView view = Show();
-        EXPECT_TRUE(c.check(view, SaverSetting())) << c.story;
+        EXPECT_TRUE(c.check(view, state_.setting)) << c.story;
     }
 }
 
@@ -324,7 +321,7 @@ TEST_F(DialogTest, OkWritesEveryFieldBesideAnUnpackagedRuntime) {
     c.autoRotate = false;
     c.captionSource = 3;
     const int callsBefore = registry_.Calls();
-    StoreDialogChoices(c, registry_);
+    StoreDialogChoices(state_, c, registry_);
 
     IniStore saved;
     saved.LoadFromText(SavedFile());
@@ -351,23 +348,23 @@ TEST_F(DialogTest, OkWritesEveryFieldBesideAnUnpackagedRuntime) {
 TEST_F(DialogTest, OkWithNoneOfTheSizesCheckedKeepsTheSize) {
     Load("[Set]\nImageSize=7\n");
     TDistributeConfigView view = Show();
-    ApplyDialogChoices(view.choices, SaverSetting());
-    EXPECT_EQ(SaverSetting().ImageSize, 7);
+    ApplyDialogChoices(view.choices, state_.setting);
+    EXPECT_EQ(state_.setting.ImageSize, 7);
 }
 
 TEST_F(DialogTest, OkOfAPackagedScreensaverWritesTheUsersRegistryValues) {
     Load("[Set]\nPlayMusic=1\n[Music]\nsong.mp3=1\n");
     // A package's settings file lies in the working folder; the program keeps its own key.
-    Startup().packageFound = true;
-    Startup().settingsPath = dir_.file("work.002");
+    state_.startup.packageFound = true;
+    state_.startup.settingsPath = dir_.file("work.002");
     TDistributeConfigView view = Show();
     DialogChoices c = view.choices;
     c.caption = false;
     c.interval = 9;
     c.escKey = true;
-    EXPECT_TRUE(StoreDialogChoices(c, registry_));
+    EXPECT_TRUE(StoreDialogChoices(state_, c, registry_));
 
-    const auto* values = registry_.ValuesOf(UserOverridesKey(Startup().programPath));
+    const auto* values = registry_.ValuesOf(UserOverridesKey(state_.startup.programPath));
     ASSERT_NE(values, nullptr);
     EXPECT_EQ(values->size(), 14u);
     EXPECT_EQ(values->at("imageinterval").dword, 9u);
@@ -386,13 +383,13 @@ TEST_F(DialogTest, OkTellsWhenTheSettingsFileCannotBeWritten) {
     for (bool packaged : {false, true}) {
         SetUp();
         Load("[Set]\nImageInterval=5\n");
-        Startup().packageFound = packaged;
-        Startup().settingsPath = dir_.file("no-such-folder\\saver.002");
+        state_.startup.packageFound = packaged;
+        state_.startup.settingsPath = dir_.file("no-such-folder\\saver.002");
         DialogChoices c = Show().choices;
         c.interval = 11;
-        EXPECT_FALSE(StoreDialogChoices(c, registry_)) << packaged;
-        EXPECT_EQ(SaverSetting().ImageInterval, 11) << packaged;
-        const auto* values = registry_.ValuesOf(UserOverridesKey(Startup().programPath));
+        EXPECT_FALSE(StoreDialogChoices(state_, c, registry_)) << packaged;
+        EXPECT_EQ(state_.setting.ImageInterval, 11) << packaged;
+        const auto* values = registry_.ValuesOf(UserOverridesKey(state_.startup.programPath));
         EXPECT_EQ(values != nullptr, packaged) << "the registry keeps its own rule";
     }
 }

@@ -40,9 +40,9 @@ TEST_F(BuilderTest, ReadsTheSettingsFileInTheCodePageTheRuntimeReadsItIn) {
 
     // The runtime on the same system finds the item's records and the item.
     Start("saver.scr", cyrillic);
-    ASSERT_TRUE(Startup().packageFound);
-    EXPECT_EQ(SettingsFile().ReadInteger("zippos", privet + "_1", 0), r->items[0].start);
-    ExtractItem(privet, Work() + privet, "");
+    ASSERT_TRUE(state_.startup.packageFound);
+    EXPECT_EQ(state_.settingsFile.ReadInteger("zippos", privet + "_1", 0), r->items[0].start);
+    ExtractItem(state_, privet, Work() + privet, "");
     EXPECT_EQ(Read(Work() + privet), Bytes(500, 2));
 }
 
@@ -89,15 +89,15 @@ TEST_F(BuilderTest, RoundTripThroughLocatorListAndExtract) {
     EXPECT_EQ(Read(root + "unpacked/readme.txt"), "Read me");
 
     Start("saver.scr");
-    ASSERT_TRUE(Startup().packageFound);
-    EXPECT_EQ(SettingsFile().ReadInteger("Set", "ImageInterval", 0), 5);
+    ASSERT_TRUE(state_.startup.packageFound);
+    EXPECT_EQ(state_.settingsFile.ReadInteger("Set", "ImageInterval", 0), 5);
     std::vector<std::string> pictures;
-    LoadMediaList("Pictures", pictures);
+    LoadMediaList(state_, "Pictures", pictures);
     EXPECT_EQ(pictures, (std::vector<std::string>{"a.jpg", "sea**side.jpg", "http://example.invalid/x.jpg"}));
     EXPECT_EQ(Read(Work() + "banner.jpg"), "B");
     EXPECT_EQ(Read(Work() + "readme.txt"), "Read me");
     std::string splash = "splash.jpg";
-    ASSERT_TRUE(ResolveEntry(splash));
+    ASSERT_TRUE(ResolveEntry(state_, splash));
     EXPECT_EQ(Read(splash), "S");
 }
 
@@ -214,11 +214,11 @@ TEST_F(BuilderTest, CompressedItemsAreStoredInTheirZipBlockAndOthersDeflated) {
     ASSERT_TRUE(x.ok()) << x.error();
     EXPECT_TRUE(x->skipped.empty());
     Start("saver.scr");
-    ASSERT_TRUE(Startup().packageFound);
+    ASSERT_TRUE(state_.startup.packageFound);
     for (const auto& c : cases) {
         EXPECT_EQ(Read(root + "unpacked/" + c.name), c.bytes) << c.name;
         std::string entry = c.name;
-        ASSERT_TRUE(ResolveEntry(entry)) << c.name;
+        ASSERT_TRUE(ResolveEntry(state_, entry)) << c.name;
         EXPECT_EQ(Read(entry), c.bytes) << c.name;
     }
 }
@@ -244,8 +244,8 @@ TEST_F(BuilderTest, BuilderAndRuntimeAgreeOnEveryEntrysFileName) {
         media.emplace_back(c.media, std::string("content of ") + c.entry);
     }
     for (bool store : {false, true}) {
-        ClosePackage();  // the program file is built anew
-        EmptyWorkFolder();
+        ClosePackage(state_);  // the program file is built anew
+        EmptyWorkFolder(state_.startup);
         Result<BuildReport> r = BuildWith(settings, media, store);
         ASSERT_TRUE(r.ok()) << r.error();
         Result<PackageDescription> d = DescribePackage(root + "program/saver.scr");
@@ -255,7 +255,7 @@ TEST_F(BuilderTest, BuilderAndRuntimeAgreeOnEveryEntrysFileName) {
         for (size_t i = 0; i < std::size(cases); ++i) {
             EXPECT_EQ(d->items[i].fileName, cases[i].media) << cases[i].entry;
             std::string entry = cases[i].entry;
-            ASSERT_TRUE(ResolveEntry(entry)) << cases[i].entry << (store ? " stored raw" : " zipped");
+            ASSERT_TRUE(ResolveEntry(state_, entry)) << cases[i].entry << (store ? " stored raw" : " zipped");
             EXPECT_EQ(entry, Work() + cases[i].media);
             EXPECT_EQ(Read(entry), std::string("content of ") + cases[i].entry);
         }

@@ -44,12 +44,12 @@ TEST_F(LocatePackageTest, UnpacksTheTailArchiveIntoWorkFolder) {
     std::string zip = ZipBytes({{"settings.ini", "[Set]\nImageInterval=7\n"}, {"readme.txt", "hi"}});
     Write(root + "program/saver.scr", Bytes(5000, 2) + PackageMarker() + "settings.ini**" + zip);
     Start("saver.scr");
-    ASSERT_TRUE(Startup().packageFound);
-    EXPECT_FALSE(Startup().exeCase);
-    EXPECT_EQ(Startup().settingsPath, Work() + "settings.ini");
+    ASSERT_TRUE(state_.startup.packageFound);
+    EXPECT_FALSE(state_.startup.exeCase);
+    EXPECT_EQ(state_.startup.settingsPath, Work() + "settings.ini");
     EXPECT_EQ(Read(Work() + "settings.ini~"), zip);  // the archive copied out byte for byte
     EXPECT_EQ(Read(Work() + "readme.txt"), "hi");
-    EXPECT_EQ(SettingsFile().ReadInteger("Set", "ImageInterval", 0), 7);
+    EXPECT_EQ(state_.settingsFile.ReadInteger("Set", "ImageInterval", 0), 7);
 }
 
 TEST_F(LocatePackageTest, SetsExeCaseOnlyForExeProgramFiles) {
@@ -66,8 +66,8 @@ TEST_F(LocatePackageTest, SetsExeCaseOnlyForExeProgramFiles) {
     for (const Case& c : cases) {
         Write(root + "program/" + c.name, Bytes(100, 3) + PackageMarker() + "s.ini**" + zip);
         Start(c.name);
-        EXPECT_TRUE(Startup().packageFound) << c.name;
-        EXPECT_EQ(Startup().exeCase, c.exeCase) << c.name;
+        EXPECT_TRUE(state_.startup.packageFound) << c.name;
+        EXPECT_EQ(state_.startup.exeCase, c.exeCase) << c.name;
     }
 }
 
@@ -85,16 +85,16 @@ TEST_F(LocatePackageTest, MarkerMustBeginWithinTheLast150000Bytes) {
         std::string program = Bytes(200000, 4) + tail + Bytes(static_cast<size_t>(c.fromEnd) - tail.size(), 5);
         Write(root + "program/w.scr", program);
         Start("w.scr");
-        EXPECT_EQ(Startup().packageFound, c.found) << c.fromEnd;
+        EXPECT_EQ(state_.startup.packageFound, c.found) << c.fromEnd;
     }
 }
 
 TEST_F(LocatePackageTest, NoMarkerMeansNoPackage) {
     Write(root + "program/plain.scr", Bytes(1000, 6));
     Start("plain.scr");
-    EXPECT_FALSE(Startup().packageFound);
-    EXPECT_FALSE(Startup().exeCase);
-    ExtractItem("a.jpg", Work() + "a.jpg", "");  // no program file open: nothing happens
+    EXPECT_FALSE(state_.startup.packageFound);
+    EXPECT_FALSE(state_.startup.exeCase);
+    ExtractItem(state_, "a.jpg", Work() + "a.jpg", "");  // no program file open: nothing happens
     EXPECT_FALSE(PathIsFile(Work() + "a.jpg"));
 }
 
@@ -122,8 +122,8 @@ TEST_F(LocatePackageTest, SettingsNameWithAPathIsTreatedAsEmpty) {
     std::string zip = ZipBytes({{"x.ini", "[Set]\n"}});
     Write(root + "program/evil.scr", Bytes(100, 8) + PackageMarker() + "..\\..\\x.ini**" + zip);
     Start("evil.scr");
-    EXPECT_TRUE(Startup().packageFound);
-    EXPECT_EQ(Startup().settingsPath, Work());
+    EXPECT_TRUE(state_.startup.packageFound);
+    EXPECT_EQ(state_.startup.settingsPath, Work());
     EXPECT_FALSE(PathIsFile(root + "x.ini~"));
     EXPECT_FALSE(PathIsFile(root + "temp/x.ini~"));
     EXPECT_TRUE(PathIsFile(Work() + "~"));
@@ -133,9 +133,9 @@ TEST_F(LocatePackageTest, DamagedTailArchiveLeavesSettingsMissing) {
     std::string zip = ZipBytes({{"s.ini", "[Set]\nImageInterval=9\n"}});
     Write(root + "program/cut.scr", Bytes(100, 9) + PackageMarker() + "s.ini**" + zip.substr(0, zip.size() / 2));
     Start("cut.scr");
-    EXPECT_TRUE(Startup().packageFound);
+    EXPECT_TRUE(state_.startup.packageFound);
     EXPECT_FALSE(PathIsFile(Work() + "s.ini"));
-    EXPECT_EQ(SettingsFile().ReadInteger("Set", "ImageInterval", 3), 3);
+    EXPECT_EQ(state_.settingsFile.ReadInteger("Set", "ImageInterval", 3), 3);
 }
 
 // ExtractItem over a package whose "zippos" records a test rewrites.
@@ -147,12 +147,12 @@ protected:
         ASSERT_TRUE(r.ok()) << r.error();
         item = r->items.at(0);
         Start("saver.scr");
-        ASSERT_TRUE(Startup().packageFound);
+        ASSERT_TRUE(state_.startup.packageFound);
     }
     void Records(int64_t start, int64_t end, bool notzip) {
-        SettingsFile().WriteString("zippos", "sea.jpg_1", std::to_string(start));
-        SettingsFile().WriteString("zippos", "sea.jpg_2", std::to_string(end));
-        SettingsFile().WriteBool("notzip", "sea.jpg", notzip);
+        state_.settingsFile.WriteString("zippos", "sea.jpg_1", std::to_string(start));
+        state_.settingsFile.WriteString("zippos", "sea.jpg_2", std::to_string(end));
+        state_.settingsFile.WriteBool("notzip", "sea.jpg", notzip);
     }
     StoredItem item;
 };
@@ -176,11 +176,11 @@ TEST_F(ExtractItemTest, CopiesOnlySoundBlocks) {
     for (const Case& c : cases) {
         DeleteFileQuiet(Work() + "sea.jpg");
         Records(c.start, c.end, false);
-        ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+        ExtractItem(state_, "sea.jpg", Work() + "sea.jpg", "");
         EXPECT_EQ(PathIsFile(Work() + "sea.jpg"), c.arrives) << c.why;
     }
     Records(s, e, false);
-    ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+    ExtractItem(state_, "sea.jpg", Work() + "sea.jpg", "");
     EXPECT_EQ(Read(Work() + "sea.jpg"), Bytes(3000, 10));
     // The block's copy ("~") served the unzipping and is gone; no half entry ("part~") stays.
     EXPECT_FALSE(PathIsFile(Work() + "sea.jpg~"));
@@ -188,7 +188,7 @@ TEST_F(ExtractItemTest, CopiesOnlySoundBlocks) {
 }
 
 TEST_F(ExtractItemTest, ZippedEntryUnderAnotherNameLeavesDestinationMissing) {
-    ExtractItem("sea.jpg", Work() + "ocean.jpg", "");
+    ExtractItem(state_, "sea.jpg", Work() + "ocean.jpg", "");
     EXPECT_FALSE(PathIsFile(Work() + "ocean.jpg"));
     EXPECT_TRUE(PathIsFile(Work() + "sea.jpg"));  // the archive entry arrives under its own name
 }
@@ -196,12 +196,12 @@ TEST_F(ExtractItemTest, ZippedEntryUnderAnotherNameLeavesDestinationMissing) {
 TEST_F(ExtractItemTest, NotzipBlockIsCopiedToTheDestination) {
     // Mark the zipped block raw: the destination then receives the block's bytes as they are.
     Records(item.start, item.end, true);
-    const std::string program = Read(Startup().programPath);
+    const std::string program = Read(state_.startup.programPath);
     const std::string block = program.substr(static_cast<size_t>(item.start), static_cast<size_t>(item.end - item.start));
     // A read-only copy that an earlier run left is replaced too.
     Write(Work() + "raw.bin", "stale");
     SetDosAttributes(Work() + "raw.bin", kAttrReadOnly);
-    ExtractItem("sea.jpg", Work() + "raw.bin", "");
+    ExtractItem(state_, "sea.jpg", Work() + "raw.bin", "");
     EXPECT_EQ(Read(Work() + "raw.bin"), block);
     // The block was copied out under "raw.bin~" and renamed when complete: no "~" copy stays.
     EXPECT_FALSE(PathIsFile(Work() + "raw.bin~"));
@@ -212,8 +212,8 @@ TEST_F(ExtractItemTest, NotzipBlockIsCopiedToTheDestination) {
 // and what was extracted before stays.
 TEST_F(ExtractItemTest, ProgramFileChangedMeanwhileGivesNoItem) {
     Records(item.start, item.end, true);
-    const std::string program = Read(Startup().programPath);
-    ExtractItem("sea.jpg", Work() + "before.jpg", "");
+    const std::string program = Read(state_.startup.programPath);
+    ExtractItem(state_, "sea.jpg", Work() + "before.jpg", "");
     ASSERT_TRUE(PathIsFile(Work() + "before.jpg"));
     struct Case {
         std::string content;
@@ -226,16 +226,16 @@ TEST_F(ExtractItemTest, ProgramFileChangedMeanwhileGivesNoItem) {
     };
     for (const Case& c : cases) {
         // The open program file sees the rewrite, as a file rewritten under an open handle does.
-        Write(Startup().programPath, c.content);
-        ExtractItem("sea.jpg", Work() + "after.jpg", "");
+        Write(state_.startup.programPath, c.content);
+        ExtractItem(state_, "sea.jpg", Work() + "after.jpg", "");
         EXPECT_FALSE(PathIsFile(Work() + "after.jpg")) << c.why;
         EXPECT_FALSE(PathIsFile(Work() + "after.jpg~")) << c.why;
         EXPECT_EQ(Read(Work() + "before.jpg"), program.substr(static_cast<size_t>(item.start),
                                                               static_cast<size_t>(item.end - item.start))) << c.why;
     }
     // The same bytes back in place: the items can be had again.
-    Write(Startup().programPath, program);
-    ExtractItem("sea.jpg", Work() + "after.jpg", "");
+    Write(state_.startup.programPath, program);
+    ExtractItem(state_, "sea.jpg", Work() + "after.jpg", "");
     EXPECT_TRUE(PathIsFile(Work() + "after.jpg"));
 }
 
@@ -260,13 +260,13 @@ TEST_F(ExtractItemTest, ACopyCutShortLeavesNoHalfItemAndKeepsTheEarlierOne) {
     std::sort(withItem.begin(), withItem.end());
     for (const Case& c : cases) {
         Records(item.start, item.end, c.notzip);
-        ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+        ExtractItem(state_, "sea.jpg", Work() + "sea.jpg", "");
         const std::string complete = Read(Work() + "sea.jpg");
         ASSERT_EQ(complete.size(), c.notzip ? static_cast<size_t>(blockBytes) : 3000u) << c.story;
         {
             testing::FileSizeLimit limit(static_cast<rlim_t>(c.limit));
             ASSERT_TRUE(limit.ok());
-            ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+            ExtractItem(state_, "sea.jpg", Work() + "sea.jpg", "");
         }
         EXPECT_EQ(Read(Work() + "sea.jpg"), complete) << c.story;
         EXPECT_EQ(ListFiles(Work()), withItem) << c.story << ": nothing else is left";
@@ -276,7 +276,7 @@ TEST_F(ExtractItemTest, ACopyCutShortLeavesNoHalfItemAndKeepsTheEarlierOne) {
         {
             testing::FileSizeLimit limit(static_cast<rlim_t>(c.limit));
             ASSERT_TRUE(limit.ok());
-            ExtractItem("sea.jpg", Work() + "sea.jpg", "");
+            ExtractItem(state_, "sea.jpg", Work() + "sea.jpg", "");
         }
         EXPECT_EQ(ListFiles(Work()), others) << c.story;
     }
@@ -289,7 +289,7 @@ TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
     Write(root + "runtime.scr", PeImage(0x8664, 20000));
     Write(root + "settings.ini", "[Set]\n");
     for (bool store : {false, true}) {
-        ClosePackage();
+        ClosePackage(state_);
         DeleteFileQuiet(Work() + "MPEGDLL.DLL");
         BuildOptions o;
         o.runtimePath = root + "runtime.scr";
@@ -300,7 +300,7 @@ TEST_F(ExtractItemTest, DecoderLibraryGoesIntoWorkFolderOnly) {
         o.store = store;
         ASSERT_TRUE(BuildPackage(o).ok());
         Start("dec.scr");
-        EXPECT_EQ(PrepareDecoderLibrary(), Work() + "MPEGDLL.DLL") << store;
+        EXPECT_EQ(PrepareDecoderLibrary(state_), Work() + "MPEGDLL.DLL") << store;
         EXPECT_EQ(Read(Work() + "MPEGDLL.DLL"), decoder) << store;
         EXPECT_FALSE(PathIsFile(root + "system/MPEGDLL.DLL"));
     }
@@ -311,7 +311,7 @@ using WorkFolderTest = PackageFixture;
 // The runtime used to make a "tmp" subfolder that nothing wrote into, and left it behind empty.
 TEST_F(WorkFolderTest, PrepareCreatesTheWorkFolderAndNothingBelowIt) {
     EXPECT_EQ(Work(), root + "temp\\Sarnix\\");
-    EXPECT_EQ(Startup().systemFolder, root + "system\\");
+    EXPECT_EQ(state_.startup.systemFolder, root + "system\\");
     EXPECT_TRUE(PathIsFolder(Work()));
     EXPECT_FALSE(PathIsFolder(Work() + "tmp"));
 }
@@ -325,12 +325,12 @@ TEST_F(WorkFolderTest, OnlyTheMutexOwnerEmptiesTheSharedFolder) {
     Write(Work() + "locked.txt", "r");
     SetDosAttributes(Work() + "locked.txt", kAttrReadOnly);
 
-    CleanWorkFolder();  // a second copy that ended at the mutex
+    CleanWorkFolder(state_.startup);  // a second copy that ended at the mutex
     EXPECT_TRUE(PathIsFile(Work() + "a.jpg"));
     EXPECT_TRUE(PathIsFile(Work() + "tmp\\b.txt"));
 
     SetInstanceMutexOwner(true);
-    CleanWorkFolder();
+    CleanWorkFolder(state_.startup);
     EXPECT_TRUE(ListFiles(Work()).empty());
     EXPECT_FALSE(PathIsFolder(Work() + "tmp"));        // the runtime's own subfolder goes with its files
     EXPECT_TRUE(PathIsFolder(Work()));
@@ -338,7 +338,7 @@ TEST_F(WorkFolderTest, OnlyTheMutexOwnerEmptiesTheSharedFolder) {
 
     // A "tmp" holding something that cannot be deleted stays, with it.
     CreateFolders(Work() + "tmp\\kept");
-    CleanWorkFolder();
+    CleanWorkFolder(state_.startup);
     EXPECT_TRUE(PathIsFolder(Work() + "tmp\\kept"));
 }
 

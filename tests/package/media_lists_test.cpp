@@ -5,6 +5,8 @@
 #include "core/code_page.h"
 #include "core/text.h"
 #include "package/media_lists.h"
+#include "package/package_state.h"
+#include "package/work_folder.h"
 #include "package_fixture.h"
 
 namespace velmor {
@@ -39,13 +41,50 @@ TEST(EntryFileName, IsTheNameAnItemHasEverywhere) {
 using MediaListTest = PackageFixture;
 
 TEST_F(MediaListTest, OnlyFlagZeroLeavesAnEntryOut) {
-    SettingsFile().LoadFromText(
+    state_.settingsFile.LoadFromText(
         "[Pictures]\na.jpg=1\nb.jpg=0\nc.jpg=\nd.jpg=x\nsea**side.jpg=1\n(File) C:\\p\\e.jpg=2\n");
     std::vector<std::string> list{"stale"};
-    LoadMediaList("Pictures", list);
+    LoadMediaList(state_, "Pictures", list);
     EXPECT_EQ(list, (std::vector<std::string>{"a.jpg", "c.jpg", "d.jpg", "sea**side.jpg", "(File) C:\\p\\e.jpg"}));
-    LoadMediaList("Video", list);  // a missing section gives an empty list
+    LoadMediaList(state_, "Video", list);  // a missing section gives an empty list
     EXPECT_TRUE(list.empty());
+}
+
+// Two packages open side by side in one process, each in its own state: each resolves its entries
+// from its own program file into its own working folder, whichever was opened last.
+TEST_F(MediaListTest, TwoPackagesOpenAtOnceEachResolveTheirOwnEntries) {
+    ASSERT_TRUE(BuildWith("[Pictures]\nsea.jpg=1\n", {{"sea.jpg", "first sea"}}, false, "one.scr").ok());
+    ASSERT_TRUE(BuildWith("[Pictures]\nsea.jpg=1\nsky.jpg=1\n",
+                          {{"sea.jpg", "second sea, longer"}, {"sky.jpg", "sky"}}, false, "two.scr")
+                    .ok());
+    Start("one.scr");
+    PackageState second;
+    PrepareWorkFolder(second.startup, root + "temp2", root + "system");
+    second.startup.programPath = root + "program/two.scr";
+    LocatePackage(second);
+    ASSERT_TRUE(second.startup.packageFound);
+    second.settingsFile.Open(ToFsPath(second.startup.settingsPath).u8string());
+
+    struct Case {
+        const PackageState& package;
+        const char* entry;
+        const char* content;  // what the resolved file holds; nullptr: the entry is not usable
+    };
+    const Case cases[] = {
+        {state_, "sea.jpg", "first sea"},
+        {second, "sea.jpg", "second sea, longer"},
+        {state_, "sky.jpg", nullptr},  // only the second package carries it
+        {second, "sky.jpg", "sky"},
+    };
+    for (const Case& c : cases) {
+        std::string entry = c.entry;
+        const bool usable = ResolveEntry(c.package, entry);
+        ASSERT_EQ(usable, c.content != nullptr) << c.entry;
+        if (!usable) continue;
+        EXPECT_EQ(Read(entry), c.content) << c.entry;
+        EXPECT_EQ(entry.rfind(c.package.startup.workFolder, 0), 0u) << entry;
+    }
+    ClosePackage(second);
 }
 
 TEST_F(MediaListTest, ResourceEntriesAreExtractedAtLoadAndNotListed) {
@@ -55,7 +94,7 @@ TEST_F(MediaListTest, ResourceEntriesAreExtractedAtLoadAndNotListed) {
     ASSERT_TRUE(r.ok()) << r.error();
     Start("saver.scr");
     std::vector<std::string> list;
-    LoadMediaList("Pictures", list);
+    LoadMediaList(state_, "Pictures", list);
     EXPECT_EQ(list, std::vector<std::string>{"a.jpg"});
     EXPECT_EQ(Read(Work() + "banner.jpg"), "B");
     EXPECT_EQ(Read(Work() + "ext=x.txt"), "E");
@@ -64,9 +103,9 @@ TEST_F(MediaListTest, ResourceEntriesAreExtractedAtLoadAndNotListed) {
 }
 
 TEST_F(MediaListTest, ResourceEntriesWithoutPackageDoNothing) {
-    SettingsFile().LoadFromText("[Music]\n(Resource) banner.jpg=1\nsong.mp3=1\n");
+    state_.settingsFile.LoadFromText("[Music]\n(Resource) banner.jpg=1\nsong.mp3=1\n");
     std::vector<std::string> list;
-    LoadMediaList("Music", list);
+    LoadMediaList(state_, "Music", list);
     EXPECT_EQ(list, std::vector<std::string>{"song.mp3"});
     EXPECT_TRUE(ListFiles(Work()).empty());
 }
@@ -97,7 +136,7 @@ struct ResolveCase {
 
 // Without a package the author's files lie beside the program and in the builder's folders.
 TEST_F(MediaListTest, ResolvesEntriesWithoutPackage) {
-    const std::string program = Startup().programFolder, builder = Startup().builderFolder;
+    const std::string program = state_.startup.programFolder, builder = state_.startup.builderFolder;
     CreateFolders(root + "program/sample");
     CreateFolders(root + "builder/sample");
     Write(root + "program/sample/sea.jpg", "1");
@@ -132,7 +171,7 @@ TEST_F(MediaListTest, ResolvesEntriesWithoutPackage) {
     };
     for (const ResolveCase& c : cases) {
         std::string entry = c.entry;
-        EXPECT_EQ(ResolveEntry(entry), c.usable) << c.why;
+        EXPECT_EQ(ResolveEntry(state_, entry), c.usable) << c.why;
         EXPECT_EQ(entry, c.resolved) << c.why;
     }
 }
@@ -143,7 +182,7 @@ TEST_F(MediaListTest, ResolvesEntriesFromThePackage) {
         "[Pictures]\nsea**side.jpg=1\n(File) C:\\Pics\\sea.jpg=1\nplain.jpg=1\n";
     for (bool store : {false, true}) {
         SCOPED_TRACE(store ? "stored raw" : "zipped");
-        ClosePackage();
+        ClosePackage(state_);
         for (const std::string& n : ListFiles(Work())) DeleteFileQuiet(Work() + n);
         Result<BuildReport> r = BuildWith(settings, {{"sea=side.jpg", "SS"}, {"sea.jpg", "S"}, {"plain.jpg", "P"}}, store);
         ASSERT_TRUE(r.ok()) << r.error();
@@ -158,7 +197,7 @@ TEST_F(MediaListTest, ResolvesEntriesFromThePackage) {
         };
         for (const ResolveCase& c : cases) {
             std::string entry = c.entry;
-            EXPECT_EQ(ResolveEntry(entry), c.usable) << c.why;
+            EXPECT_EQ(ResolveEntry(state_, entry), c.usable) << c.why;
             EXPECT_EQ(entry, c.resolved) << c.why;
         }
         EXPECT_EQ(Read(Work() + "sea=side.jpg"), "SS");
@@ -207,8 +246,8 @@ TEST_F(MediaListTest, AccentedNamesAreFoundWhicheverWayThePackageWasWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        ClosePackage();
-        EmptyWorkFolder();
+        ClosePackage(state_);
+        EmptyWorkFolder(state_.startup);
         const std::string prefix = Bytes(3000, 7);
         std::string program = prefix, settings = "[Pictures]\r\n" + c.settingsName + "=1\r\n";
         if (c.storedItem) {
@@ -224,9 +263,9 @@ TEST_F(MediaListTest, AccentedNamesAreFoundWhicheverWayThePackageWasWritten) {
         Write(root + "program/saver.scr", program);
         Start("saver.scr", *c.codePage);
         std::vector<std::string> list;
-        LoadMediaList("Pictures", list);
+        LoadMediaList(state_, "Pictures", list);
         ASSERT_EQ(list.size(), 1u);
-        EXPECT_TRUE(ResolveEntry(list[0]));
+        EXPECT_TRUE(ResolveEntry(state_, list[0]));
         EXPECT_EQ(list[0], Work() + c.found);
         EXPECT_EQ(Read(Work() + c.found), "picture");
     }
@@ -238,13 +277,13 @@ TEST_F(MediaListTest, AccentedNamesAreFoundInAPackageFromTheBuilder) {
     for (const std::string& settings : {"[Pictures]\n" + cafe + "=1\n", std::string("[Pictures]\ncaf\xE9.jpg=1\n")}) {
         for (bool store : {false, true}) {
             SCOPED_TRACE(std::string(IsValidUtf8(settings) ? "UTF-8" : "1252") + (store ? " stored raw" : " zipped"));
-            ClosePackage();
-            EmptyWorkFolder();
+            ClosePackage(state_);
+            EmptyWorkFolder(state_.startup);
             Result<BuildReport> r = BuildWith(settings, {{cafe, "C"}}, store);
             ASSERT_TRUE(r.ok()) << r.error();
             Start("saver.scr");
             std::string entry = cafe;
-            EXPECT_TRUE(ResolveEntry(entry));
+            EXPECT_TRUE(ResolveEntry(state_, entry));
             EXPECT_EQ(Read(entry), "C");
         }
     }
@@ -257,11 +296,11 @@ TEST_F(MediaListTest, PresentItemsAreNotExtractedAgainButMadeWritable) {
     Write(Work() + "a.jpg", "already here");
     SetDosAttributes(Work() + "a.jpg", kAttrReadOnly);
     std::string entry = "a.jpg";
-    EXPECT_TRUE(ResolveEntry(entry));
+    EXPECT_TRUE(ResolveEntry(state_, entry));
     EXPECT_EQ(Read(entry), "already here");
     EXPECT_TRUE(DeleteFileQuiet(entry));  // attributes were reset, so the file can go
     entry = "a.jpg";
-    EXPECT_TRUE(ResolveEntry(entry));  // missing again: extracted again
+    EXPECT_TRUE(ResolveEntry(state_, entry));  // missing again: extracted again
     EXPECT_EQ(Read(entry), "stored");
 }
 

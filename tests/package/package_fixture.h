@@ -1,7 +1,6 @@
 // A scratch tree for the package tests: a program folder, a temporary folder (whose "Sarnix\" is the
 // working folder), a builder folder and a media folder, all under one fresh folder that is removed
-// afterwards. The process-wide start-up state, settings file and program file are reset around
-// each test.
+// afterwards. Each test opens its package in a state of its own (state_).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "package/package_builder.h"
 #include "package/package_files.h"
 #include "package/package_locator.h"
+#include "package/package_state.h"
 #include "package/work_folder.h"
 #include "tests/support/raw_zip.h"
 
@@ -31,9 +31,9 @@ protected:
         root = root_.u8string() + "/";
         for (const char* d : {"program", "temp", "builder", "media"}) std::filesystem::create_directories(root_ / d);
         Reset();
-        PrepareWorkFolder(root + "temp", root + "system");
-        Startup().programFolder = root + "program\\";
-        Startup().builderFolder = root + "builder\\";
+        PrepareWorkFolder(state_.startup, root + "temp", root + "system");
+        state_.startup.programFolder = root + "program\\";
+        state_.startup.builderFolder = root + "builder\\";
     }
 
     void TearDown() override {
@@ -45,14 +45,14 @@ protected:
         std::filesystem::remove_all(root_, ec);
     }
 
-    static void Reset() {
-        ClosePackage();
-        Startup() = StartupState{};
-        SettingsFile().LoadFromText("");
+    void Reset() {
+        ClosePackage(state_);
+        state_.startup = StartupState{};
+        state_.settingsFile.LoadFromText("");
         SetInstanceMutexOwner(false);
     }
 
-    std::string Work() const { return Startup().workFolder; }
+    std::string Work() const { return state_.startup.workFolder; }
 
     void Write(const std::string& path, const std::string& data) {
         UniqueFile f = OpenFileUtf8(path, "wb");
@@ -121,14 +121,15 @@ protected:
     // Starts "the process" on the program file: locate the package and open its settings.
     // Names that are not UTF-8 are read in codePage, in the package and in its settings file alike.
     void Start(const std::string& programName, const AnsiCodePage& codePage = Windows1252CodePage()) {
-        Startup().programPath = root + "program/" + programName;
-        LocatePackage(codePage);
-        SettingsFile().SetAnsiCodePage(codePage);
+        state_.startup.programPath = root + "program/" + programName;
+        LocatePackage(state_, codePage);
+        state_.settingsFile.SetAnsiCodePage(codePage);
         // core's whole-file reads take the path as it stands; natively "\" must become "/" first.
-        if (Startup().packageFound) SettingsFile().Open(ToFsPath(Startup().settingsPath).u8string());
+        if (state_.startup.packageFound) state_.settingsFile.Open(ToFsPath(state_.startup.settingsPath).u8string());
     }
 
     std::string root;  // ends in "/"
+    PackageState state_;  // the opened package of the test
 
 private:
     std::filesystem::path root_;

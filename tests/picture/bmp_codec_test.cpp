@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/bmp_reader.h"
-#include "raster/bmp_writer.h"
+#include "picture/codecs.h"
 
 namespace velmor {
 namespace {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <webp/encode.h>
 #include <zlib.h>
+
+#include "raster/bitmap24.h"
 
 namespace velmor::picture_test {
 
@@ -131,6 +134,31 @@ inline std::string XmpChunk(const std::string& xml) {
 inline std::string OrientationExif(uint16_t orientation, bool bigEndian = false) {
     TiffWriter w(bigEndian);
     return w.Block({{0x0112, 3, 1, w.Short(orientation)}});
+}
+
+// A RIFF chunk: its four-character name, its size (little-endian) and its data, padded to even.
+inline std::string RiffChunk(const std::string& name, const std::string& data) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    std::string chunk = name + std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                                           static_cast<char>(n >> 24)} + data;
+    if (n & 1) chunk += '\0';
+    return chunk;
+}
+
+// The picture as a lossless WebP in the extended layout, with an EXIF chunk holding exif.
+inline std::string WebpWithExif(const Bitmap24& picture, const std::string& exif) {
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessBGR(picture.Data(), picture.Width(), picture.Height(),
+                                              static_cast<int>(picture.Stride()), &encoded);
+    // The simple file is "RIFF", its size, "WEBP" and then the one VP8L chunk.
+    const std::string simple(reinterpret_cast<const char*>(encoded), size);
+    WebPFree(encoded);
+    const uint32_t w = static_cast<uint32_t>(picture.Width() - 1), h = static_cast<uint32_t>(picture.Height() - 1);
+    const std::string vp8x = RiffChunk("VP8X", std::string{0x08, 0, 0, 0, static_cast<char>(w), static_cast<char>(w >> 8),
+                                                           static_cast<char>(w >> 16), static_cast<char>(h),
+                                                           static_cast<char>(h >> 8), static_cast<char>(h >> 16)});
+    const std::string body = "WEBP" + vp8x + simple.substr(12) + RiffChunk("EXIF", exif);
+    return RiffChunk("RIFF", body);
 }
 
 }  // namespace velmor::picture_test

@@ -10,7 +10,7 @@
 #include "picture/codecs.h"
 #include "picture/fitting.h"
 #include "picture_test_util.h"
-#include "raster/bmp_reader.h"
+#include "picture/codecs.h"
 
 namespace velmor {
 namespace {
@@ -87,7 +87,7 @@ TEST(PictureDecoders, JpegResampledWhileDecodingEqualsDecodingThenResampling) {
         ASSERT_TRUE(whole.ok()) << file;
         for (PictureSize size : {PictureSize{20, 12}, PictureSize{5, 3}, PictureSize{80, 50}, PictureSize{37, 23}}) {
             Result<Bitmap24> streamed =
-                DecodeJpegFile(FixturePath(file), {}, [size](int32_t, int32_t) { return size; });
+                DecodePictureFile(FixturePath(file), kDefaultPictureColor, {}, {}, [size](int32_t, int32_t) { return size; });
             ASSERT_TRUE(streamed.ok()) << file;
             EXPECT_EQ(*streamed, ResampleBitmap(*whole, size.width, size.height)) << file << " " << size.width;
         }

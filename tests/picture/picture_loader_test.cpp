@@ -164,13 +164,12 @@ TEST_F(LoadPictureTest, FailuresLeaveThePictureAsItWas) {
     EXPECT_EQ(changes, changesBefore);
 }
 
-TEST_F(LoadPictureTest, AMissingJpegKeepsTheBitmapAndPreparesItAgain) {
+TEST_F(LoadPictureTest, AMissingJpegFailsLikeAnyMissingPicture) {
+    // Passing over a missing JPEG is the show driver's rule; the loader reports it and keeps the picture.
     prep.Load(MakePicture(300, 200));
-    prep.stage.sizeMode = 2;
-    prep.Load(folder.File("absent.jpg"));
-    // Not an error: the old bitmap stays and is fitted like a newly loaded one (300 divided by the
-    // double nearest to 200 / 720 is just below 1080).
-    EXPECT_EQ(PictureSizeNow(), (PictureSize{1079, 720}));
+    const Bitmap24 before = prep.picture.Bitmap();
+    EXPECT_FALSE(prep.Load(folder.File("absent.jpg")));
+    EXPECT_EQ(prep.picture.Bitmap(), before);
 }
 
 TEST_F(LoadPictureTest, LoadPictureFileFlattensOntoTheComponentsColour) {

@@ -24,6 +24,7 @@ using picture_test::ReadFixture;
 using picture_test::ScratchFolder;
 using picture_test::WithChunks;
 using picture_test::WithSegments;
+using picture_test::WebpWithExif;
 
 // A picture drawn as rows of letters, each letter its own colour: "ABC/DEF" is 3 x 2.
 Bitmap24 Letters(const std::string& rows) {
@@ -143,31 +144,6 @@ TEST(Orientation, JpegTurnedWhileResamplingEqualsTurningThenResampling) {
         ASSERT_TRUE(asStored.ok());
         EXPECT_EQ(*asStored, *stored) << int(o);
     }
-}
-
-// A RIFF chunk: its four-character name, its size (little-endian) and its data, padded to even.
-std::string RiffChunk(const std::string& name, const std::string& data) {
-    const uint32_t n = static_cast<uint32_t>(data.size());
-    std::string chunk = name + std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
-                                           static_cast<char>(n >> 24)} + data;
-    if (n & 1) chunk += '\0';
-    return chunk;
-}
-
-// The picture as a lossless WebP in the extended layout, with an EXIF chunk holding exif.
-std::string WebpWithExif(const Bitmap24& picture, const std::string& exif) {
-    uint8_t* encoded = nullptr;
-    const size_t size = WebPEncodeLosslessBGR(picture.Data(), picture.Width(), picture.Height(),
-                                              static_cast<int>(picture.Stride()), &encoded);
-    // The simple file is "RIFF", its size, "WEBP" and then the one VP8L chunk.
-    const std::string simple(reinterpret_cast<const char*>(encoded), size);
-    WebPFree(encoded);
-    const uint32_t w = static_cast<uint32_t>(picture.Width() - 1), h = static_cast<uint32_t>(picture.Height() - 1);
-    const std::string vp8x = RiffChunk("VP8X", std::string{0x08, 0, 0, 0, static_cast<char>(w), static_cast<char>(w >> 8),
-                                                           static_cast<char>(w >> 16), static_cast<char>(h),
-                                                           static_cast<char>(h >> 8), static_cast<char>(h >> 16)});
-    const std::string body = "WEBP" + vp8x + simple.substr(12) + RiffChunk("EXIF", exif);
-    return RiffChunk("RIFF", body);
 }
 
 TEST(Orientation, WebpExifChunkTurnsThePictureAndTheRuleSeesItUpright) {

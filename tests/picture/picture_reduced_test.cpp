@@ -16,6 +16,9 @@
 namespace velmor {
 namespace {
 
+// A decode for checking a picture rather than showing it.
+const DecodeOptions kReduced{false, nullptr, true};
+
 using picture_test::FixturePath;
 using picture_test::ReadFixture;
 using picture_test::ScratchFolder;
@@ -119,7 +122,7 @@ TEST(PictureReduced, ComesToTheFullDecodesVerdict) {
     };
     ScratchFolder folder;
     ASSERT_TRUE(WriteWholeFile(folder.File("intact.jpg"), grainy));
-    const Result<Bitmap24> intact = DecodePictureFileReduced(folder.File("intact.jpg"));
+    const Result<Bitmap24> intact = DecodePictureFile(folder.File("intact.jpg"), kDefaultPictureColor, {}, kReduced);
     ASSERT_TRUE(intact.ok()) << intact.error();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.story);
@@ -129,7 +132,7 @@ TEST(PictureReduced, ComesToTheFullDecodesVerdict) {
         limits.maxPixels = c.maxPixels;
         PictureMetadata fullMetadata, reducedMetadata;
         const Result<Bitmap24> full = DecodePictureFile(path, kDefaultPictureColor, limits, {false, &fullMetadata});
-        const Result<Bitmap24> reduced = DecodePictureFileReduced(path, kDefaultPictureColor, limits, {false, &reducedMetadata});
+        const Result<Bitmap24> reduced = DecodePictureFile(path, kDefaultPictureColor, limits, {false, &reducedMetadata, true});
         ASSERT_EQ(!full.ok(), c.refused) << (full.ok() ? "" : full.error());
         ASSERT_EQ(!reduced.ok(), c.refused) << (reduced.ok() ? "" : reduced.error());
         if (c.refused) {

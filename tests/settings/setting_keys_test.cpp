@@ -7,6 +7,7 @@
 
 #include "core/ini_store.h"
 #include "core/startup_state.h"
+#include "settings/saver_state.h"
 #include "settings/saver_setting.h"
 #include "settings/setting_keys.h"
 
@@ -15,12 +16,9 @@ namespace {
 
 class SettingKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SettingsFile() = IniStore();
-        SaverSetting() = TSaverSetting();
-        Startup() = StartupState();
-    }
-    void TearDown() override { SetUp(); }
+    // A fresh screensaver: a table of cases starts each case from here.
+    void SetUp() override { state_ = SaverState(); }
+    SaverState state_;
 };
 
 // A value no default has, of the field's kind: a number for numbers, text for text.
@@ -44,12 +42,12 @@ struct SameAsRecord {
 };
 
 TEST_F(SettingKeysTest, AnEmptyFileGivesTheRecordsDefaults) {
-    SettingsFile().LoadFromText("");
-    ReadSettingsFromFile(SaverSetting());
+    state_.settingsFile.LoadFromText("");
+    ReadSettingsFromFile(state_.settingsFile, state_.startup.builderFolder, state_.setting);
     const TSaverSetting fresh;
     for (const SettingKey& k : SettingKeys()) {
         if (std::string(k.key) == "Back_Image_Path") continue;  // the builder folder's, set by the load
-        EXPECT_TRUE(std::visit(SameAsRecord{SaverSetting(), fresh}, k.field)) << k.key;
+        EXPECT_TRUE(std::visit(SameAsRecord{state_.setting, fresh}, k.field)) << k.key;
     }
 }
 
@@ -59,11 +57,11 @@ TEST_F(SettingKeysTest, EachKeyIsReadIntoItsOwnField) {
         SetUp();
         const bool flag = k.type == SettingType::Boolean;
         const std::string value = k.type == SettingType::Text ? "written" : flag ? (k.intDefault ? "0" : "1") : "77";
-        SettingsFile().LoadFromText("[" + std::string(k.section) + "]\n" + k.key + "=" + value + "\n");
-        ReadSettingsFromFile(SaverSetting());
+        state_.settingsFile.LoadFromText("[" + std::string(k.section) + "]\n" + k.key + "=" + value + "\n");
+        ReadSettingsFromFile(state_.settingsFile, state_.startup.builderFolder, state_.setting);
         // Position 77 and CaptionSource 77 are outside their ranges and read as 0.
         if (k.range.outside && (77 < k.range.min || 77 > k.range.max) && !flag) continue;
-        EXPECT_TRUE(std::visit(Distinct{SaverSetting(), fresh}, k.field)) << k.key;
+        EXPECT_TRUE(std::visit(Distinct{state_.setting, fresh}, k.field)) << k.key;
     }
 }
 

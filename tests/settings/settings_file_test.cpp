@@ -5,26 +5,26 @@
 #include "core/file_io.h"
 #include "core/ini_store.h"
 #include "core/startup_state.h"
+#include "settings/saver_state.h"
 #include "settings/saver_setting.h"
 #include "tests/support/temp_folder.h"
 
 namespace velmor {
 namespace {
 
-// The record, the settings file and the start-up paths are process-wide; every test starts clean.
+// Every case starts from a fresh screensaver (tables of cases call SetUp again).
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SettingsFile() = IniStore();
-        SaverSetting() = TSaverSetting();
-        Startup() = StartupState();
-        Startup().builderFolder = "C:\\Builder\\";
+        state_ = SaverState();
+        state_.startup.builderFolder = "C:\\Builder\\";
     }
     TSaverSetting& Load(const std::string& text) {
-        SettingsFile().LoadFromText(text);
-        ReadSettingsFromFile(SaverSetting());
-        return SaverSetting();
+        state_.settingsFile.LoadFromText(text);
+        ReadSettingsFromFile(state_.settingsFile, state_.startup.builderFolder, state_.setting);
+        return state_.setting;
     }
+    SaverState state_;
 };
 
 struct LoadCase {
@@ -115,22 +115,22 @@ class WriteBackTest : public SettingsFileTest {
 protected:
     void SetUp() override {
         SettingsFileTest::SetUp();
-        Startup().settingsPath = dir_.file("saver.002");
+        state_.startup.settingsPath = dir_.file("saver.002");
     }
     testing::TempFolder dir_{"velmor-writeback"};
 };
 
 TEST_F(WriteBackTest, AddsMissingKeysAndKeepsTheRest) {
-    ASSERT_TRUE(WriteWholeFile(Startup().settingsPath,
+    ASSERT_TRUE(WriteWholeFile(state_.startup.settingsPath,
                                "[Set]\r\nAuthor=Razud Adeda\r\nImageInterval=5\r\n[Pictures]\r\na.jpg=\r\n"));
-    SettingsFile().Open(Startup().settingsPath);
-    ReadSettingsFromFile(SaverSetting());
-    SaverSetting().ImageInterval = 7;
-    SaverSetting().Author = "changed in memory";  // Author is never written back
-    WriteBackSettings();
+    state_.settingsFile.Open(state_.startup.settingsPath);
+    ReadSettingsFromFile(state_.settingsFile, state_.startup.builderFolder, state_.setting);
+    state_.setting.ImageInterval = 7;
+    state_.setting.Author = "changed in memory";  // Author is never written back
+    WriteBackSettings(state_.settingsFile, state_.setting, state_.startup.settingsPath);
 
     IniStore back;
-    back.Open(Startup().settingsPath);
+    back.Open(state_.startup.settingsPath);
     EXPECT_EQ(back.ReadString("Set", "MouseMove", "missing"), "0");
     EXPECT_EQ(back.ReadString("Set", "Author", ""), "Razud Adeda");
     EXPECT_EQ(back.ReadString("Set", "ImageInterval", ""), "7");
@@ -144,12 +144,12 @@ TEST_F(WriteBackTest, AddsMissingKeysAndKeepsTheRest) {
 }
 
 TEST_F(WriteBackTest, AnUnwritableFileIsSilentAndTheRecordKeepsItsValues) {
-    Startup().settingsPath = dir_.file("no-such-folder/saver.002");
-    SaverSetting().ImageInterval = 9;
-    WriteBackSettings();
-    EXPECT_EQ(SaverSetting().ImageInterval, 9);
-    EXPECT_EQ(SettingsFile().ReadInteger("Set", "ImageInterval", 0), 9);
-    EXPECT_FALSE(FileExists(Startup().settingsPath));
+    state_.startup.settingsPath = dir_.file("no-such-folder/saver.002");
+    state_.setting.ImageInterval = 9;
+    WriteBackSettings(state_.settingsFile, state_.setting, state_.startup.settingsPath);
+    EXPECT_EQ(state_.setting.ImageInterval, 9);
+    EXPECT_EQ(state_.settingsFile.ReadInteger("Set", "ImageInterval", 0), 9);
+    EXPECT_FALSE(FileExists(state_.startup.settingsPath));
 }
 
 }  // namespace

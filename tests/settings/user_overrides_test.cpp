@@ -116,19 +116,19 @@ TEST(UserOverrides, KeyIsTheProgramFileNameAsReported) {
 }
 
 TEST(UserOverrides, WithoutAPackageTheRegistryIsNotTouched) {
-    Startup() = StartupState();
-    Startup().programPath = "C:\\Savers\\saver.scr";
+    StartupState startup;
+    startup.programPath = "C:\\Savers\\saver.scr";
     MemoryRegistry reg;
     reg.SetDword(kKey, "ImageInterval", 10);
-    SaverSetting() = TSaverSetting();
-    ApplyUserOverrides(reg);
-    EXPECT_TRUE(SaveUserOverrides(reg));
+    TSaverSetting setting;
+    ApplyUserOverrides(reg, startup, setting);
+    EXPECT_TRUE(SaveUserOverrides(reg, startup, setting));
     EXPECT_EQ(reg.Calls(), 0);
-    EXPECT_EQ(SaverSetting().ImageInterval, 3);
+    EXPECT_EQ(setting.ImageInterval, 3);
 
-    Startup().packageFound = true;
-    ApplyUserOverrides(reg);
-    EXPECT_EQ(SaverSetting().ImageInterval, 10);
+    startup.packageFound = true;
+    ApplyUserOverrides(reg, startup, setting);
+    EXPECT_EQ(setting.ImageInterval, 10);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ namespace {
 using ShowDriverTest = ShowTest;
 
 TEST_F(ShowDriverTest, CreateSetsUpTheComponentAndAskesForTheFirstPictureAfter100Ms) {
-    SaverSetting().BackgroundColor = 0x123456;
-    SaverSetting().ImageSize = 2;
-    SaverSetting().AutoRotate = false;
+    state_.setting.BackgroundColor = 0x123456;
+    state_.setting.ImageSize = 2;
+    state_.setting.AutoRotate = false;
     TRunVelmorscreen& d = Start(/*preview=*/true);
     EXPECT_TRUE(Timer().enabled);
     EXPECT_EQ(Timer().interval, 100u);
@@ -50,7 +50,7 @@ TEST_F(ShowDriverTest, EffectSpeedSetsStepAndDelay) {
         {9, 4, 30},
     };
     for (const Case& c : cases) {
-        SaverSetting().EffectSpeed2 = c.speed;
+        state_.setting.EffectSpeed2 = c.speed;
         TRunVelmorscreen& d = Start();
         EXPECT_EQ(d.Display().Step(), c.step) << "speed " << c.speed;
         EXPECT_EQ(d.Display().Delay(), c.delay) << "speed " << c.speed;
@@ -58,7 +58,7 @@ TEST_F(ShowDriverTest, EffectSpeedSetsStepAndDelay) {
 }
 
 TEST_F(ShowDriverTest, CaptionFontAndPlaceComeFromTheCaptionSettings) {
-    TSaverSetting& s = SaverSetting();
+    TSaverSetting& s = state_.setting;
     s.Position = 5;
     s.X = 33;
     s.Y = 44;
@@ -92,16 +92,16 @@ TEST_F(ShowDriverTest, BackgroundPictureOnlyOutsideThePreviewAndWhenItLoads) {
         {false, true, false, Entry(folder_.file("missing.bmp")), 0},  // not found: plain colour
     };
     for (const Case& c : cases) {
-        SaverSetting().Back_Mode_UseColor = c.useColor;
-        SaverSetting().Back_Image_UseTiled = c.tiled;
-        SaverSetting().Back_Image_Filename = c.file;
+        state_.setting.Back_Mode_UseColor = c.useColor;
+        state_.setting.Back_Image_UseTiled = c.tiled;
+        state_.setting.Back_Image_Filename = c.file;
         EXPECT_EQ(Start(c.preview).Stage().backgroundKind, c.kind) << c.file << " preview " << c.preview;
     }
     // A file that exists but is no picture also leaves the plain colour.
     const std::string junk = folder_.file("junk.bmp");
     ASSERT_TRUE(WriteWholeFile(junk, "not a picture"));
-    SaverSetting().Back_Mode_UseColor = false;
-    SaverSetting().Back_Image_Filename = Entry(junk);
+    state_.setting.Back_Mode_UseColor = false;
+    state_.setting.Back_Image_Filename = Entry(junk);
     EXPECT_EQ(Start().Stage().backgroundKind, 0);
 }
 
@@ -109,8 +109,8 @@ TEST_F(ShowDriverTest, OrderedSequencesStepThroughTheListAndWrap) {
     const std::vector<std::string> list = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00),
                                            Picture("c.bmp", 0xFF0000)};
     for (uint8_t sequence : {0, 2}) {
-        SaverSetting().ImageSequence = sequence;
-        SaverSetting().PictureList = list;
+        state_.setting.ImageSequence = sequence;
+        state_.setting.PictureList = list;
         TRunVelmorscreen& d = Start();
         std::vector<int32_t> shown;
         for (int i = 0; i < 6; ++i) {
@@ -123,8 +123,8 @@ TEST_F(ShowDriverTest, OrderedSequencesStepThroughTheListAndWrap) {
 }
 
 TEST_F(ShowDriverTest, ShuffleNeverRepeatsAPictureImmediately) {
-    SaverSetting().ImageSequence = 1;
-    SaverSetting().PictureList = {Picture("a.bmp", 1), Picture("b.bmp", 2)};
+    state_.setting.ImageSequence = 1;
+    state_.setting.PictureList = {Picture("a.bmp", 1), Picture("b.bmp", 2)};
     SharedRandom().SetSeed(12345);
     TRunVelmorscreen& d = Start();
     std::set<int32_t> seen;
@@ -139,8 +139,8 @@ TEST_F(ShowDriverTest, ShuffleNeverRepeatsAPictureImmediately) {
 }
 
 TEST_F(ShowDriverTest, ShuffleOfOnePictureShowsItEveryTime) {
-    SaverSetting().ImageSequence = 1;
-    SaverSetting().PictureList = {Picture("only.bmp", 0x00FF00)};
+    state_.setting.ImageSequence = 1;
+    state_.setting.PictureList = {Picture("only.bmp", 0x00FF00)};
     TRunVelmorscreen& d = Start();
     for (int i = 0; i < 3; ++i) {
         Tick();
@@ -152,7 +152,7 @@ TEST_F(ShowDriverTest, ShuffleOfOnePictureShowsItEveryTime) {
 // The window can change size while the show runs (WM_SIZE resizes the component): each picture is
 // prepared for the size the component has when the picture is loaded, not the one it was made with.
 TEST_F(ShowDriverTest, PicturesArePreparedForTheComponentsSizeAtTheirLoad) {
-    SaverSetting().PictureList = {Entry(PicturePath("a.bmp", 0x00FF00, 60, 40))};
+    state_.setting.PictureList = {Entry(PicturePath("a.bmp", 0x00FF00, 60, 40))};
     TRunVelmorscreen& d = Start();  // made on an 80 x 60 window, where the picture fits as it is
     d.Display().SetBounds(0, 0, 30, 20);
     Tick();
@@ -170,8 +170,8 @@ TEST_F(ShowDriverTest, EmptyListShowsTheBackgroundAndTicksNoMore) {
 }
 
 TEST_F(ShowDriverTest, TimerWaitsForTheTransitionAndThenRunsTheInterval) {
-    SaverSetting().ImageInterval = 7;
-    SaverSetting().PictureList = {Picture("a.bmp", 1)};
+    state_.setting.ImageInterval = 7;
+    state_.setting.PictureList = {Picture("a.bmp", 1)};
     TRunVelmorscreen& d = Start();
     d.Display().SetThreaded(true);  // the transition now outlives the tick
     const auto next = d.TimerTick();
@@ -211,11 +211,24 @@ TEST_F(ShowDriverTest, StyleComesFromThePicturesEffectsEntryOrTheGeneralList) {
     const std::string picture = PicturePath("x[1].bmp", 5);
     for (const Case& c : cases) {
         Settings("[effects]\r\n" + c.effects + "\r\n");
-        SaverSetting().EffectSet = ParseEffectList(c.general);
-        SaverSetting().PictureList = {Entry(picture)};
+        state_.setting.EffectSet = ParseEffectList(c.general);
+        state_.setting.PictureList = {Entry(picture)};
         TRunVelmorscreen& d = Start();
         EXPECT_EQ(StylesChosen(*this, d), c.styles) << c.effects << " / " << c.general;
     }
+}
+
+// The show takes a picture's own styles and time from the record the load filled: a settings file
+// changed on disk or in memory after the load changes nothing at the next picture.
+TEST_F(ShowDriverTest, PicturesOwnSettingsComeFromTheLoadNotTheFileAtEachChange) {
+    Settings("[effects]\r\nx1.bmp=5,\r\n[intervals]\r\nx1.bmp=12\r\n");
+    state_.settingsFile.LoadFromText("[effects]\r\nx1.bmp=7,\r\n[intervals]\r\nx1.bmp=30\r\n");
+    state_.setting.EffectSet = ParseEffectList("3,");
+    state_.setting.PictureList = {Picture("x1.bmp", 5)};
+    TRunVelmorscreen& d = Start();
+    Tick();
+    EXPECT_EQ(d.Display().Style(), 5);
+    EXPECT_EQ(Timer().interval, 12000u);
 }
 
 TEST_F(ShowDriverTest, IntervalsEntryHoldsForItsPictureOnly) {
@@ -233,8 +246,8 @@ TEST_F(ShowDriverTest, IntervalsEntryHoldsForItsPictureOnly) {
     const std::string other = Picture("other.bmp", 2);
     for (const Case& c : cases) {
         Settings("[intervals]\r\nx1.bmp=" + c.value + "\r\n");
-        SaverSetting().ImageInterval = 4;
-        SaverSetting().PictureList = {Entry(folder_.file("x[1].bmp")), other};
+        state_.setting.ImageInterval = 4;
+        state_.setting.PictureList = {Entry(folder_.file("x[1].bmp")), other};
         TRunVelmorscreen& d = Start();
         Tick();
         EXPECT_EQ(Timer().interval, c.ms) << c.value;
@@ -275,10 +288,10 @@ TEST_F(ShowDriverTest, CaptionFromTheCaptionsSectionOrTheFileName) {
     };
     for (const Case& c : cases) {
         Settings("[captions]\r\n" + c.captions + "\r\n");
-        SaverSetting().Position = c.position;
-        SaverSetting().ForceHide = c.forceHide;
-        SaverSetting().CaptionSource = c.captionSource;
-        SaverSetting().PictureList = {Entry(bracketed)};
+        state_.setting.Position = c.position;
+        state_.setting.ForceHide = c.forceHide;
+        state_.setting.CaptionSource = c.captionSource;
+        state_.setting.PictureList = {Entry(bracketed)};
         TRunVelmorscreen& d = Start(c.preview);
         Tick();
         EXPECT_EQ(d.Stage().caption.text, c.caption) << c.captions << " source " << int(c.captionSource);
@@ -287,10 +300,10 @@ TEST_F(ShowDriverTest, CaptionFromTheCaptionsSectionOrTheFileName) {
 }
 
 TEST_F(ShowDriverTest, SplashComesOnceWithoutEffectBeforeTheFirstPicture) {
-    SaverSetting().ShowSplash = true;
-    SaverSetting().SplashImage = Picture("splash.bmp", 0x00FFFF);
-    SaverSetting().EffectSet = ParseEffectList("3,");
-    SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00)};
+    state_.setting.ShowSplash = true;
+    state_.setting.SplashImage = Picture("splash.bmp", 0x00FFFF);
+    state_.setting.EffectSet = ParseEffectList("3,");
+    state_.setting.PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00)};
     TRunVelmorscreen& d = Start();
     Tick();
     EXPECT_EQ(ShownColor(), 0x00FFFFu);
@@ -308,9 +321,9 @@ TEST_F(ShowDriverTest, UnusableSplashIsSkipped) {
     ASSERT_TRUE(WriteWholeFile(damaged, "BM but not really"));
     // A damaged splash is found, so it is due, but cannot be shown: the first picture comes at once.
     for (const std::string& splash : {Entry(folder_.file("gone.bmp")), Entry(damaged)}) {
-        SaverSetting().ShowSplash = true;
-        SaverSetting().SplashImage = splash;
-        SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF)};
+        state_.setting.ShowSplash = true;
+        state_.setting.SplashImage = splash;
+        state_.setting.PictureList = {Picture("a.bmp", 0x0000FF)};
         TRunVelmorscreen& d = Start();
         Tick();
         EXPECT_EQ(d.CurrentIndex(), 0) << splash;
@@ -322,7 +335,7 @@ TEST_F(ShowDriverTest, UnusableSplashIsSkipped) {
 TEST_F(ShowDriverTest, BrokenPicturesNeverStopTheShow) {
     const std::string junk = folder_.file("junk.bmp");
     ASSERT_TRUE(WriteWholeFile(junk, "BM but not really"));
-    SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF), Entry(folder_.file("missing.bmp")), Entry(junk),
+    state_.setting.PictureList = {Picture("a.bmp", 0x0000FF), Entry(folder_.file("missing.bmp")), Entry(junk),
                                   Picture("d.bmp", 0x00FF00)};
     TRunVelmorscreen& d = Start();
     Tick();
@@ -349,14 +362,14 @@ TEST_F(ShowDriverTest, BrokenFirstEntryGivesWayToTheNextInEveryOrder) {
         {"damaged first", {damaged, good}},
         {"two broken before the good one", {missing, damaged, good}},
     };
-    SaverSetting().ImageInterval = 6;
+    state_.setting.ImageInterval = 6;
     for (uint8_t sequence : {0, 1, 2}) {
         for (const Case& c : cases) {
             // Shuffle's first draw depends on the seed; these seeds draw broken entries first too.
             for (uint32_t seed = 1; seed <= 6; ++seed) {
                 SharedRandom().SetSeed(seed);
-                SaverSetting().ImageSequence = sequence;
-                SaverSetting().PictureList = c.list;
+                state_.setting.ImageSequence = sequence;
+                state_.setting.PictureList = c.list;
                 TRunVelmorscreen& d = Start();
                 Tick();
                 const std::string where = std::string(c.what) + ", sequence " + std::to_string(sequence) +
@@ -373,11 +386,11 @@ TEST_F(ShowDriverTest, BrokenFirstEntryGivesWayToTheNextInEveryOrder) {
 TEST_F(ShowDriverTest, WhenNothingLoadsTheBackgroundStaysAndTheListIsTriedAgainAtTheInterval) {
     ASSERT_TRUE(WriteWholeFile(folder_.file("damaged.bmp"), "BM but not really"));
     const std::string later = folder_.file("later.bmp");
-    SaverSetting().ImageInterval = 9;
+    state_.setting.ImageInterval = 9;
     for (uint8_t sequence : {0, 1, 2}) {
         std::filesystem::remove(std::filesystem::u8path(later));
-        SaverSetting().ImageSequence = sequence;
-        SaverSetting().PictureList = {Entry(later), Entry(folder_.file("damaged.bmp"))};
+        state_.setting.ImageSequence = sequence;
+        state_.setting.PictureList = {Entry(later), Entry(folder_.file("damaged.bmp"))};
         TRunVelmorscreen& d = Start();
         Tick();
         EXPECT_TRUE(d.Display().ScreenBitmap().Empty()) << "only the background, sequence " << int(sequence);
@@ -399,7 +412,7 @@ TEST_F(ShowDriverTest, WhenNothingLoadsTheBackgroundStaysAndTheListIsTriedAgainA
 // so does a transition that fails to start.
 TEST_F(ShowDriverTest, PictureThatCannotBeBroughtInIsSkipped) {
     if (!testing::kAllocationsCanFail) GTEST_SKIP() << "no allocation can be made to fail in this build";
-    SaverSetting().PictureList = {Picture("small.bmp", 0x0000FF), Entry(PicturePath("large.bmp", 0xFF00FF, 600, 600)),
+    state_.setting.PictureList = {Picture("small.bmp", 0x0000FF), Entry(PicturePath("large.bmp", 0xFF00FF, 600, 600)),
                                   Picture("next.bmp", 0x00FF00), Picture("refused.bmp", 0xFF0000),
                                   Picture("last.bmp", 0x00FFFF)};
     TRunVelmorscreen& d = Start();
@@ -420,9 +433,9 @@ TEST_F(ShowDriverTest, PictureThatCannotBeBroughtInIsSkipped) {
 }
 
 TEST_F(ShowDriverTest, ClearOldImageStartsFromAnEmptyFrame) {
-    SaverSetting().ClearOldImage = true;
-    SaverSetting().EffectSet = ParseEffectList("3,");
-    SaverSetting().PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00)};
+    state_.setting.ClearOldImage = true;
+    state_.setting.EffectSet = ParseEffectList("3,");
+    state_.setting.PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00)};
     TRunVelmorscreen& d = Start();
     Tick();
     d.Display().SetThreaded(true);
@@ -448,12 +461,12 @@ protected:
 };
 
 TEST_F(ScrambledPictureTest, ScrambledPictureLoadsWithoutAPackageAndLeavesNoTempFile) {
-    SaverSetting().ImageEncrypt = true;
-    SaverSetting().PictureList = {Scrambled("s.bmp", 0x00FF00)};
+    state_.setting.ImageEncrypt = true;
+    state_.setting.PictureList = {Scrambled("s.bmp", 0x00FF00)};
     Start();
     Tick();
     EXPECT_EQ(ShownColor(), 0x00FF00u);
-    EXPECT_FALSE(FileExists(SaverSetting().TempImageFile + ".bmp"));
+    EXPECT_FALSE(FileExists(state_.setting.TempImageFile + ".bmp"));
 }
 
 TEST(InvertFileTest, InvertsEveryByteAndBackAndFailsOnAMissingSource) {

@@ -1,6 +1,6 @@
-// The show driver's test bench: the process's settings, settings file and start-up state saved and
-// restored around each test, a folder of small solid-colour pictures, a timer double fired by hand
-// and the real display component on an in-memory parent, animating without a worker thread.
+// The show driver's test bench: a screensaver state of its own per test, a folder of small
+// solid-colour pictures, a timer double fired by hand and the real display component on an
+// in-memory parent, animating without a worker thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "display/main_thread_queue.h"
 #include "picture/codecs.h"
 #include "settings/saver_setting.h"
+#include "settings/saver_state.h"
 #include "show/run_velmorscreen.h"
 #include "tests/display/screen_doubles.h"
 #include "tests/support/temp_folder.h"
@@ -55,23 +56,12 @@ protected:
     static constexpr int32_t kHeight = 60;
 
     ShowTest() : folder_("show") {
-        savedSetting_ = SaverSetting();
-        savedIni_ = SettingsFile().ToText();
-        savedStartup_ = Startup();
-        TSaverSetting fresh;
-        fresh.EffectSpeed2 = 1;  // ten frames of 1 ms: a transition is over at once
-        fresh.ImageSequence = 0;
-        fresh.TempImageFile = folder_.file("tempimagefile");
-        SaverSetting() = fresh;
-        SettingsFile().LoadFromText("");
-        Startup().packageFound = false;
+        TSaverSetting& s = state_.setting;
+        s.EffectSpeed2 = 1;  // ten frames of 1 ms: a transition is over at once
+        s.ImageSequence = 0;
+        s.TempImageFile = folder_.file("tempimagefile");
     }
-    ~ShowTest() override {
-        driver_.reset();
-        SaverSetting() = savedSetting_;
-        SettingsFile().LoadFromText(savedIni_);
-        Startup() = savedStartup_;
-    }
+    ~ShowTest() override { driver_.reset(); }
 
     // A list entry naming a file by its full path (without a package the "(File) " tag takes the
     // path as it stands; untagged names are looked for in the author's folders).
@@ -85,7 +75,11 @@ protected:
         EXPECT_TRUE(SaveBmp(path, b).ok());
         return path;
     }
-    void Settings(const std::string& ini) { SettingsFile().LoadFromText(ini); }
+    // The settings file, and the pictures' own sections read from it as the load reads them.
+    void Settings(const std::string& ini) {
+        state_.settingsFile.LoadFromText(ini);
+        ReadPictureSettings(state_.settingsFile, state_.setting);
+    }
 
 public:
     FakeTimer& Timer() { return *timers_.made.back(); }
@@ -98,7 +92,7 @@ protected:
         owner.timers = &timers_;
         owner.clientWidth = kWidth;
         owner.clientHeight = kHeight;
-        driver_ = std::make_unique<TRunVelmorscreen>(owner, preview);
+        driver_ = std::make_unique<TRunVelmorscreen>(owner, preview, state_);
         host_.screen = &driver_->Display();
         driver_->Display().SetThreaded(false);
         return *driver_;
@@ -115,15 +109,11 @@ protected:
     }
 
     TempFolder folder_;
+    SaverState state_;  // the screensaver the driver shows; outlives the driver
     RecordingHost host_;
     MainThreadQueue dispatcher_;
     FakeTimerFactory timers_;
     std::unique_ptr<TRunVelmorscreen> driver_;
-
-private:
-    TSaverSetting savedSetting_;
-    std::string savedIni_;
-    StartupState savedStartup_;
 };
 
 }  // namespace velmor::testing

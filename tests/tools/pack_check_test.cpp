@@ -296,6 +296,30 @@ TEST_F(PackCheck, CarriedKeysAndAnyCaseAreKnown) {
 }
 
 // A show with nothing to show is no clean package: the runtime would show only its background.
+// Each check opens its package in a state of its own: checks one after another in one process (as
+// the Studio runs them) see nothing of each other, and the same package gives the same report.
+TEST_F(PackCheck, ChecksInOneProcessGiveTheSameReportEachTime) {
+    BuildOptions flawed = Options(std::string(kCleanSettings) + "[Pictures]\nmissing.png=1\n");
+    flawed.outPath = folder.file("flawed.scr");
+    ASSERT_TRUE(BuildPackage(flawed));
+    BuildOptions clean = Options(kCleanSettings);
+    clean.outPath = folder.file("clean.scr");
+    ASSERT_TRUE(BuildPackage(clean));
+
+    const auto check = [](const BuildOptions& o) {
+        Result<CheckReport> r = pack::CheckPackage(o.outPath);
+        EXPECT_TRUE(r) << (r ? "" : r.error());
+        return r ? Describe(*r) + "\n  pictures " + std::to_string(r->pictures) + ", music " + std::to_string(r->music)
+                 : std::string();
+    };
+    const std::string first = check(flawed);
+    EXPECT_NE(first.find("missing.png"), std::string::npos) << first;
+    const std::string clean1 = check(clean);
+    EXPECT_EQ(clean1.find("missing.png"), std::string::npos) << clean1;
+    EXPECT_EQ(check(flawed), first);
+    EXPECT_EQ(check(clean), clean1);
+}
+
 TEST_F(PackCheck, EmptyPictureListIsReported) {
     const struct {
         const char* story;

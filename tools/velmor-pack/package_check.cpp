@@ -19,7 +19,6 @@
 #include "core/code_page.h"
 #include "core/file_io.h"
 #include "core/ini_store.h"
-#include "core/startup_state.h"
 #include "core/text.h"
 #include "effects/effect_table.h"
 #include "music/music_controller.h"
@@ -30,8 +29,8 @@
 #include "package/work_folder.h"
 #include "package/zip_archive.h"
 #include "picture/codecs.h"
-#include "picture/system_codecs.h"
 #include "settings/saver_setting.h"
+#include "settings/saver_state.h"
 #include "settings/setting_keys.h"
 #include "settings/setting_ranges.h"
 #include "settings/settings_load.h"
@@ -108,33 +107,30 @@ public:
     const AnsiCodePage& SystemAnsiCodePage() override { return RuntimeCodePage(); }
 };
 
-// The start of a packaged screensaver up to its media lists: the locator unpacks the tail, the
-// settings load reads the author's file (no user's registry values: the author's own choices) and
-// fills the lists. Everything is put back when the check ends.
+// The start of a packaged screensaver up to its media lists, in a state of its own: the locator
+// unpacks the tail, the settings load reads the author's file (in the code page the locator read the
+// names in; no user's registry values: the author's own choices) and fills the lists. The program
+// file is closed and the working folder emptied when the check ends.
 class RuntimeStart {
 public:
     RuntimeStart(const std::string& packagePath, const std::string& folder) {
-        Startup() = StartupState{};
-        Startup().programPath = packagePath;
-        PrepareWorkFolder(folder, folder);
-        LocatePackage(RuntimeCodePage());
-        // Opened here, in the code page the locator read the names in: the store of an earlier
-        // check stays open and LoadSettings would keep it.
-        SettingsFile().SetAnsiCodePage(RuntimeCodePage());
-        SettingsFile().Open(Startup().settingsPath);
+        state_.startup.programPath = packagePath;
+        PrepareWorkFolder(state_.startup, folder, folder);
+        LocatePackage(state_, RuntimeCodePage());
         NoRegistry registry;
         PlainHost host;
-        LoadSettings(registry, host);
+        LoadSettings(state_, registry, host);
     }
     ~RuntimeStart() {
-        ClosePackage();
-        EmptyWorkFolder();
-        SettingsFile().LoadFromText(std::string());
-        SaverSetting() = TSaverSetting{};
-        Startup() = StartupState{};
+        ClosePackage(state_);
+        EmptyWorkFolder(state_.startup);
     }
     RuntimeStart(const RuntimeStart&) = delete;
     RuntimeStart& operator=(const RuntimeStart&) = delete;
+    SaverState& State() { return state_; }
+
+private:
+    SaverState state_;
 };
 
 // ---- Names that were meant
@@ -220,7 +216,7 @@ std::string Plural(size_t n, const char* one, const char* many) { return std::to
 
 // Decodes picture files on worker threads (one per core when asked for 0) while the caller goes on
 // resolving the next entries, which extracts their items: the two overlap. A picture is decoded at a
-// fraction of its size where its decoder can (DecodePictureFileReduced), which still reads every
+// fraction of its size where its decoder can (DecodeOptions::reduced), which still reads every
 // byte of it. Finish gives each one's error (empty when it decodes) in the order they were added.
 class PictureDecodes {
 public:
@@ -288,7 +284,9 @@ private:
             std::string error;
             std::exception_ptr thrown;
             try {
-                Result<Bitmap24> picture = DecodePictureFileReduced(path, color_);
+                DecodeOptions check;
+                check.reduced = true;
+                Result<Bitmap24> picture = DecodePictureFile(path, color_, {}, check);
                 if (!picture) error = picture.error();
             } catch (...) {
                 thrown = std::current_exception();
@@ -336,25 +334,26 @@ public:
         TempFolder folder;
         if (!folder.ok()) return Error("cannot create a temporary folder");
         RuntimeStart start(path_, folder.Folder());
-        const IniStore& ini = SettingsFile();
+        state_ = &start.State();
+        const IniStore& ini = state_->settingsFile;
         for (const StoredItem& item : description_.items) authorNames_.push_back(item.fileName);
         for (const ZipEntryInfo& e : description_.tailEntries) authorNames_.push_back(FileNamePart(e.name));
         for (const std::string& n : options_.authorNames) authorNames_.push_back(n);
 
-        if (SaverSetting().PictureList.empty())
+        if (state_->setting.PictureList.empty())
             Add("entry", "[Pictures]", "no picture is listed: the show would show only its background");
         {
             // The pictures decode on the worker threads while their entries are still being
             // resolved here.
-            PictureDecodes decodes(static_cast<ColorRef>(SaverSetting().BackgroundColor), options_.workers);
+            PictureDecodes decodes(static_cast<ColorRef>(state_->setting.BackgroundColor), options_.workers);
             decodes_ = &decodes;
-            pictureChecks_ = SaverSetting().PictureList.size() + UsedPictureSettings().size();
+            pictureChecks_ = state_->setting.PictureList.size() + UsedPictureSettings().size();
             CheckPictures();
             CheckPictureSettings();
             DecodePictures();
             decodes_ = nullptr;
         }
-        library_ = PrepareDecoderLibrary();
+        library_ = PrepareDecoderLibrary(*state_);
         CheckMusic();
         CheckDecoder();
         CheckEffectList("[set] useeffects", ini.KeyExists("set", "useeffects"), ini.ReadString("set", "useeffects", ""));
@@ -432,7 +431,7 @@ private:
     // A stored block already reported is not reported again through its entry.
     bool Resolve(const std::string& where, const std::string& entry, std::string& resolved) {
         resolved = entry;
-        if (ResolveEntry(resolved)) return true;
+        if (ResolveEntry(*state_, resolved)) return true;
         if (badBlocks_.KeyExists("b", ItemKey(entry))) return false;
         const std::string meant = Meant(entry);
         std::string message = "resolves to nothing: the package holds no item \"" + EntryFileName(entry) + "\"";
@@ -466,9 +465,10 @@ private:
     void CheckPictureFile(const std::string& where, const std::string& path) {
         const std::string file = SystemPath(path);
         const std::string ext = AsciiUpper(ExtractFileExt(path));
-        const SystemCodecFormat* system = SystemCodecFormatOf(ext);
+        const PictureFormat* format = PictureFormatOfExtension(ext);
+        const PictureFormat* system = format != nullptr && format->systemCodec ? format : nullptr;
         auto platform = GetPlatformPictureDecoder();
-        const bool decoderAtHand = !system || (platform && platform->Knows(ext)) || BuildDecodesItself(ext);
+        const bool decoderAtHand = !system || (platform && platform->Knows(ext)) || system->decode != nullptr;
         if (system && !system->everyWindows)
             Add("picture", where,
                 std::string("a ") + system->name + " picture: the show reads it through the viewer's Windows, which needs " +
@@ -487,19 +487,23 @@ private:
     // a look at its header.
     void CheckWithoutCodec(const std::string& where, const std::string& file, const std::string& ext) {
         std::string bytes;
-        if (ReadPictureFile(file, PictureLimits{}, bytes) != PictureRead::Read) {
+        if (!ReadWholeFile(file, bytes, kMaxPictureFileBytes)) {
             Add("picture", where, "cannot be read");
             return;
         }
-        Result<PictureSize> size = ProbeSystemCodecPicture(ext, bytes);
-        if (!size) {
-            Result<Bitmap24> other = DecodePictureBytes(file, bytes, static_cast<ColorRef>(SaverSetting().BackgroundColor));
-            if (!other) Add("picture", where, UnreadableMessage(size.error()));
+        // The header of the format the extension names; bytes of one of the show's own formats are
+        // decoded as the codecs would read them.
+        const PictureFormat* format = PictureFormatOfExtension(ext);
+        Result<PictureProbe> probe = format->probe(bytes);
+        if (!probe) {
+            Result<Bitmap24> other = DecodePictureBytes(file, bytes, static_cast<ColorRef>(state_->setting.BackgroundColor));
+            if (!other) Add("picture", where, UnreadableMessage(probe.error()));
             return;
         }
-        if (static_cast<uint64_t>(size->width) * static_cast<uint64_t>(size->height) > kMaxPicturePixels)
+        const PictureSize size = probe->stored;
+        if (static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height) > kMaxPicturePixels)
             Add("picture", where,
-                UnreadableMessage("picture too large: " + std::to_string(size->width) + " x " + std::to_string(size->height)));
+                UnreadableMessage("picture too large: " + std::to_string(size.width) + " x " + std::to_string(size.height)));
     }
 
     // What the runtime does with a picture no decoder reads; one over the pixel limit with the limit
@@ -535,19 +539,19 @@ private:
     }
 
     void CheckPictures() {
-        const TSaverSetting& s = SaverSetting();
+        const TSaverSetting& s = state_->setting;
         for (const std::string& entry : s.PictureList) {
             CheckPicture("[Pictures] " + entry, entry);
             std::string resolved = entry;
-            ResolveEntry(resolved);
+            ResolveEntry(*state_, resolved);
             pictureNames_.WriteString("captions", ExtractFileName(resolved), "1");
             pictureNames_.WriteString("keys", PictureKey(resolved), "1");
         }
     }
 
     // The settings that name a picture, where the setting that uses them is on: key and entry.
-    static std::vector<std::pair<const char*, std::string>> UsedPictureSettings() {
-        const TSaverSetting& s = SaverSetting();
+    std::vector<std::pair<const char*, std::string>> UsedPictureSettings() const {
+        const TSaverSetting& s = state_->setting;
         const struct {
             bool used;
             const char* key;
@@ -569,7 +573,7 @@ private:
     }
 
     void CheckMusic() {
-        const TSaverSetting& s = SaverSetting();
+        const TSaverSetting& s = state_->setting;
         if (!s.PlayMusic) return;
         Mp3Opener mp3(library_.empty() ? std::string() : SystemPath(library_));
         for (const std::string& entry : s.MusicList) {
@@ -683,6 +687,7 @@ private:
     const std::string path_;
     const CheckOptions& options_;
     CheckReport& report_;
+    SaverState* state_ = nullptr;  // the screensaver as the runtime opens it, while Run checks it
     int64_t fileSize_ = 0;
     PackageDescription description_;
     std::vector<std::string> authorNames_;

@@ -2,8 +2,8 @@
 // the runtime's own start-up on it (package locator, settings load, media lists, ResolveEntry, the
 // picture decoders, the music controller's choice of player, the decoder library step) in a
 // private working folder, plus what only the file's layout shows (stored blocks outside the file,
-// a tail beyond the runtime's search window). The check changes nothing of the package; it uses the
-// process-wide start-up state and settings record while it runs and leaves them empty afterwards.
+// a tail beyond the runtime's search window). The check changes nothing of the package; it opens the
+// package in a start-up state and settings record of its own, so checks never see each other's.
 #pragma once
 
 #include <cstdint>

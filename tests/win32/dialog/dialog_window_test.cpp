@@ -20,6 +20,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/unicode.h"
 #include "settings/saver_setting.h"
+#include "settings/saver_state.h"
 #include "settings/settings_load.h"
 #include "settings/user_overrides.h"
 #include "settings/win32/distribute_config_form.h"
@@ -110,10 +111,7 @@ MessageBoxWatch* MessageBoxWatch::current_ = nullptr;
 class DialogWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Startup() = StartupState();
-        SaverSetting() = TSaverSetting();
-        SettingsFile() = IniStore();
-        CaptionScratchList().clear();
+        state_ = SaverState();
         base_ = "velmor-dialog-" + std::to_string(GetCurrentProcessId());
         name_ = base_ + ".scr";
         key_ = "Software\\Tolvenmark\\" + name_;
@@ -124,15 +122,15 @@ protected:
     }
     void Open(const std::string& settings, bool packaged = false) {
         ASSERT_TRUE(WriteWholeFile(dir_.file(base_ + ".002"), settings));
-        Startup().programPath = dir_.file(name_);
+        state_.startup.programPath = dir_.file(name_);
         NoShell shell;
-        LoadSettings(registry_, shell);
-        Startup().builderFolder = dir_.folder();
+        LoadSettings(state_, registry_, shell);
+        state_.startup.builderFolder = dir_.folder();
         if (packaged) {
-            Startup().packageFound = true;
-            Startup().settingsPath = dir_.file("unpacked.002");
+            state_.startup.packageFound = true;
+            state_.startup.settingsPath = dir_.file("unpacked.002");
         }
-        form_ = std::make_unique<Form>();
+        form_ = std::make_unique<Form>(state_);
         ASSERT_TRUE(form_->Create(registry_, [this](const std::string& a) { opened_.push_back(a); }));
         Pump();
     }
@@ -166,6 +164,7 @@ protected:
     testing::TempFolder dir_{"velmor-dialog"};
     std::string base_, name_, key_;
     Win32RegistryStore registry_;
+    SaverState state_;  // the screensaver the dialog shows; outlives the dialog
     std::unique_ptr<Form> form_;
     std::vector<std::string> opened_;
 };
@@ -256,8 +255,7 @@ TEST_F(DialogWindowTest, TitledWithTheShowsNameWhenTheSettingsGiveOne) {
         {"[Set]\r\nAuthor=Ann\r\n", "Razud Adeda Setting"},                     // no name: the fixed title
     };
     for (const Case& c : cases) {
-        SaverSetting() = TSaverSetting();
-        SettingsFile() = IniStore();
+        SetUp();
         Open(c.settings);
         EXPECT_EQ(TextOf(form_->Handle()), c.title) << c.settings;
         form_.reset();
@@ -437,7 +435,7 @@ TEST_F(DialogWindowTest, OkOfAPackagedScreensaverWritesTheUsersKey) {
 // the file and the dialog stays open with the user's choices; the registry keeps its silent rule.
 TEST_F(DialogWindowTest, OkThatCannotWriteTheSettingsFileSaysWhichAndStaysOpen) {
     Open(kAuthorSettings);
-    const std::string path = Startup().settingsPath;
+    const std::string path = state_.startup.settingsPath;
     ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
     const std::string before = Saved();
     SetWindowTextW(C(Form::kIntervalEdit), L"25");
@@ -469,13 +467,13 @@ TEST_F(DialogWindowTest, OkThatCannotWriteTheSettingsFileSaysWhichAndStaysOpen) 
     form_.reset();
     SetUp();
     Open(kAuthorSettings, true);
-    Startup().settingsPath = dir_.file("gone") + "\\unpacked.002";
+    state_.startup.settingsPath = dir_.file("gone") + "\\unpacked.002";
     {
         MessageBoxWatch watch;
         Click(Form::kBtnOK);
         Pump();
         ASSERT_EQ(watch.boxes.size(), 1u);
-        EXPECT_NE(watch.boxes[0].text.find(Startup().settingsPath), std::string::npos) << watch.boxes[0].text;
+        EXPECT_NE(watch.boxes[0].text.find(state_.startup.settingsPath), std::string::npos) << watch.boxes[0].text;
     }
     EXPECT_NE(form_->Handle(), nullptr);
     EXPECT_TRUE(KeyExists());

@@ -12,6 +12,7 @@
 #include "platform/win32/form.h"
 #include "platform/win32/single_instance.h"
 #include "platform/win32/unicode.h"
+#include "settings/saver_state.h"
 #include "settings/win32/distribute_config_form.h"
 #include "show/win32/commerce_preview_form.h"
 #include "show/win32/fullscreen_form.h"
@@ -65,7 +66,8 @@ private:
 };
 
 TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
-    TFullscreenForm form;
+    SaverState state;
+    TFullscreenForm form(state);
     ASSERT_TRUE(form.Create());
     EXPECT_EQ(ClassOf(form.Handle()), "TFullscreenForm");
     RECT r{};
@@ -78,7 +80,8 @@ TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
 }
 
 TEST(Forms, SettingsDialogHasItsCaptionAndClientSize) {
-    TDistributeConfigForm form;
+    SaverState state;
+    TDistributeConfigForm form(state);
     ASSERT_TRUE(form.Create());
     EXPECT_EQ(ClassOf(form.Handle()), "TDistributeConfigForm");
     EXPECT_EQ(CaptionOf(form.Handle()), "Razud Adeda Setting");
@@ -95,9 +98,10 @@ TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
     ASSERT_NE(host.get(), nullptr);
     RECT hostRect{};
     GetWindowRect(host.get(), &hostRect);
-    TPreviewForm live;
+    SaverState state;
+    TPreviewForm live(state);
     ASSERT_TRUE(live.Create(host.get()));
-    TCommercePreviewForm still;
+    TCommercePreviewForm still(state);
     ASSERT_TRUE(still.Create(host.get()));
     for (HWND child : {live.Handle(), still.Handle()}) {
         EXPECT_EQ(GetParent(child), host.get());
@@ -123,7 +127,8 @@ TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
 }
 
 TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
-    TPreviewForm form;
+    SaverState state;
+    TPreviewForm form(state);
     ASSERT_TRUE(form.Create(nullptr));
     EXPECT_EQ(ClassOf(form.Handle()), "TPreviewForm");
     EXPECT_EQ(GetParent(form.Handle()), nullptr);
@@ -134,7 +139,8 @@ TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
 }
 
 TEST(Forms, ClosingTheMainWindowEndsTheMessageLoop) {
-    TDistributeConfigForm form;
+    SaverState state;
+    TDistributeConfigForm form(state);
     ASSERT_TRUE(form.Create());
     const HWND hwnd = form.Handle();
     form.SetMainWindow(true);
@@ -145,7 +151,8 @@ TEST(Forms, ClosingTheMainWindowEndsTheMessageLoop) {
 }
 
 TEST(Forms, AKeyOrClickEndsTheFullscreenForm) {
-    TFullscreenForm form;
+    SaverState state;
+    TFullscreenForm form(state);
     ASSERT_TRUE(form.Create());
     const HWND hwnd = form.Handle();
     // The exit rules see the application's queued messages before they are dispatched.

@@ -27,27 +27,27 @@ protected:
                std::to_string(GetCurrentProcessId()) + "\\";
         CreateFolders(temp);
         SetEnvironmentVariableW(L"TMP", win32::Wide(temp).c_str());
-        Startup() = StartupState{};
-        PackageStartOfProcess();
+        PackageStartOfProcess(startup_);
         SetInstanceMutexOwner(true);
     }
     void TearDown() override {
-        EmptyWorkFolder();
+        EmptyWorkFolder(startup_);
         SetInstanceMutexOwner(false);
     }
     std::string temp;
+    StartupState startup_;
 };
 
 TEST_F(Win32PackageTest, StartOfProcessPreparesWorkFolderUnderTheTemporaryFolder) {
-    EXPECT_TRUE(SameText(Startup().workFolder, temp + "Sarnix\\")) << Startup().workFolder;
-    EXPECT_TRUE(PathIsFolder(Startup().workFolder));
-    EXPECT_FALSE(PathIsFolder(Startup().workFolder + "tmp"));
-    EXPECT_EQ(Startup().systemFolder.back(), '\\');
-    EXPECT_TRUE(EndsWithText(Startup().programPath, ".exe"));
+    EXPECT_TRUE(SameText(startup_.workFolder, temp + "Sarnix\\")) << startup_.workFolder;
+    EXPECT_TRUE(PathIsFolder(startup_.workFolder));
+    EXPECT_FALSE(PathIsFolder(startup_.workFolder + "tmp"));
+    EXPECT_EQ(startup_.systemFolder.back(), '\\');
+    EXPECT_TRUE(EndsWithText(startup_.programPath, ".exe"));
 }
 
 TEST_F(Win32PackageTest, EntriesKeepStoredAttributesAndCleanUpStillRemovesThem) {
-    const std::string work = Startup().workFolder;
+    const std::string work = startup_.workFolder;
     {
         UniqueFile f = OpenFileUtf8(temp + "a.zip", "w+b");
         ZipWriter zip(f.get());
@@ -66,12 +66,12 @@ TEST_F(Win32PackageTest, EntriesKeepStoredAttributesAndCleanUpStillRemovesThem) 
         // A file still open without delete sharing cannot go; the pass skips it and goes on.
         UniqueFile open = OpenFileUtf8(work + "busy.txt", "wb");
         ASSERT_TRUE(open);
-        EXPECT_EQ(EmptyWorkFolder(), 1);
+        EXPECT_EQ(EmptyWorkFolder(startup_), 1);
         EXPECT_FALSE(PathIsFile(work + "hidden.txt"));
         EXPECT_FALSE(PathIsFile(work + "system.txt"));
         EXPECT_TRUE(PathIsFile(work + "busy.txt"));
     }
-    CleanWorkFolder();
+    CleanWorkFolder(startup_);
     EXPECT_TRUE(ListFiles(work).empty());
     EXPECT_FALSE(PathIsFolder(work + "tmp"));
 }

@@ -15,7 +15,7 @@
 #include "picture/picture_caption.h"
 #include "tests/support/show_preparation.h"
 #include "picture/win32/wic_codecs.h"
-#include "raster/bmp_reader.h"
+#include "picture/codecs.h"
 #include "picture/win32/picture_services.h"
 #include "picture/win32/text_renderer.h"
 #include "platform/win32/unicode.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/startup_state.h"
-#include "settings/saver_setting.h"
+#include "settings/saver_state.h"
 #include "show/win32/fullscreen_form.h"
 #include "show/win32/password_win32.h"
 
@@ -88,9 +88,8 @@ private:
 
 class PasswordTest : public ::testing::Test {
 protected:
-    PasswordTest() { Startup().hostWindow = 0; }
-    ~PasswordTest() override { Startup().hostWindow = 0; }
     UsePasswordValue value;
+    uintptr_t hostWindow = 0;
 };
 
 TEST_F(PasswordTest, WithoutTheValueOrWithZeroTheSaverMayClose) {
@@ -99,20 +98,20 @@ TEST_F(PasswordTest, WithoutTheValueOrWithZeroTheSaverMayClose) {
     ASSERT_TRUE(cpl.Placed()) << "cannot copy the stand-in PASSWORD.CPL into the system folder, error " << cpl.Error();
     cpl.Answer(false);  // refuses when it is asked: only a value that asks nothing lets the saver close
     value.Remove();
-    EXPECT_TRUE(VerifySaverPassword(nullptr, false));
+    EXPECT_TRUE(VerifySaverPassword(nullptr, false, hostWindow));
     value.SetText(L"0");
-    EXPECT_TRUE(VerifySaverPassword(nullptr, false));
+    EXPECT_TRUE(VerifySaverPassword(nullptr, false, hostWindow));
     value.SetNumber(0);
-    EXPECT_TRUE(VerifySaverPassword(nullptr, false));
+    EXPECT_TRUE(VerifySaverPassword(nullptr, false, hostWindow));
     value.SetText(L"yes");  // not a number
-    EXPECT_TRUE(VerifySaverPassword(nullptr, false));
+    EXPECT_TRUE(VerifySaverPassword(nullptr, false, hostWindow));
 }
 
 TEST_F(PasswordTest, WithoutPasswordCplTheSaverMayClose) {
     if (GetFileAttributesW(SystemFile(L"PASSWORD.CPL").c_str()) != INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "this system has a PASSWORD.CPL";
     value.SetText(L"1");
-    EXPECT_TRUE(VerifySaverPassword(nullptr, true));
+    EXPECT_TRUE(VerifySaverPassword(nullptr, true, hostWindow));
 }
 
 TEST_F(PasswordTest, TheSystemsAnswerDecidesWhenTheValueIsSet) {
@@ -121,14 +120,14 @@ TEST_F(PasswordTest, TheSystemsAnswerDecidesWhenTheValueIsSet) {
     ASSERT_TRUE(cpl.Placed()) << "cannot copy the stand-in PASSWORD.CPL into the system folder, error " << cpl.Error();
     value.SetText(L"1");
     cpl.Answer(true);
-    EXPECT_TRUE(VerifySaverPassword(nullptr, true));
+    EXPECT_TRUE(VerifySaverPassword(nullptr, true, hostWindow));
     cpl.Answer(false);
-    EXPECT_FALSE(VerifySaverPassword(nullptr, true));
+    EXPECT_FALSE(VerifySaverPassword(nullptr, true, hostWindow));
     value.SetNumber(1);
-    EXPECT_FALSE(VerifySaverPassword(nullptr, true)) << "a number value asks as well";
-    Startup().hostWindow = 0x1234;
+    EXPECT_FALSE(VerifySaverPassword(nullptr, true, hostWindow)) << "a number value asks as well";
+    hostWindow = 0x1234;
     cpl.Answer(true);
-    EXPECT_FALSE(VerifySaverPassword(nullptr, true)) << "with a host window the answer is always no";
+    EXPECT_FALSE(VerifySaverPassword(nullptr, true, hostWindow)) << "with a host window the answer is always no";
 }
 
 // The show's close after an accepted password is only posted, so input already queued used to
@@ -145,11 +144,10 @@ TEST_F(PasswordTest, OnceTheShowMayEndFurtherInputAsksNoMore) {
     ASSERT_NE(checks, nullptr);
     value.SetText(L"1");
     cpl.Answer(true);
-    const TSaverSetting saved = SaverSetting();
-    SaverSetting().PlayMusic = false;
-    SaverSetting().PictureList.clear();
+    SaverState state;
+    state.setting.PlayMusic = false;
     {
-        TFullscreenForm form;
+        TFullscreenForm form(state);
         ASSERT_TRUE(form.Create());
         const LONG before = checks();
         const MSG key{form.Handle(), WM_KEYDOWN, 'A', 0, 0, {}};
@@ -159,7 +157,6 @@ TEST_F(PasswordTest, OnceTheShowMayEndFurtherInputAsksNoMore) {
         form.ApplicationEvents1Message(click);
         EXPECT_EQ(checks() - before, 1);
     }
-    SaverSetting() = saved;
     FreeLibrary(standIn);
 }
 
@@ -168,7 +165,7 @@ TEST_F(PasswordTest, ChangeIsMadeOnlyWhereTheSystemHasTheService) {
     HMODULE mpr = LoadLibraryExW(SystemFile(L"MPR.DLL").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const bool hasService = mpr != nullptr && GetProcAddress(mpr, "PwdChangePasswordA") != nullptr;
     if (mpr != nullptr) FreeLibrary(mpr);
-    const int32_t result = ChangeSaverPassword();
+    const int32_t result = ChangeSaverPassword(0);
     if (hasService)
         EXPECT_NE(result, -1) << "the call was made";
     else

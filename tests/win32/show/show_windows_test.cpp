@@ -4,7 +4,7 @@
 
 #include "core/startup_state.h"
 #include "picture/codecs.h"
-#include "settings/saver_setting.h"
+#include "settings/saver_state.h"
 #include "show/win32/commerce_preview_form.h"
 #include "show/win32/fullscreen_form.h"
 #include "show/win32/preview_form.h"
@@ -39,22 +39,11 @@ Rect WindowRect(HWND h) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-// The settings record put back after each test; no music, no pictures.
+// A screensaver of its own per test; no music, no pictures.
 class ShowWindowsTest : public ::testing::Test {
 protected:
-    ShowWindowsTest() : saved_(SaverSetting()), savedHost_(Startup().hostWindow) {
-        SaverSetting().PlayMusic = false;
-        SaverSetting().MusicList.clear();
-        SaverSetting().PictureList.clear();
-    }
-    ~ShowWindowsTest() override {
-        SaverSetting() = saved_;
-        Startup().hostWindow = savedHost_;
-    }
-
-private:
-    TSaverSetting saved_;
-    uintptr_t savedHost_;
+    ShowWindowsTest() { state_.setting.PlayMusic = false; }
+    SaverState state_;
 };
 
 TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
@@ -76,9 +65,9 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
         {{primary, upright}, false, {0, -300, 2048, 1066}, {}},       // above and below the primary's rows
     };
     for (const Case& c : cases) {
-        SaverSetting().ImageSameMonitor = c.sameMonitor;
+        state_.setting.ImageSameMonitor = c.sameMonitor;
         FixedMonitors monitors(c.monitors);
-        TFullscreenForm form(&monitors);
+        TFullscreenForm form(state_, &monitors);
         ASSERT_TRUE(form.Create());
         EXPECT_EQ(WindowRect(form.Handle()), c.window);
         EXPECT_NE(GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
@@ -96,9 +85,9 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
 }
 
 TEST_F(ShowWindowsTest, ButtonsAndKeysEndTheShowOnlyByTheRules) {
-    SaverSetting().OnlyEscKeyExit = true;
+    state_.setting.OnlyEscKeyExit = true;
     FixedMonitors monitors({{0, 0, 1280, 1024}});
-    TFullscreenForm form(&monitors);
+    TFullscreenForm form(state_, &monitors);
     ASSERT_TRUE(form.Create());
     MSG click{form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
     EXPECT_FALSE(form.ApplicationEvents1Message(click));
@@ -123,9 +112,9 @@ TEST_F(ShowWindowsTest, PreviewCoversItsHostAsAChild) {
     HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 100, 100, 152, 112, nullptr,
                                 nullptr, wc.hInstance, nullptr);
     ASSERT_NE(host, nullptr);
-    Startup().hostWindow = reinterpret_cast<uintptr_t>(host);
+    state_.startup.hostWindow = reinterpret_cast<uintptr_t>(host);
     {
-        TPreviewForm preview;
+        TPreviewForm preview(state_);
         ASSERT_TRUE(preview.Create(host));
         EXPECT_EQ(GetParent(preview.Handle()), host);
         EXPECT_NE(GetWindowLongPtrW(preview.Handle(), GWL_STYLE) & WS_CHILD, 0);
@@ -149,8 +138,8 @@ TEST_F(ShowWindowsTest, PreviewCoversItsHostAsAChild) {
 }
 
 TEST_F(ShowWindowsTest, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
-    Startup().hostWindow = 0;
-    TPreviewForm preview;
+    state_.startup.hostWindow = 0;
+    TPreviewForm preview(state_);
     ASSERT_TRUE(preview.Create(nullptr));
     EXPECT_EQ(GetParent(preview.Handle()), nullptr);
     const Rect r = WindowRect(preview.Handle());
@@ -163,9 +152,9 @@ TEST_F(ShowWindowsTest, StaticPreviewStretchesThePictureInto152By112At4And4) {
     Bitmap24 b(30, 20);
     b.Fill(0x00FF00);
     ASSERT_TRUE(SaveBmp(folder.file("static.bmp"), b).ok());
-    SaverSetting().Build_StaticImage = folder.file("static.bmp");
-    Startup().hostWindow = 0;
-    TCommercePreviewForm form;
+    state_.setting.Build_StaticImage = folder.file("static.bmp");
+    state_.startup.hostWindow = 0;
+    TCommercePreviewForm form(state_);
     ASSERT_TRUE(form.Create(nullptr));
     EXPECT_TRUE(form.PictureLoaded());
     UpdateWindow(form.Handle());
@@ -178,9 +167,9 @@ TEST_F(ShowWindowsTest, StaticPreviewStretchesThePictureInto152By112At4And4) {
 }
 
 TEST_F(ShowWindowsTest, StaticPreviewWithoutItsPictureShowsTheName) {
-    SaverSetting().Build_StaticImage = "C:\\no\\such\\picture.jpg";
-    Startup().programPath = "C:\\savers\\Harbour Lights.scr";
-    TCommercePreviewForm form;
+    state_.setting.Build_StaticImage = "C:\\no\\such\\picture.jpg";
+    state_.startup.programPath = "C:\\savers\\Harbour Lights.scr";
+    TCommercePreviewForm form(state_);
     ASSERT_TRUE(form.Create(nullptr));
     EXPECT_FALSE(form.PictureLoaded());
     EXPECT_EQ(form.LabelCaption(), "Harbour Lights");

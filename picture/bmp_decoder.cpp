@@ -1,4 +1,4 @@
-#include "raster/bmp_reader.h"
+#include "picture/codecs.h"
 
 #include <array>
 #include <new>
@@ -266,6 +266,29 @@ Result<Bitmap24> DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels)
     } catch (const std::bad_alloc&) {
         return Error("out of memory for the picture");
     }
+}
+
+Result<PictureProbe> ProbeBmp(const uint8_t* data, size_t size) {
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') return Error("not a BMP file");
+    if (size < 14 + 4) return Error("damaged BMP: its headers are cut short");
+    const uint32_t headerSize = U32(data + 14);
+    int64_t width = 0, height = 0;
+    if (headerSize == 12) {
+        // The OS/2 core header: 16-bit unsigned sizes.
+        if (size < 14 + 12) return Error("damaged BMP: its headers are cut short");
+        width = U16(data + 18);
+        height = U16(data + 20);
+    } else if (headerSize >= 16) {
+        if (size < 14 + 12) return Error("damaged BMP: its headers are cut short");
+        width = static_cast<int32_t>(U32(data + 18));
+        // A negative height stores the rows top-down.
+        height = static_cast<int32_t>(U32(data + 22));
+        if (height < 0) height = -height;
+    } else {
+        return Error("damaged BMP: unknown header size " + std::to_string(headerSize));
+    }
+    if (width <= 0 || height <= 0 || height > INT32_MAX) return Error("damaged BMP: the header gives no size");
+    return PictureProbe{PictureSize{static_cast<int32_t>(width), static_cast<int32_t>(height)}, kOrientationUpright};
 }
 
 }  // namespace velmor

@@ -1,4 +1,4 @@
-#include "raster/bmp_writer.h"
+#include "picture/codecs.h"
 
 #include <cstring>
 

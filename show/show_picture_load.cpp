@@ -1,0 +1,33 @@
+#include "show/show_picture_load.h"
+
+#include "core/file_io.h"
+#include "core/text.h"
+
+namespace velmor {
+namespace {
+
+// Whether a picture that failed to load was a JPEG file that is not there; asked only after the
+// load, which learned of the failure by opening the file.
+bool IsMissingJpeg(const std::string& path) {
+    const std::string ext = AsciiUpper(ExtractFileExt(path));
+    return (ext == ".JPG" || ext == ".JPEG") && !FileExists(path);
+}
+
+}  // namespace
+
+bool LoadShowPicture(const std::string& path, const PictureStage& stage, TPicture& picture,
+                     std::unique_ptr<TPicture>& previous, Rect& area) {
+    if (LoadAndPreparePicture(path, stage, picture, previous, area)) return true;
+    if (!IsMissingJpeg(path)) return false;
+    try {
+        if (!picture.HasGraphic()) {
+            picture.MutableBitmap();
+            picture.Changed();
+        }
+    } catch (...) {
+        return false;
+    }
+    return PreparePictureAgain(path, stage, picture, previous, area);
+}
+
+}  // namespace velmor
