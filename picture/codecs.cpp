@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/text.h"
 #include "picture/orientation.h"
+#include "picture/tiff_block.h"
 
 namespace velmor {
 namespace {
@@ -25,66 +26,36 @@ bool AvifSignature(const std::string& bytes) {
     return false;
 }
 
-// TIFF's fields, in the byte order its header names.
-class TiffReader {
-public:
-    explicit TiffReader(const std::string& bytes) : b_(bytes) {}
-    bool Open() {
-        if (b_.size() < 8) return false;
-        if (b_.compare(0, 2, "II") == 0) little_ = true;
-        else if (b_.compare(0, 2, "MM") == 0) little_ = false;
-        else return false;
-        uint32_t magic = 0;
-        return U16(2, magic) && magic == 42;
-    }
-    bool U16(size_t at, uint32_t& v) const { return Read(at, 2, v); }
-    bool U32(size_t at, uint32_t& v) const { return Read(at, 4, v); }
+constexpr uint16_t kTagImageWidth = 256;
+constexpr uint16_t kTagImageLength = 257;
+constexpr uint16_t kTypeShort = 3;
+constexpr uint16_t kTypeLong = 4;
+constexpr uint16_t kTagOrientation = 274;
 
-private:
-    bool Read(size_t at, size_t n, uint32_t& v) const {
-        if (at > b_.size() || b_.size() - at < n) return false;
-        v = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t byte = static_cast<uint8_t>(b_[at + (little_ ? n - 1 - i : i)]);
-            v = (v << 8) | byte;
-        }
-        return true;
-    }
-    const std::string& b_;
-    bool little_ = true;
-};
-
-constexpr uint32_t kTagImageWidth = 256;
-constexpr uint32_t kTagImageLength = 257;
-constexpr uint32_t kTypeShort = 3;
-constexpr uint32_t kTypeLong = 4;
-constexpr uint32_t kTagOrientation = 274;
-
+// The size and turn a TIFF file's first directory records, read without its codec.
 Result<PictureProbe> ProbeTiff(const std::string& bytes) {
-    TiffReader tiff(bytes);
-    if (!tiff.Open()) return Error("not a TIFF file: no TIFF header");
-    uint32_t ifd = 0, count = 0;
-    if (!tiff.U32(4, ifd) || !tiff.U16(ifd, count)) return Error("damaged TIFF: its first directory lies outside the file");
+    TiffBlock tiff(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    uint32_t ifd = 0;
+    if (!tiff.Open(ifd)) return Error("not a TIFF file: no TIFF header");
+    uint16_t count = 0;
+    if (!tiff.U16(ifd, count)) return Error("damaged TIFF: its first directory lies outside the file");
+    if (!tiff.DirectoryFits(ifd)) return Error("damaged TIFF: its first directory is cut short");
     uint32_t width = 0, height = 0;
     uint8_t orientation = kOrientationUpright;
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t entry = static_cast<size_t>(ifd) + 2 + 12 * static_cast<size_t>(i);
-        uint32_t tag = 0, type = 0, value = 0;
-        if (!tiff.U16(entry, tag) || !tiff.U16(entry + 2, type)) return Error("damaged TIFF: its first directory is cut short");
-        if (tag == kTagOrientation && type == kTypeShort) {
-            if (tiff.U16(entry + 8, value) && IsOrientation(value)) orientation = static_cast<uint8_t>(value);
-            continue;
+    bool sizeIsNumber = true;
+    tiff.ForEachEntry(ifd, [&](const TiffBlock::Entry& e) {
+        if (e.tag == kTagOrientation) {
+            if (e.type == kTypeShort && IsOrientation(tiff.ValueU16(e))) orientation = static_cast<uint8_t>(tiff.ValueU16(e));
+            return;
         }
-        if (tag != kTagImageWidth && tag != kTagImageLength) continue;
-        if (type == kTypeShort) {
-            if (!tiff.U16(entry + 8, value)) return Error("damaged TIFF: its first directory is cut short");
-        } else if (type == kTypeLong) {
-            if (!tiff.U32(entry + 8, value)) return Error("damaged TIFF: its first directory is cut short");
-        } else {
-            return Error("damaged TIFF: the picture's size is not a number");
-        }
-        (tag == kTagImageWidth ? width : height) = value;
-    }
+        if (e.tag != kTagImageWidth && e.tag != kTagImageLength) return;
+        uint32_t value = 0;
+        if (e.type == kTypeShort) value = tiff.ValueU16(e);
+        else if (e.type == kTypeLong) value = tiff.ValueU32(e);
+        else sizeIsNumber = false;
+        (e.tag == kTagImageWidth ? width : height) = value;
+    });
+    if (!sizeIsNumber) return Error("damaged TIFF: the picture's size is not a number");
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
         return Error("damaged TIFF: no picture size in its first directory");
     return PictureProbe{PictureSize{static_cast<int32_t>(width), static_cast<int32_t>(height)}, orientation};

@@ -53,7 +53,10 @@ for change in cut rewritten renamed; do
   wait_transitions "$log" $((at + 8)) 40
   now=$(transitions "$log")
   if [ "$now" -ge $((at + 8)) ] && kill -0 "$show" 2>/dev/null; then pass "$change: the show goes on ($((now - at)) transitions after the change)"
-  else fail "$change: the show stopped after the change ($at then $now transitions)"; fi
+  else
+    fail "$change: the show stopped after the change ($at then $now transitions, $(kill -0 "$show" 2>/dev/null && echo running || echo gone))"
+    log_trouble "$log"
+  fi
   pictures=$(ls "$sarnix"/p?.bmp 2>/dev/null | wc -l)
   if [ "$change" = renamed ]; then
     # The open program file is the one renamed away: its pictures all still arrive.

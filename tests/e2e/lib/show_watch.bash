@@ -27,14 +27,20 @@ clear_work_folder() {
 
 winpath() { echo "Z:$(echo "$1" | sed 's|/|\\|g')"; }
 
-# start_watched LOG PROGRAM ARGS...: the program in the background, its debug output in LOG; its pid
-# in $last and in $pids.
+# start_watched LOG PROGRAM ARGS...: the program in the background, its debug output in LOG (with
+# Wine's report of an exception nobody handled, should the show crash); its pid in $last and in $pids.
 start_watched() {
   local log=$1
   shift
-  WINEDEBUG=-all,warn+debugstr "$WINE" "$@" > /dev/null 2> "$log" &
+  WINEDEBUG=-all,warn+debugstr,err+seh "$WINE" "$@" > /dev/null 2> "$log" &
   last=$!
   pids+=("$last")
+}
+
+# What the show's log holds besides its transitions (Wine's errors, a crash report), last lines
+# first-come, for a failure's message.
+log_trouble() {  # log_trouble LOG
+  grep -v 'velmor: transition' "$1" 2>/dev/null | tail -n 15
 }
 
 # The number of transitions the show has started so far.
