@@ -46,7 +46,12 @@ for change in cut rewritten renamed; do
   fi
   case $change in
     cut) truncate -s "$third" "$work/$change.scr" ;;
-    rewritten) cat "$bin/velmor.scr" > "$work/$change.scr" ;;  # the same inode, as a copy over it writes
+    # The same inode, new bytes and a new size, as a copy over it leaves it. Written over in place and
+    # then cut to size rather than emptied first: Wine maps the running program's headers straight
+    # from this file, so a moment at zero length is a state of the running image that Windows, where
+    # a running program's file cannot be written at all, never has.
+    rewritten) dd if="$bin/velmor.scr" of="$work/$change.scr" conv=notrunc status=none \
+                 && truncate -s "$(stat -c %s "$bin/velmor.scr")" "$work/$change.scr" ;;
     renamed) cp "$work/other.scr" "$work/new.scr" && mv -f "$work/new.scr" "$work/$change.scr" ;;
   esac
   at=$(transitions "$log")
