@@ -114,22 +114,19 @@ void ExtractItem(const PackageState& package, const std::string& itemKey, const 
     int32_t end = ini.ReadInteger("zippos", itemKey + "_2", 0);
     if (start == 0 || end == 0) return;
     if (!ProgramUnchanged(opened)) return;
-    // The block goes to destination + "~" first, so a copy cut short (a full disk, a program file
-    // shortened meanwhile) never stands under the item's name. CopyRangeToFile refuses a block
-    // that ends before it starts or reaches past the file's end.
-    std::string copy = destination + "~";
-    if (!CopyRangeToFile(program, start, end, copy)) {
-        DeleteFileQuiet(copy);
+    const std::string& unpackFolder = unzipFolder.empty() ? package.startup.workFolder : unzipFolder;
+    if (!ini.ReadBool("notzip", itemKey, false)) {
+        // A zipped block is unpacked straight from the open program file: each entry is written
+        // beside its place and renamed when complete (UnzipToFolder), and a damaged or shortened
+        // block unpacks only what its checksums vouch for.
+        UnzipToFolder(program, package.startup.programPath, unpackFolder, ZipRange{start, end}, *opened.nameCodePage);
         return;
     }
-    if (ini.ReadBool("notzip", itemKey, false)) {
-        // The complete block is the item: it takes the item's name.
-        if (!ReplaceFileWith(copy, destination)) DeleteFileQuiet(copy);
-    } else {
-        // Each entry is unpacked beside its place and renamed when complete (UnzipToFolder).
-        UnzipToFolder(copy, unzipFolder.empty() ? package.startup.workFolder : unzipFolder, {}, *opened.nameCodePage);
-        DeleteFileQuiet(copy);
-    }
+    // The complete block is the item. It goes to destination + "~" first, so a copy cut short (a
+    // full disk, a program file shortened meanwhile) never stands under the item's name.
+    // CopyRangeToFile refuses a block that ends before it starts or reaches past the file's end.
+    std::string copy = destination + "~";
+    if (!CopyRangeToFile(program, start, end, copy) || !ReplaceFileWith(copy, destination)) DeleteFileQuiet(copy);
 }
 
 std::string PrepareDecoderLibrary(const PackageState& package) {

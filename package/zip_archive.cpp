@@ -104,23 +104,31 @@ struct OpenArchive {
     UniqueUnzip handle;
 };
 
-Result<OpenArchive> OpenForReading(const std::string& archivePath, ZipRange range) {
+// The archive in `file` (kept open by the caller, or by the stream when `owned` is given) between
+// the range's ends; `label` names it in errors.
+Result<OpenArchive> OpenInFile(std::FILE* file, UniqueFile owned, const std::string& label, ZipRange range) {
     OpenArchive a;
     a.stream = std::make_unique<Stream>();
-    a.stream->owned = OpenFileUtf8(archivePath, "rb");
-    if (!a.stream->owned) return Error("cannot open " + archivePath);
-    a.stream->file = a.stream->owned.get();
+    a.stream->owned = std::move(owned);
+    a.stream->file = file;
     int64_t size = FileSizeOf(a.stream->file);
     int64_t end = range.end < 0 ? size : range.end;
     if (size < 0 || range.start < 0 || end <= range.start || end > size)
-        return Error("archive range outside the file: " + archivePath);
+        return Error("archive range outside the file: " + label);
     a.stream->base = range.start;
     a.stream->limit = end;
-    if (!SeekFile(a.stream->file, static_cast<uint64_t>(range.start))) return Error("cannot read " + archivePath);
+    if (!SeekFile(a.stream->file, static_cast<uint64_t>(range.start))) return Error("cannot read " + label);
     zlib_filefunc64_def def = Callbacks();
     a.handle.reset(unzOpen2_64(a.stream.get(), &def));
-    if (!a.handle) return Error("not a ZIP archive: " + archivePath);
+    if (!a.handle) return Error("not a ZIP archive: " + label);
     return a;
+}
+
+Result<OpenArchive> OpenForReading(const std::string& archivePath, ZipRange range) {
+    UniqueFile file = OpenFileUtf8(archivePath, "rb");
+    if (!file) return Error("cannot open " + archivePath);
+    std::FILE* raw = file.get();
+    return OpenInFile(raw, std::move(file), archivePath, range);
 }
 
 struct CurrentEntry {
@@ -217,9 +225,9 @@ Result<std::string> ReadZipEntry(const std::string& archivePath, const std::stri
     return Error("no entry " + entryName + " in " + archivePath);
 }
 
-Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::string& destFolder, ZipRange range,
-                                  const AnsiCodePage& names) {
-    Result<OpenArchive> a = OpenForReading(archivePath, range);
+namespace {
+
+Result<UnzipReport> UnzipOpened(Result<OpenArchive> a, const std::string& destFolder, const AnsiCodePage& names) {
     if (!a) return Error(a.error());
     UnzipReport report;
     void* uf = a->handle.get();
@@ -267,6 +275,19 @@ Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::str
         rc = unzGoToNextFile(uf);
     }
     return report;
+}
+
+}  // namespace
+
+Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::string& destFolder, ZipRange range,
+                                  const AnsiCodePage& names) {
+    return UnzipOpened(OpenForReading(archivePath, range), destFolder, names);
+}
+
+Result<UnzipReport> UnzipToFolder(std::FILE* file, const std::string& label, const std::string& destFolder,
+                                  ZipRange range, const AnsiCodePage& names) {
+    if (file == nullptr) return Error("cannot read " + label);
+    return UnzipOpened(OpenInFile(file, UniqueFile(), label, range), destFolder, names);
 }
 
 ZipWriter::ZipWriter(std::FILE* out) : stream_(std::make_unique<ZipStream>()) {

@@ -23,8 +23,8 @@ struct ZipEntryInfo {
     bool stored = false;         // kept raw rather than deflated
 };
 
-// Where an archive lies inside its file: the runtime copies blocks out first and reads whole
-// files; the builder's list and extract commands read the archives in place.
+// Where an archive lies inside its file: the runtime unpacks its stored blocks and the builder's list
+// and extract commands read their archives in place.
 struct ZipRange {
     int64_t start = 0;
     int64_t end = -1;  // just past the archive's last byte; -1: the end of the file
@@ -50,6 +50,11 @@ struct UnzipReport {
 // that cannot be opened at all is an Error.
 Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::string& destFolder,
                                   ZipRange range = {}, const AnsiCodePage& names = Windows1252CodePage());
+// The same from an archive inside a file that is already open (it stays open; its position moves):
+// the runtime unpacks a stored block straight from the program file it holds open, so the block is
+// read once and no copy of it is written. `label` names the file in errors.
+Result<UnzipReport> UnzipToFolder(std::FILE* file, const std::string& label, const std::string& destFolder,
+                                  ZipRange range, const AnsiCodePage& names = Windows1252CodePage());
 
 struct ZipStream;
 
