@@ -1,6 +1,7 @@
 #include "show/win32/fullscreen_form.h"
 
 #include "core/random.h"
+#include "settings/monitor_settings.h"
 #include "show/win32/monitor_list_win32.h"
 #include "show/win32/password_win32.h"
 
@@ -60,7 +61,8 @@ void TFullscreenForm::FormShow() {
     saverRunning_ = true;
 
     const std::vector<Rect> monitors = monitors_->Monitors();
-    const TFullscreenPlacement place = PlanFullscreen(monitors, s.ImageSameMonitor);
+    const TFullscreenPlacement place = PlanFullscreen(
+        monitors, s.MonitorMode, BlackMonitors(monitors.size(), monitors_->DisplayNumbers(), ParseMonitorNumbers(s.MonitorsBlack)));
     const Rect& w = place.window;
     SetWindowPos(Handle(), nullptr, w.left, w.top, w.Width(), w.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(Handle(), SW_SHOW);
@@ -145,12 +147,12 @@ void TFullscreenForm::FormClose() {
     }
 }
 
-void TFullscreenForm::CreateCoverWindows(const std::vector<Rect>& covers) {
+void TFullscreenForm::CreateCoverWindows(const std::vector<MonitorWindow>& covers) {
     if (!coverWindows_.empty()) return;
     TMultiScreenForm::SetMirrorSource(Handle());
-    for (const Rect& r : covers) {
-        auto cover = std::make_unique<TMultiScreenForm>(state_.setting.ImageSameMonitor);
-        if (!cover->Create(r)) continue;
+    for (const MonitorWindow& w : covers) {
+        auto cover = std::make_unique<TMultiScreenForm>(w.content == MonitorContent::Mirror);
+        if (!cover->Create(w.rect)) continue;
         SetTopmost(cover->Handle(), true);
         coverWindows_.push_back(std::move(cover));
     }

@@ -51,7 +51,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void CreateCoverWindows(const std::vector<Rect>& covers);
+    void CreateCoverWindows(const std::vector<MonitorWindow>& covers);
     void FreeCoverWindows();
     TExitSettings ExitSettings() const;
 

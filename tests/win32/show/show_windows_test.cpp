@@ -4,6 +4,7 @@
 
 #include "core/startup_state.h"
 #include "picture/codecs.h"
+#include "settings/monitor_settings.h"
 #include "settings/saver_state.h"
 #include "show/win32/commerce_preview_form.h"
 #include "show/win32/fullscreen_form.h"
@@ -65,7 +66,7 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
         {{primary, upright}, false, {0, -300, 2048, 1066}, {}},       // above and below the primary's rows
     };
     for (const Case& c : cases) {
-        state_.setting.ImageSameMonitor = c.sameMonitor;
+        state_.setting.MonitorMode = c.sameMonitor ? kMonitorModeSame : kMonitorModeAcross;
         FixedMonitors monitors(c.monitors);
         TFullscreenForm form(state_, &monitors);
         ASSERT_TRUE(form.Create());
