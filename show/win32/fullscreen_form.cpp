@@ -1,7 +1,10 @@
 #include "show/win32/fullscreen_form.h"
 
+#include <algorithm>
+
 #include "core/random.h"
 #include "settings/monitor_settings.h"
+#include "show/show_picture_load.h"
 #include "show/win32/monitor_list_win32.h"
 #include "show/win32/password_win32.h"
 
@@ -68,8 +71,21 @@ void TFullscreenForm::FormShow() {
     ShowWindow(Handle(), SW_SHOW);
     SetForegroundWindow(Handle());
     SetFocus(Handle());
-    if (!place.covers.empty()) CreateCoverWindows(place.covers);
+    const bool ownShows = std::any_of(place.covers.begin(), place.covers.end(),
+                                      [](const MonitorWindow& c) { return c.content == MonitorContent::Show; });
+    if (ownShows && !dispenser_) {
+        dispenser_ = std::make_unique<PictureDispenser>(
+            s.PictureList.size(), s.ImageSequence, s.MonitorShape,
+            [this](size_t entry) { return ShapeOfListEntry(state_, entry); });
+        // The window's own show is the first screen.
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        dispenser_->AddScreen(client.right, client.bottom);
+    }
     SetTopmost(Handle(), true);
+    // The covers after the window: a black cover over part of a window spanning every monitor lies
+    // above it.
+    if (!place.covers.empty()) CreateCoverWindows(place.covers);
     SetTimer(Handle(), kMouseTimerId, kMouseTimerInterval, nullptr);
 
     try {
@@ -85,8 +101,9 @@ void TFullscreenForm::FormShow() {
             driver->Display().StartTransition();
         } catch (...) {
         }
-    } else {
-        surface_->StartDriver(false);
+    } else if (place.windowContent == MonitorContent::Show) {
+        // With its own show on other monitors, the window's is screen 0 of the dispenser.
+        surface_->StartDriver(false, dispenser_.get(), 0);
     }
     if (TRunVelmorscreen* driver = surface_->Driver()) driver->RefreshDisplay();
 }
@@ -141,8 +158,10 @@ void TFullscreenForm::FormClose() {
             driver->PictureTimer().SetEnabled(false);
             driver->Display().StopTransition();
         }
+        for (auto& cover : coverWindows_) cover->StopShow();
         FreeCoverWindows();
         if (surface_) surface_->FreeDriver();
+        dispenser_.reset();
     } catch (...) {
     }
 }
@@ -151,7 +170,9 @@ void TFullscreenForm::CreateCoverWindows(const std::vector<MonitorWindow>& cover
     if (!coverWindows_.empty()) return;
     TMultiScreenForm::SetMirrorSource(Handle());
     for (const MonitorWindow& w : covers) {
-        auto cover = std::make_unique<TMultiScreenForm>(w.content == MonitorContent::Mirror);
+        auto cover = w.content == MonitorContent::Show && dispenser_
+                         ? std::make_unique<TMultiScreenForm>(state_, *dispenser_)
+                         : std::make_unique<TMultiScreenForm>(w.content == MonitorContent::Mirror);
         if (!cover->Create(w.rect)) continue;
         SetTopmost(cover->Handle(), true);
         coverWindows_.push_back(std::move(cover));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <windows.h>
 
 #include "core/startup_state.h"
@@ -83,6 +85,54 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
         EXPECT_EQ(form.Driver()->Display().Width(), c.window.Width());
         EXPECT_EQ(form.Driver()->Display().Height(), c.window.Height());
     }
+}
+
+// Each monitor its own show: the window and every cover run a driver of their own, at their own
+// monitor's size, from the one dispenser, and no two show the same picture; a black monitor's cover
+// runs nothing. Input on any monitor's window reaches the exit rules.
+TEST_F(ShowWindowsTest, EachMonitorRunsItsOwnShowFromOneList) {
+    testing::TempFolder folder("monitors");
+    const ColorRef colors[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF};
+    for (size_t i = 0; i < 5; ++i) {
+        Bitmap24 b(64, 48);
+        b.Fill(colors[i]);
+        const std::string path = folder.file("p" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(SaveBmp(path, b).ok());
+        state_.setting.PictureList.push_back("(File) " + path);
+    }
+    state_.setting.ImageSequence = 0;
+    state_.setting.EffectSpeed2 = 1;
+    state_.setting.MonitorMode = kMonitorModeEach;
+    state_.setting.MonitorsBlack = "4";
+    const Rect primary{0, 0, 640, 480};
+    const Rect upright{640, -100, 1000, 540};
+    const Rect left{-400, 0, 0, 300};
+    const Rect black{0, 480, 320, 720};
+    FixedMonitors monitors({primary, upright, left, black});
+    TFullscreenForm form(state_, &monitors);
+    ASSERT_TRUE(form.Create());
+    ASSERT_NE(form.Dispenser(), nullptr);
+    ASSERT_EQ(form.CoverWindows().size(), 3u);
+    EXPECT_EQ(form.Dispenser()->ScreenCount(), 3u) << "the window and two covers draw from it; the black one not";
+    EXPECT_EQ(form.CoverWindows()[2]->Driver(), nullptr) << "monitor 4 stays black";
+    Pump(600);
+    std::vector<TRunVelmorscreen*> drivers{form.Driver(), form.CoverWindows()[0]->Driver(),
+                                           form.CoverWindows()[1]->Driver()};
+    const Rect sizes[] = {primary, upright, left};
+    std::set<int32_t> shown;
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        ASSERT_NE(drivers[i], nullptr) << "screen " << i;
+        EXPECT_EQ(drivers[i]->Display().Width(), sizes[i].Width()) << "screen " << i;
+        EXPECT_EQ(drivers[i]->Display().Height(), sizes[i].Height()) << "screen " << i;
+        EXPECT_GE(drivers[i]->CurrentIndex(), 0) << "screen " << i << " shows a picture";
+        shown.insert(drivers[i]->CurrentIndex());
+    }
+    EXPECT_EQ(shown.size(), 3u) << "two monitors show the same picture";
+
+    MSG click{form.CoverWindows()[1]->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
+    form.ApplicationEvents1Message(click);
+    Pump(100);
+    EXPECT_EQ(form.Handle(), nullptr) << "a click on another monitor ends the show";
 }
 
 TEST_F(ShowWindowsTest, ButtonsAndKeysEndTheShowOnlyByTheRules) {
