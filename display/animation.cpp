@@ -168,7 +168,9 @@ void TransitionDisplay::TakeComposedFrame(TAnimateThread* from, Bitmap24& frame,
     std::swap(screenBitmap_, frame);
     progress_.store(progress, std::memory_order_relaxed);
     InvalidatePictureRect(changed);
-    if (!painting_ && host_ != nullptr) host_->UpdateParent();
+    // Painted now where the user-interface thread's own composition paints now (the built-in
+    // styles); the table styles' frames wait for the parent's next paint, as they always have.
+    if (style_ < 128 && !painting_ && host_ != nullptr) host_->UpdateParent();
     if (OnProgress && !destroying_) OnProgress(*this);
 }
 
