@@ -5,11 +5,12 @@
 // component's paint buffer and presented onto a memory bitmap of the monitor. For every frame of
 // every monitor the time since that monitor's previous frame is taken and set against the Delay:
 // "frame_ms_median" and "frame_ms_max" over all frames of the three monitors, "late_frames" the
-// frames that came later than the Delay, "delay_ms" the Delay itself. Arguments: 1 composes on the
-// workers (what the show does), 0 in the user-interface thread (what one monitor's show does);
-// the second argument is the style (5 "Expand from right", a built-in rectangle style; 130 a
-// table style). The figures are per iteration's three whole transitions; wall-clock times, so a
-// busy machine makes them worse, never better.
+// frames that came later than the Delay, "delay_ms" the Delay itself. Arguments: on_worker 1
+// composes on the workers (what the show does), 0 in the user-interface thread (what one
+// monitor's show does); style 5 "Expand from right", a built-in rectangle style, or 130, a table
+// style; monitors 3, or 1 for the pace one monitor alone gets. The times are wall-clock times per
+// iteration's whole transitions, so a busy machine makes them worse, never better; the CPU column
+// is the user-interface thread's own time, which composing on the workers takes off it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kW = 3840;
 constexpr int32_t kH = 2160;
-constexpr int kMonitors = 3;
 
 // A monitor's window as a memory bitmap: every presented frame is copied into it.
 class MonitorHost : public IScreenHost {
@@ -64,6 +64,7 @@ Bitmap24 Picture(uint8_t salt) {
 void ThreeMonitorTransitions(benchmark::State& state) {
     const bool onWorker = state.range(0) != 0;
     const auto style = static_cast<TShowStyle>(state.range(1));
+    const auto kMonitors = static_cast<int>(state.range(2));
     TransitionPace pace{};
     PaceOfSpeed(1, pace);
     MainThreadQueue queue;
@@ -120,11 +121,13 @@ void ThreeMonitorTransitions(benchmark::State& state) {
 }
 
 BENCHMARK(ThreeMonitorTransitions)
-    ->ArgNames({"on_worker", "style"})
-    ->Args({1, 5})
-    ->Args({0, 5})
-    ->Args({1, 130})
-    ->Args({0, 130})
+    ->ArgNames({"on_worker", "style", "monitors"})
+    ->Args({1, 5, 1})
+    ->Args({1, 5, 3})
+    ->Args({0, 5, 3})
+    ->Args({1, 130, 1})
+    ->Args({1, 130, 3})
+    ->Args({0, 130, 3})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);
