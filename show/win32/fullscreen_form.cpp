@@ -139,6 +139,8 @@ void TFullscreenForm::TryExit() {
         Close();
     } else {
         SetTopmost(Handle(), true);
+        // A black cover over part of a window spanning every monitor stays above it.
+        for (auto& cover : coverWindows_) SetTopmost(cover->Handle(), true);
     }
     if (!state_.setting.ShowCursor) ShowCursor(FALSE);
     mouseMoves_.Renew();

@@ -135,6 +135,31 @@ TEST_F(ShowWindowsTest, EachMonitorRunsItsOwnShowFromOneList) {
     EXPECT_EQ(form.Handle(), nullptr) << "a click on another monitor ends the show";
 }
 
+// One picture across all monitors with one of them black: the window spans all, and the black
+// monitor's cover lies above it (made after the window was raised, so its part stays black).
+TEST_F(ShowWindowsTest, BlackCoverLiesAboveTheSpanningWindow) {
+    state_.setting.MonitorMode = kMonitorModeAcross;
+    state_.setting.MonitorsBlack = "2";
+    const Rect primary{0, 0, 640, 480};
+    const Rect second{640, 0, 1280, 480};
+    FixedMonitors monitors({primary, second});
+    TFullscreenForm form(state_, &monitors);
+    ASSERT_TRUE(form.Create());
+    EXPECT_EQ(WindowRect(form.Handle()), (Rect{0, 0, 1280, 480}));
+    ASSERT_EQ(form.CoverWindows().size(), 1u);
+    HWND cover = form.CoverWindows()[0]->Handle();
+    EXPECT_EQ(WindowRect(cover), second);
+    EXPECT_EQ(form.CoverWindows()[0]->Driver(), nullptr);
+    const auto coverAbove = [&] {
+        for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == cover) return true;
+            if (w == form.Handle()) return false;
+        }
+        return false;
+    };
+    EXPECT_TRUE(coverAbove());
+}
+
 TEST_F(ShowWindowsTest, ButtonsAndKeysEndTheShowOnlyByTheRules) {
     state_.setting.OnlyEscKeyExit = true;
     FixedMonitors monitors({{0, 0, 1280, 1024}});
