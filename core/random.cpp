@@ -1,6 +1,7 @@
 #include "core/random.h"
 
 #include <chrono>
+#include <mutex>
 
 namespace velmor {
 
@@ -9,7 +10,13 @@ RandomGenerator& SharedRandom() {
     return generator;
 }
 
-int32_t Random(int32_t n) { return SharedRandom().Next(n); }
+int32_t Random(int32_t n) {
+    // The monitors' own shows compose their frames on worker threads at once, and the random-edged
+    // styles draw as they compose: the draws still come from the one sequence, one at a time.
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> lock(drawing);
+    return SharedRandom().Next(n);
+}
 
 void Randomize() {
     using namespace std::chrono;

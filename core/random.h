@@ -1,7 +1,7 @@
 // The process-wide pseudo-random generator: a 32-bit linear congruential generator
 // (seed <- seed * 134775813 + 1). Pictures, styles, music and the random-edged transition styles
 // all draw from this one generator; only the settings load and the random music pick reseed it.
-// User-interface thread only, like everything that draws from it.
+// The show draws on the user-interface thread; a worker composing a frame draws through Random too.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,8 @@ private:
 
 // The shared generator.
 RandomGenerator& SharedRandom();
-// Random(n) on the shared generator: 0 .. n-1, 0 when n <= 0.
+// Random(n) on the shared generator: 0 .. n-1, 0 when n <= 0. Safe from a worker that composes
+// frames: one draw at a time.
 int32_t Random(int32_t n);
 // Reseeds the shared generator from the clock (milliseconds of the day, as the system did).
 void Randomize();

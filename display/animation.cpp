@@ -12,7 +12,8 @@ namespace velmor {
 
 // ---- TAnimateThread
 
-TAnimateThread::TAnimateThread(TransitionDisplay& owner, TThreadPriority priority) : owner_(owner) {
+TAnimateThread::TAnimateThread(TransitionDisplay& owner, TThreadPriority priority, std::unique_ptr<TComposeJob> job)
+    : owner_(owner), job_(std::move(job)) {
     thread_ = std::thread([this, priority] { Execute(priority); });
 }
 
@@ -44,7 +45,10 @@ void TAnimateThread::Execute(TThreadPriority priority) {
     while (!terminated_ && !owner_.Manual() && !owner_.Stopping()) {
         try {
             const uint32_t t0 = dispatcher.TickCount();
-            dispatcher.Synchronize([this] { owner_.AnimateStep(this); });
+            if (job_)
+                ComposeStep();
+            else
+                dispatcher.Synchronize([this] { owner_.AnimateStep(this); });
             const uint32_t elapsed = dispatcher.TickCount() - t0;
             if (owner_.RunFinished()) {
                 terminated_ = true;
@@ -63,6 +67,31 @@ void TAnimateThread::Execute(TThreadPriority priority) {
     finished_ = true;
     // From here on the owner may join and free this object: touch only the local reference.
     dispatcher.Wake();
+}
+
+void TAnimateThread::ComposeStep() {
+    const int32_t progress = owner_.Progress();
+    const bool reverse = owner_.Reverse();
+    const int32_t next = reverse ? std::max(progress - job_->step, 0) : std::min(progress + job_->step, 100);
+    if (next == progress) return;
+    const TComposeJob& j = *job_;
+    if (frame_.Width() != j.fresh->Width() || frame_.Height() != j.fresh->Height())
+        frame_ = Bitmap24(j.fresh->Width(), j.fresh->Height());
+    Rect changed;
+    const auto invalidate = [&changed](const Rect& r) {
+        if (r.Empty()) return;
+        if (changed.Empty()) {
+            changed = r;
+            return;
+        }
+        changed.left = std::min(changed.left, r.left);
+        changed.top = std::min(changed.top, r.top);
+        changed.right = std::max(changed.right, r.right);
+        changed.bottom = std::max(changed.bottom, r.bottom);
+    };
+    const uint8_t reached = ComposeTransitionFrame(frame_, *j.old, *j.fresh, j.style, j.step,
+                                                   static_cast<uint8_t>(next), reverse, invalidate);
+    owner_.dispatcher_.Synchronize([&] { owner_.TakeComposedFrame(this, frame_, reached, changed); });
 }
 
 // ---- The component's side of a run
@@ -130,10 +159,28 @@ void TransitionDisplay::AnimateStep(TAnimateThread* from) {
     inStepOf_ = outer;
 }
 
+void TransitionDisplay::TakeComposedFrame(TAnimateThread* from, Bitmap24& frame, uint8_t progress,
+                                          const Rect& changed) {
+    if (from != thread_ || !busy_ || progress == Progress()) return;
+    if (frame.Width() != screenBitmap_.Width() || frame.Height() != screenBitmap_.Height()) return;
+    // Going back repaints the whole picture, as a step back does.
+    if (progress < Progress() && !painting_) InvalidatePictureRect(screenBitmap_.Bounds());
+    std::swap(screenBitmap_, frame);
+    progress_.store(progress, std::memory_order_relaxed);
+    InvalidatePictureRect(changed);
+    // Painted now where the user-interface thread's own composition paints now (the built-in
+    // styles); the table styles' frames wait for the parent's next paint, as they always have.
+    if (style_ < 128 && !painting_ && host_ != nullptr) host_->UpdateParent();
+    if (OnProgress && !destroying_) OnProgress(*this);
+}
+
 void TransitionDisplay::Animate() {
     JoinRetiredThreads();
     if (threaded_) {
-        threads_.push_back(std::make_unique<TAnimateThread>(*this, threadPriority_));
+        std::unique_ptr<TComposeJob> job;
+        if (composeOnWorker_ && oldBitmap_ && newBitmap_)
+            job.reset(new TComposeJob{oldBitmap_, newBitmap_, style_, step_});
+        threads_.push_back(std::make_unique<TAnimateThread>(*this, threadPriority_, std::move(job)));
         thread_ = threads_.back().get();
         return;
     }

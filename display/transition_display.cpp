@@ -104,7 +104,24 @@ void TransitionDisplay::Paint() {
             return;
         }
     }
-    paintBuffer_.FillRect(Rect{0, 0, width_, height_}, color_);
+    // The colour only where the frame does not lie: a frame as large as the control (the show's
+    // pictures are prepared at its size) leaves nothing to fill, and a 4K monitor's paint then
+    // copies its frame once instead of filling it first.
+    Rect frame;
+    if (!screenBitmap_.Empty()) {
+        frame.left = std::max(pictureRect_.left, 0);
+        frame.top = std::max(pictureRect_.top, 0);
+        frame.right = std::min(pictureRect_.right, width_);
+        frame.bottom = std::min(pictureRect_.bottom, height_);
+    }
+    if (frame.Empty()) {
+        paintBuffer_.FillRect(Rect{0, 0, width_, height_}, color_);
+    } else {
+        paintBuffer_.FillRect(Rect{0, 0, width_, frame.top}, color_);
+        paintBuffer_.FillRect(Rect{0, frame.bottom, width_, height_}, color_);
+        paintBuffer_.FillRect(Rect{0, frame.top, frame.left, frame.bottom}, color_);
+        paintBuffer_.FillRect(Rect{frame.right, frame.top, width_, frame.bottom}, color_);
+    }
     if (!screenBitmap_.Empty()) DrawBitmap(paintBuffer_, pictureRect_.left, pictureRect_.top, screenBitmap_);
     if (host_ != nullptr) host_->Present(paintBuffer_, Point{left_, top_}, transparent_, transparentColor_);
 }

@@ -9,7 +9,10 @@
 //
 // Threads: everything here runs on the user-interface thread except TAnimateThread's loop, which
 // only reads Manual, Stopping, Reverse, Progress and Delay (atomics) and hands steps over through
-// IMainThreadDispatcher.
+// IMainThreadDispatcher. With ComposeOnWorker the loop also composes each frame itself, into a
+// bitmap of its own from the run's old and new pictures (which it holds a share of), and hands over
+// only the finished frame: several components then compose at once, one per monitor, and the
+// user-interface thread only swaps frames in and paints.
 #pragma once
 
 #include <atomic>
@@ -26,6 +29,14 @@
 namespace velmor {
 
 class TAnimateThread;
+
+// Composes the frame of a transition from old to fresh at progress into screen (all of one size),
+// reporting each changed rectangle (picture coordinates) to invalidate. Returns the progress the
+// run has reached with it: style 0 ends at once. Touches nothing but its arguments, so it may run
+// on any thread.
+uint8_t ComposeTransitionFrame(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, TShowStyle style,
+                               uint16_t step, uint8_t progress, bool reverse,
+                               const std::function<void(const Rect&)>& invalidate);
 
 // The system window colour of a fresh control (COLOR_WINDOW on a default desktop).
 constexpr ColorRef kDefaultWindowColor = 0xFFFFFF;
@@ -78,6 +89,10 @@ public:
     void SetThreaded(bool value) { threaded_ = value; }
     TThreadPriority ThreadPriority() const { return threadPriority_; }
     void SetThreadPriority(TThreadPriority value) { threadPriority_ = value; }
+    // A threaded run composes each frame on its worker and hands over only the finished frame,
+    // instead of composing it in the user-interface thread's step. Taken when a run starts.
+    bool ComposeOnWorker() const { return composeOnWorker_; }
+    void SetComposeOnWorker(bool value) { composeOnWorker_ = value; }
 
     uint8_t Progress() const { return progress_.load(std::memory_order_relaxed); }
     // Composes the frame for value while Busy (values above 100 count as 100).
@@ -127,6 +142,9 @@ private:
     // The next step of a run, handed over by worker from (null in the non-threaded loop); steps of a
     // worker the component has already let go of are ignored.
     void AnimateStep(TAnimateThread* from);
+    // The frame a worker composed for progress, handed over: it becomes the shown frame (the worker
+    // keeps the one it replaces to compose the next into) and changed is repainted.
+    void TakeComposedFrame(TAnimateThread* from, Bitmap24& frame, uint8_t progress, const Rect& changed);
     bool RunFinished() const;
     // The end of a run; from is the worker whose finishing step this is (null when called directly).
     void TransitionFinished(TAnimateThread* from);
@@ -157,6 +175,7 @@ private:
     std::atomic<bool> manual_{false};
     bool threaded_ = true;
     TThreadPriority threadPriority_ = TThreadPriority::tpNormal;
+    bool composeOnWorker_ = false;
 
     std::atomic<uint8_t> progress_{0};
     bool busy_ = false;
@@ -165,8 +184,9 @@ private:
     bool destroying_ = false;
 
     Bitmap24 screenBitmap_;
-    std::unique_ptr<Bitmap24> oldBitmap_;
-    std::unique_ptr<Bitmap24> newBitmap_;
+    // Shared with a worker that composes on its own thread, so a run let go of never reads freed pictures.
+    std::shared_ptr<const Bitmap24> oldBitmap_;
+    std::shared_ptr<const Bitmap24> newBitmap_;
     Bitmap24 paintBuffer_;
     Rect pictureRect_;
 

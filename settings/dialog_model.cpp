@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "package/media_lists.h"
 #include "picture/picture_caption.h"
+#include "settings/monitor_settings.h"
 #include "settings/user_overrides.h"
 
 namespace velmor {
@@ -11,6 +12,7 @@ namespace velmor {
 const char* const kMakerWebsite = "http://www.tolvenmark.com";
 // Short, to fit beside the caption box: the list, the file name, the date taken, the title, both.
 const char* const kCaptionSourceNames[5] = {"List", "File name", "Date", "Title", "Date, title"};
+const char* const kMonitorModeNames[3] = {"Same picture on each", "One picture across all", "Each its own show"};
 
 namespace {
 
@@ -96,6 +98,9 @@ TDistributeConfigView FormShow(SaverState& state, const BannerLoader& loadBanner
     }
     c.captionSource = s.CaptionSource <= kCaptionSourceLast ? s.CaptionSource : 0;
     c.autoRotate = s.AutoRotate;
+    c.monitorMode = s.MonitorMode <= kMonitorModeEach ? s.MonitorMode : kMonitorModeSame;
+    c.monitorShape = s.MonitorShape;
+    c.monitorsBlack = s.MonitorsBlack;
     if (c.playMusicEnabled) c.playMusic = s.PlayMusic;
 
     c.mouseMove = s.MouseMove;
@@ -179,6 +184,12 @@ void ApplyDialogChoices(const DialogChoices& c, TSaverSetting& s) {
     s.ForceHide = !c.caption;
     s.CaptionSource = c.captionSource <= kCaptionSourceLast ? c.captionSource : 0;
     s.AutoRotate = c.autoRotate;
+    s.MonitorMode = c.monitorMode <= kMonitorModeEach ? c.monitorMode : kMonitorModeSame;
+    // A runtime that knows only ImageSameMonitor shows the nearest it can: one picture across all
+    // for that mode, the same picture on each for the others.
+    s.ImageSameMonitor = s.MonitorMode != kMonitorModeAcross;
+    s.MonitorShape = c.monitorShape;
+    s.MonitorsBlack = c.monitorsBlack;
 }
 
 bool StoreDialogChoices(SaverState& state, const DialogChoices& choices, RegistryStore& registry) {

@@ -21,6 +21,8 @@ enum class DialogPage : int32_t { Options = 0, ExitConditions = 1, Readme = 2 };
 
 // The caption source list's entries, in CaptionSource order.
 extern const char* const kCaptionSourceNames[5];
+// The monitor list's entries, in MonitorMode order.
+extern const char* const kMonitorModeNames[3];
 
 // Ranges of the two spin edits.
 constexpr int32_t kIntervalMin = 1;
@@ -58,6 +60,11 @@ struct DialogChoices {
     uint8_t captionSource = 0;
     // The box below the picture size options: photos stood upright by their recorded orientation.
     bool autoRotate = true;
+    // The monitors' group: what they show (MonitorMode), pictures of each monitor's shape
+    // (MonitorShape) and the monitors that stay black (MonitorsBlack, as typed).
+    uint8_t monitorMode = 0;
+    bool monitorShape = false;
+    std::string monitorsBlack;
     bool mouseMove = false;
     bool mousePress = false;
     bool keyboard = false;

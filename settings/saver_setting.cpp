@@ -5,6 +5,7 @@
 #include "core/ini_store.h"
 #include "core/text.h"
 #include "picture/picture_caption.h"
+#include "settings/monitor_settings.h"
 #include "settings/setting_keys.h"
 
 namespace velmor {
@@ -85,6 +86,7 @@ void ReadSettingsFromFile(const IniStore& ini, const std::string& builderFolder,
     setting.EffectSet = ParseEffectList(ini.ReadString("set", "useeffects", kDefaultUseEffects));
     if (setting.Position < 1 || setting.Position > 5) setting.Position = 0;
     if (setting.CaptionSource > kCaptionSourceLast) setting.CaptionSource = 0;
+    setting.MonitorMode = EffectiveMonitorMode(ini, setting.ImageSameMonitor);
 }
 
 void ReadPictureSettings(const IniStore& ini, TSaverSetting& setting) {

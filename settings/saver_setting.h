@@ -118,6 +118,13 @@ struct TSaverSetting {
     bool FlashSameMonitor = true;
     bool VideoSameMonitor = true;
     bool WebSameMonitor = true;
+    // What the monitors show: 0 the same picture on each, 1 one picture across all, 2 each its own
+    // show. Without the key, ImageSameMonitor decides (set by the load).
+    uint8_t MonitorMode = 0;
+    // An upright monitor prefers upright pictures and a wide one wide pictures (each its own show).
+    bool MonitorShape = false;
+    // The monitors that stay black, by the numbers the system's display settings give them: "2,3".
+    std::string MonitorsBlack;
     uint8_t ImageSequence = 1;  // 0 in order, 1 random pick, 2 shuffled once at load
     uint8_t FlashSequence = 0;
     uint8_t VideoSequence = 0;

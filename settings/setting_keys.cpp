@@ -5,6 +5,7 @@
 
 #include "picture/picture_caption.h"
 #include "settings/dialog_model.h"
+#include "settings/monitor_settings.h"
 
 namespace velmor {
 namespace {
@@ -133,7 +134,18 @@ const std::vector<SettingKey>& SettingKeys() {
         VELMOR_KEY(kSet, ShowSplash, Boolean, 0, nullptr, Used, true, "show the splash picture first"),
         VELMOR_KEY(kSet, SplashImage, Text, 0, "", Used, true, "splash picture: a file name or media entry"),
         VELMOR_KEY(kSet, ImageSameMonitor, Boolean, 1, nullptr, Used, true,
-                   "every monitor shows the same picture (0: one window spans all monitors)"),
+                   "every monitor shows the same picture (0: one window spans all monitors); MonitorMode decides "
+                   "instead where the file has it"),
+        VELMOR_KEY(kSet, MonitorMode, Byte, 0, nullptr, Used, true,
+                   "what the monitors show: 0 the same picture on every monitor, 1 one picture across all "
+                   "monitors, 2 each monitor its own show; without the key ImageSameMonitor decides (1: 0, 0: 1)",
+                   {kMonitorModeSame, kMonitorModeEach, "ImageSameMonitor decides, as when the key is absent"}),
+        VELMOR_KEY(kSet, MonitorShape, Boolean, 0, nullptr, Used, true,
+                   "each monitor its own show: an upright monitor prefers upright pictures and a wide one wide "
+                   "pictures, when the list has both",
+                   {0, 1, "read as 1: monitors prefer pictures of their own shape"}),
+        VELMOR_KEY(kSet, MonitorsBlack, Text, 0, "", Used, true,
+                   "monitors that stay black, by the numbers the display settings give them, from 1: `2,3`"),
         VELMOR_KEY(kSet, FlashSameMonitor, Boolean, 1, nullptr, Carried, true, kCarried),
         VELMOR_KEY(kSet, VideoSameMonitor, Boolean, 1, nullptr, Carried, true, kCarried),
         VELMOR_KEY(kSet, WebSameMonitor, Boolean, 1, nullptr, Carried, true, kCarried),

@@ -1,5 +1,6 @@
 #include "settings/setting_ranges.h"
 
+#include "settings/monitor_settings.h"
 #include "settings/saver_setting.h"
 #include "settings/setting_keys.h"
 
@@ -33,6 +34,16 @@ std::vector<SettingValueProblem> CheckSettingValues(const IniStore& ini) {
                 problems.push_back({k.section, k.key, value,
                                     "outside " + std::to_string(r.min) + ".." + std::to_string(r.max) + ": " + r.outside});
         }
+    }
+    // The black monitors' list is text: a token that names no monitor leaves that monitor showing.
+    if (ini.KeyExists("Set", "MonitorsBlack")) {
+        const std::string value = ini.ReadString("Set", "MonitorsBlack", std::string());
+        std::vector<std::string> skipped;
+        ParseMonitorNumbers(value, &skipped);
+        for (const std::string& token : skipped)
+            problems.push_back({"Set", "MonitorsBlack", value,
+                                "\"" + token + "\" is no monitor number 1.." + std::to_string(kMonitorNumberMax) +
+                                    "; it is left out"});
     }
     return problems;
 }

@@ -31,7 +31,7 @@ struct SettingValueProblem {
 };
 // Numeric keys holding text that is no number (the default is used instead; an empty value is the
 // author asking for the default and is not reported), and ranged keys holding a number outside
-// their range.
+// their range, and MonitorsBlack entries that are no monitor number.
 std::vector<SettingValueProblem> CheckSettingValues(const IniStore& ini);
 
 }  // namespace velmor

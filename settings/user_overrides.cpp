@@ -37,6 +37,8 @@ const OverrideDef kOverrides[] = {
     {"CaptionForceHide", &TSaverSetting::ForceHide, Kind::InvertedBool, 0, true},
     {"AutoRotate", &TSaverSetting::AutoRotate, Kind::Bool, 0, true},
     {"CaptionSource", &TSaverSetting::CaptionSource, Kind::LowByte, 0, true},
+    {"MonitorMode", &TSaverSetting::MonitorMode, Kind::LowByte, 0, true},
+    {"MonitorShape", &TSaverSetting::MonitorShape, Kind::Bool, 0, true},
     {"FlashSequence", &TSaverSetting::FlashSequence, Kind::LowByte, 1, false},
     {"FlashSize", &TSaverSetting::FlashSize, Kind::Integer, 1, false},
     {"FlashQuality", &TSaverSetting::FlashQuality, Kind::Integer, 1, false},

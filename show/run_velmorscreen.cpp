@@ -24,7 +24,7 @@ bool PaceOfSpeed(int32_t effectSpeed2, TransitionPace& pace) {
 }
 
 TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview, SaverState& state)
-    : state_(state), host_(owner.host) {
+    : state_(state), host_(owner.host), dispenser_(owner.dispenser), screen_(owner.screen) {
     display_ = std::make_unique<TransitionDisplay>(owner.host, *owner.dispatcher);
     pictureTimer_ = owner.timers->CreateTimer();
     try {
@@ -36,6 +36,9 @@ TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview, SaverS
         ApplySettings();
         stage_.previewMode = preview_;
         d.OnComplete = [this](TransitionDisplay&) { TransitionDone(); };
+        // Several monitors' shows run their transitions at once: each composes its frames on its
+        // own worker, so one monitor's frame never waits for another's.
+        d.SetComposeOnWorker(dispenser_ != nullptr);
         currentPath_.clear();
         currentIndex_ = -1;
         pictureTimer_->SetOnTimer([this] { TimerTick(); });
@@ -149,7 +152,9 @@ bool TRunVelmorscreen::LoadNext(TickAttempts* attempts) {
         if (SplashDue()) return LoadPreparedPicture(splashPath_);
         const TSaverSetting& s = state_.setting;
         if (s.PictureList.empty()) return false;
-        currentIndex_ = NextIndex(attempts);
+        const int32_t next = NextIndex(attempts);
+        if (next < 0) return false;
+        currentIndex_ = next;
         if (attempts != nullptr && !attempts->tried[static_cast<size_t>(currentIndex_)]) {
             attempts->tried[static_cast<size_t>(currentIndex_)] = true;
             ++attempts->triedCount;
@@ -164,6 +169,8 @@ bool TRunVelmorscreen::LoadNext(TickAttempts* attempts) {
 int32_t TRunVelmorscreen::NextIndex(const TickAttempts* attempts) const {
     const TSaverSetting& s = state_.setting;
     const auto count = static_cast<int32_t>(s.PictureList.size());
+    // The monitors' shows share the list: the dispenser keeps them apart and in the list's order.
+    if (dispenser_ != nullptr) return dispenser_->Next(screen_, attempts != nullptr ? &attempts->tried : nullptr);
     if (s.ImageSequence != 1) return currentIndex_ + 1 < count ? currentIndex_ + 1 : 0;
     if (attempts == nullptr || attempts->triedCount == 0) {
         int32_t n = Random(count);

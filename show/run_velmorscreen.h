@@ -18,6 +18,7 @@
 #include "picture/graphic_objects.h"
 #include "picture/show_picture.h"
 #include "settings/saver_state.h"
+#include "show/picture_dispenser.h"
 #include "show/show_timer.h"
 
 namespace velmor {
@@ -32,13 +33,17 @@ struct TransitionPace {
 bool PaceOfSpeed(int32_t effectSpeed2, TransitionPace& pace);
 
 // What the owner window lends its driver: where the component paints, the hand-off service of the
-// user-interface thread, the timers, and the owner's client area (the component fills it).
+// user-interface thread, the timers, and the owner's client area (the component fills it). When
+// each monitor runs a show of its own, every driver draws its pictures from the one dispenser the
+// full-screen window owns, as its screen `screen`; without one the driver walks PictureList itself.
 struct TShowOwner {
     IScreenHost* host = nullptr;
     IMainThreadDispatcher* dispatcher = nullptr;
     TShowTimerFactory* timers = nullptr;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
+    PictureDispenser* dispenser = nullptr;
+    size_t screen = 0;
 };
 
 class TRunVelmorscreen {
@@ -105,6 +110,8 @@ private:
 
     SaverState& state_;
     IScreenHost* host_;
+    PictureDispenser* dispenser_;  // the list shared with the other monitors' shows, or none
+    size_t screen_;
     std::unique_ptr<TransitionDisplay> display_;
     PictureStage stage_;
     std::unique_ptr<TPicture> background_;  // the background picture, when the settings name a usable one

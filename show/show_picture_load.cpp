@@ -2,6 +2,8 @@
 
 #include "core/file_io.h"
 #include "core/text.h"
+#include "package/media_lists.h"
+#include "picture/codecs.h"
 
 namespace velmor {
 namespace {
@@ -28,6 +30,18 @@ bool LoadShowPicture(const std::string& path, const PictureStage& stage, TPictur
         return false;
     }
     return PreparePictureAgain(path, stage, picture, previous, area);
+}
+
+PictureShape ShapeOfListEntry(SaverState& state, size_t index) {
+    const TSaverSetting& s = state.setting;
+    if (index >= s.PictureList.size()) return PictureShape::Unknown;
+    if (s.ImageEncrypt && !state.startup.packageFound) return PictureShape::Unknown;
+    std::string path = s.PictureList[index];
+    if (!ResolveEntry(state, path)) return PictureShape::Unknown;
+    const Result<PictureProbe> probe = ProbePictureFile(path);
+    if (!probe.ok()) return PictureShape::Unknown;
+    const PictureSize size = s.AutoRotate ? probe.value().Upright() : probe.value().stored;
+    return ShapeOfSize(size.width, size.height);
 }
 
 }  // namespace velmor

@@ -8,6 +8,8 @@
 #include "picture/graphic_objects.h"
 #include "picture/show_picture.h"
 #include "raster/rect.h"
+#include "settings/saver_state.h"
+#include "show/picture_dispenser.h"
 
 namespace velmor {
 
@@ -16,5 +18,11 @@ namespace velmor {
 // load would have prepared it, fitted, captioned and enlarged. Never throws; false when a step failed.
 bool LoadShowPicture(const std::string& path, const PictureStage& stage, TPicture& picture,
                      std::unique_ptr<TPicture>& previous, Rect& area);
+
+// The shape of PictureList's entry as the show would stand it (upright by its recorded orientation
+// when AutoRotate is set), from its file's header alone; Unknown when the entry cannot be resolved
+// or read, or its pictures are stored scrambled. Resolving may extract a packaged item, which the
+// show would do for that picture anyway.
+PictureShape ShapeOfListEntry(SaverState& state, size_t index);
 
 }  // namespace velmor

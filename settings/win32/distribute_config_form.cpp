@@ -15,6 +15,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/unicode.h"
 #include "platform/win32/window_proc.h"
+#include "settings/monitor_settings.h"
 #include "settings/saver_setting.h"
 
 namespace velmor::win32 {
@@ -342,6 +343,16 @@ void TDistributeConfigForm::CreateControls() {
     AddControl(p, WC_BUTTONW, "Keyboard Button Press", check, 0, 40, 80, 220, 17, kKeyboardCheck);
     AddControl(p, WC_BUTTONW, "Show mouse cursor && Ignore mouse events", check, 0, 32, 123, 257, 17, kShowCursorCheck);
     AddControl(p, WC_BUTTONW, "Exit only when press ESC key ", check, 0, 32, 148, 257, 17, kEscKeyCheck);
+    // The monitors beside the exit conditions: what they show, pictures by shape, the black ones.
+    AddControl(p, WC_BUTTONW, "Monitors", group, 0, 296, 11, 145, 120, kMonitorsGroupBox);
+    HWND modes = AddControl(p, WC_COMBOBOXW, "", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 304, 30,
+                            129, 21 + 80, kMonitorModeCb);
+    for (const char* name : kMonitorModeNames)
+        SendMessageW(modes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
+    AddControl(p, WC_BUTTONW, "Pictures fit their shape", check, 0, 304, 58, 129, 17, kMonitorShapeCheck);
+    AddControl(p, WC_STATICW, "Black monitors (2,3):", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 304, 84, 129, 13,
+               kMonitorsBlackLabel);
+    AddControl(p, WC_EDITW, "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 304, 100, 129, 21, kMonitorsBlackEdit);
 
     // "Readme": the author's text, inside the panel's bevel and border.
     p = panels_[2];
@@ -416,6 +427,9 @@ void TDistributeConfigForm::ShowView() {
     EnableWindow(Control(kCaptionSourceCb), c.captionEnabled);
     SendMessageW(Control(kCaptionSourceCb), CB_SETCURSEL, c.captionSource, 0);
     SetChecked(Control(kAutoRotateCheck), c.autoRotate);
+    SendMessageW(Control(kMonitorModeCb), CB_SETCURSEL, c.monitorMode, 0);
+    SetChecked(Control(kMonitorShapeCheck), c.monitorShape);
+    SetWindowTextW(Control(kMonitorsBlackEdit), Wide(c.monitorsBlack).c_str());
     SetChecked(Control(kMouseMoveCheck), c.mouseMove);
     SetChecked(Control(kMousePressCheck), c.mousePress);
     SetChecked(Control(kKeyboardCheck), c.keyboard);
@@ -510,6 +524,10 @@ DialogChoices TDistributeConfigForm::ReadChoices() const {
     const LRESULT source = SendMessageW(Control(kCaptionSourceCb), CB_GETCURSEL, 0, 0);
     c.captionSource = source >= 0 && source <= kCaptionSourceLast ? static_cast<uint8_t>(source) : view_.choices.captionSource;
     c.autoRotate = Checked(Control(kAutoRotateCheck));
+    const LRESULT mode = SendMessageW(Control(kMonitorModeCb), CB_GETCURSEL, 0, 0);
+    c.monitorMode = mode >= 0 && mode <= kMonitorModeEach ? static_cast<uint8_t>(mode) : view_.choices.monitorMode;
+    c.monitorShape = Checked(Control(kMonitorShapeCheck));
+    c.monitorsBlack = WindowText(Control(kMonitorsBlackEdit));
     c.mouseMove = Checked(Control(kMouseMoveCheck));
     c.mousePress = Checked(Control(kMousePressCheck));
     c.keyboard = Checked(Control(kKeyboardCheck));

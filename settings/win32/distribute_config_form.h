@@ -44,6 +44,7 @@ public:
         kTitleLabel, kAuthorLabel, kWebsiteLabel, kTextsarnix, kTextWebsite, kBannerImage,
         kFlatGroupBox1, kFlatGroupBox2, kFlatGroupBox5, kFlatGroupBox6, kLabel5, kLabel6, kLabel7,
         kAutoRotateCheck, kCaptionSourceCb,
+        kMonitorsGroupBox, kMonitorModeCb, kMonitorShapeCheck, kMonitorsBlackLabel, kMonitorsBlackEdit,
     };
 
     // Hands an address to the shell's default action.

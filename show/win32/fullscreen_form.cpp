@@ -1,6 +1,10 @@
 #include "show/win32/fullscreen_form.h"
 
+#include <algorithm>
+
 #include "core/random.h"
+#include "settings/monitor_settings.h"
+#include "show/show_picture_load.h"
 #include "show/win32/monitor_list_win32.h"
 #include "show/win32/password_win32.h"
 
@@ -60,14 +64,28 @@ void TFullscreenForm::FormShow() {
     saverRunning_ = true;
 
     const std::vector<Rect> monitors = monitors_->Monitors();
-    const TFullscreenPlacement place = PlanFullscreen(monitors, s.ImageSameMonitor);
+    const TFullscreenPlacement place = PlanFullscreen(
+        monitors, s.MonitorMode, BlackMonitors(monitors.size(), monitors_->DisplayNumbers(), ParseMonitorNumbers(s.MonitorsBlack)));
     const Rect& w = place.window;
     SetWindowPos(Handle(), nullptr, w.left, w.top, w.Width(), w.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(Handle(), SW_SHOW);
     SetForegroundWindow(Handle());
     SetFocus(Handle());
-    if (!place.covers.empty()) CreateCoverWindows(place.covers);
+    const bool ownShows = std::any_of(place.covers.begin(), place.covers.end(),
+                                      [](const MonitorWindow& c) { return c.content == MonitorContent::Show; });
+    if (ownShows && !dispenser_) {
+        dispenser_ = std::make_unique<PictureDispenser>(
+            s.PictureList.size(), s.ImageSequence, s.MonitorShape,
+            [this](size_t entry) { return ShapeOfListEntry(state_, entry); });
+        // The window's own show is the first screen.
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        dispenser_->AddScreen(client.right, client.bottom);
+    }
     SetTopmost(Handle(), true);
+    // The covers after the window: a black cover over part of a window spanning every monitor lies
+    // above it.
+    if (!place.covers.empty()) CreateCoverWindows(place.covers);
     SetTimer(Handle(), kMouseTimerId, kMouseTimerInterval, nullptr);
 
     try {
@@ -83,8 +101,9 @@ void TFullscreenForm::FormShow() {
             driver->Display().StartTransition();
         } catch (...) {
         }
-    } else {
-        surface_->StartDriver(false);
+    } else if (place.windowContent == MonitorContent::Show) {
+        // With its own show on other monitors, the window's is screen 0 of the dispenser.
+        surface_->StartDriver(false, dispenser_.get(), 0);
     }
     if (TRunVelmorscreen* driver = surface_->Driver()) driver->RefreshDisplay();
 }
@@ -120,6 +139,8 @@ void TFullscreenForm::TryExit() {
         Close();
     } else {
         SetTopmost(Handle(), true);
+        // A black cover over part of a window spanning every monitor stays above it.
+        for (auto& cover : coverWindows_) SetTopmost(cover->Handle(), true);
     }
     if (!state_.setting.ShowCursor) ShowCursor(FALSE);
     mouseMoves_.Renew();
@@ -139,18 +160,22 @@ void TFullscreenForm::FormClose() {
             driver->PictureTimer().SetEnabled(false);
             driver->Display().StopTransition();
         }
+        for (auto& cover : coverWindows_) cover->StopShow();
         FreeCoverWindows();
         if (surface_) surface_->FreeDriver();
+        dispenser_.reset();
     } catch (...) {
     }
 }
 
-void TFullscreenForm::CreateCoverWindows(const std::vector<Rect>& covers) {
+void TFullscreenForm::CreateCoverWindows(const std::vector<MonitorWindow>& covers) {
     if (!coverWindows_.empty()) return;
     TMultiScreenForm::SetMirrorSource(Handle());
-    for (const Rect& r : covers) {
-        auto cover = std::make_unique<TMultiScreenForm>(state_.setting.ImageSameMonitor);
-        if (!cover->Create(r)) continue;
+    for (const MonitorWindow& w : covers) {
+        auto cover = w.content == MonitorContent::Show && dispenser_
+                         ? std::make_unique<TMultiScreenForm>(state_, *dispenser_)
+                         : std::make_unique<TMultiScreenForm>(w.content == MonitorContent::Mirror);
+        if (!cover->Create(w.rect)) continue;
         SetTopmost(cover->Handle(), true);
         coverWindows_.push_back(std::move(cover));
     }

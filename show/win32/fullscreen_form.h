@@ -1,8 +1,11 @@
-// TFullscreenForm: the window of the running screensaver. It covers the primary monitor (or, with
-// several monitors and ImageSameMonitor clear, the whole virtual screen as one area), stays topmost, tells
-// Windows a screensaver runs, plays the music, owns the show driver and the TMultiScreenForm covers
-// that mirror it on further monitors, and ends the show by the exit rules after the password
-// check. Closing it ends the program; everything it started is stopped in FormClose.
+// TFullscreenForm: the window of the running screensaver. By the monitor mode it covers the first
+// monitor that shows (the primary one unless it stays black) with covers on the others that mirror
+// it, or the whole virtual screen as one area, or the first monitor with covers that each run a
+// show of their own from the one picture dispenser the window owns. It stays topmost, tells Windows
+// a screensaver runs, plays the music once, owns the show driver, the dispenser and the
+// TMultiScreenForm covers, and ends the show by the exit rules after the password check, whichever
+// monitor the input came from. Closing it ends the program; everything it started is stopped in
+// FormClose.
 #pragma once
 
 #include <memory>
@@ -12,6 +15,7 @@
 #include "platform/win32/form.h"
 #include "show/exit_rules.h"
 #include "show/monitor_layout.h"
+#include "show/picture_dispenser.h"
 #include "show/win32/multi_screen_form.h"
 #include "show/win32/show_surface.h"
 
@@ -43,6 +47,8 @@ public:
 
     TRunVelmorscreen* Driver() { return surface_ ? surface_->Driver() : nullptr; }
     const std::vector<std::unique_ptr<TMultiScreenForm>>& CoverWindows() const { return coverWindows_; }
+    // The list every monitor's own show draws from; null unless each monitor runs its own show.
+    PictureDispenser* Dispenser() { return dispenser_.get(); }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -51,7 +57,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void CreateCoverWindows(const std::vector<Rect>& covers);
+    void CreateCoverWindows(const std::vector<MonitorWindow>& covers);
     void FreeCoverWindows();
     TExitSettings ExitSettings() const;
 
@@ -60,6 +66,7 @@ private:
     SaverState& state_;
     const IMonitorList* monitors_;
     std::unique_ptr<IMonitorList> ownMonitors_;
+    std::unique_ptr<PictureDispenser> dispenser_;  // before the covers and the surface that borrow it
     std::unique_ptr<TShowSurface> surface_;
     std::unique_ptr<TShowMusic> music_;
     std::vector<std::unique_ptr<TMultiScreenForm>> coverWindows_;

@@ -9,6 +9,8 @@ namespace velmor::win32 {
 class Win32MonitorList : public IMonitorList {
 public:
     std::vector<Rect> Monitors() const override;
+    // From each monitor's device name ("\\.\DISPLAY2"), the number the display settings show.
+    std::vector<int32_t> DisplayNumbers() const override;
 };
 
 }  // namespace velmor::win32

@@ -12,6 +12,21 @@ const char* const TMultiScreenForm::kClassName = "TMultiScreenForm";
 
 void TMultiScreenForm::SetMirrorSource(HWND source) { g_mirrorSource = source; }
 
+TMultiScreenForm::~TMultiScreenForm() { StopShow(); }
+
+void TMultiScreenForm::StopShow() {
+    if (!surface_) return;
+    try {
+        if (TRunVelmorscreen* driver = surface_->Driver()) {
+            driver->PictureTimer().SetEnabled(false);
+            driver->Display().StopTransition();
+        }
+        surface_->FreeDriver();
+    } catch (...) {
+    }
+    surface_.reset();
+}
+
 bool TMultiScreenForm::Create(const Rect& monitor) {
     WindowClassOptions options;
     options.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -20,6 +35,20 @@ bool TMultiScreenForm::Create(const Rect& monitor) {
                           monitor.Width(), monitor.Height(), nullptr))
         return false;
     ShowWindow(Handle(), SW_SHOWNA);
+    if (state_ != nullptr && dispenser_ != nullptr) {
+        // The show is sized by the client area: the monitor's own pixels, since the program is
+        // per-monitor aware and the system stretches nothing.
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        try {
+            surface_ = std::make_unique<TShowSurface>(Handle(), *state_);
+            surface_->StartDriver(false, dispenser_, dispenser_->AddScreen(client.right, client.bottom));
+        } catch (...) {
+            // A show that cannot be had leaves the monitor black.
+            surface_.reset();
+        }
+        return true;
+    }
     SetTimer(Handle(), kTimer1Id, kTimer1Interval, nullptr);
     return true;
 }
@@ -38,11 +67,16 @@ void TMultiScreenForm::Timer1Timer() {
 }
 
 LRESULT TMultiScreenForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (surface_ && surface_->HandleMessage(message, wParam, lParam, result)) return result;
     if (message == WM_TIMER && wParam == kTimer1Id) {
         Timer1Timer();
         return 0;
     }
-    if (message == WM_DESTROY && Handle() != nullptr) KillTimer(Handle(), kTimer1Id);
+    if (message == WM_DESTROY && Handle() != nullptr) {
+        KillTimer(Handle(), kTimer1Id);
+        StopShow();
+    }
     return Form::HandleMessage(message, wParam, lParam);
 }
 

@@ -1,11 +1,16 @@
-// TMultiScreenForm: a black, topmost cover over one further monitor while the show runs. Every
-// 25 ms it copies the full-screen window's picture (the mirror source) scaled onto its own client
-// area when ImageSameMonitor is set. Input on a cover reaches the full-screen window's exit rules
+// TMultiScreenForm: a topmost cover over one further monitor while the show runs. It stays black,
+// or every 25 ms copies the full-screen window's picture (the mirror source) scaled onto its own
+// client area, or runs a show of its own at the monitor's own pixels, drawing its pictures from the
+// full-screen window's dispenser. Input on a cover reaches the full-screen window's exit rules
 // through the application's message filter. Owned and freed by the full-screen window.
 #pragma once
 
+#include <memory>
+
 #include "platform/win32/form.h"
 #include "raster/rect.h"
+#include "show/picture_dispenser.h"
+#include "show/win32/show_surface.h"
 
 namespace velmor::win32 {
 
@@ -15,18 +20,29 @@ public:
     static constexpr UINT_PTR kTimer1Id = 1;
     static constexpr UINT kTimer1Interval = 25;
 
-    // mirror (ImageSameMonitor): the cover copies the show's window instead of staying black.
+    // mirror: the cover copies the show's window instead of staying black.
     explicit TMultiScreenForm(bool mirror) : mirror_(mirror) {}
+    // A cover with a show of its own: the driver shows `state` (which outlives the cover) and takes
+    // its pictures from `dispenser` (the full-screen window's) as a new screen of it.
+    TMultiScreenForm(SaverState& state, PictureDispenser& dispenser) : state_(&state), dispenser_(&dispenser) {}
+    ~TMultiScreenForm() override;
     bool Create(const Rect& monitor);
     void Timer1Timer();
     // The window whose client area every cover copies; none while no show runs.
     static void SetMirrorSource(HWND source);
+    // The cover's own show; null for a black or mirroring cover.
+    TRunVelmorscreen* Driver() { return surface_ ? surface_->Driver() : nullptr; }
+    // Stops the own show's timer and transition and frees its driver (the full-screen window's close).
+    void StopShow();
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    bool mirror_;
+    bool mirror_ = false;
+    SaverState* state_ = nullptr;
+    PictureDispenser* dispenser_ = nullptr;
+    std::unique_ptr<TShowSurface> surface_;
 };
 
 }  // namespace velmor::win32

@@ -6,7 +6,7 @@ TShowSurface::TShowSurface(HWND window, SaverState& state) : window_(window), st
 
 TShowSurface::~TShowSurface() { FreeDriver(); }
 
-TRunVelmorscreen& TShowSurface::StartDriver(bool preview) {
+TRunVelmorscreen& TShowSurface::StartDriver(bool preview, PictureDispenser* dispenser, size_t screen) {
     RECT client{};
     GetClientRect(window_, &client);
     TShowOwner owner;
@@ -15,6 +15,8 @@ TRunVelmorscreen& TShowSurface::StartDriver(bool preview) {
     owner.timers = &timers_;
     owner.clientWidth = client.right - client.left;
     owner.clientHeight = client.bottom - client.top;
+    owner.dispenser = dispenser;
+    owner.screen = screen;
     driver_ = std::make_unique<TRunVelmorscreen>(owner, preview, state_);
     host_.SetScreen(&driver_->Display());
     return *driver_;

@@ -22,8 +22,9 @@ public:
     TShowSurface(const TShowSurface&) = delete;
     TShowSurface& operator=(const TShowSurface&) = delete;
 
-    // Creates the driver on the window's client area (the first picture comes 100 ms later).
-    TRunVelmorscreen& StartDriver(bool preview);
+    // Creates the driver on the window's client area (the first picture comes 100 ms later); with a
+    // dispenser the driver draws its pictures from it as its screen `screen`.
+    TRunVelmorscreen& StartDriver(bool preview, PictureDispenser* dispenser = nullptr, size_t screen = 0);
     TRunVelmorscreen* Driver() { return driver_.get(); }
     void FreeDriver();
 

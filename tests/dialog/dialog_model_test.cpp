@@ -180,6 +180,14 @@ TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
         {"[Set]\nHideSarnixText=1\n",
          [](const TDistributeConfigView& v, const TSaverSetting&) { return !v.poweredByVisible; },
          "the powered-by line hidden"},
+        {"[Set]\nImageSameMonitor=0\n",
+         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.choices.monitorMode == 1; },
+         "a file from before the monitor mode shows one picture across all monitors as it did"},
+        {"[Set]\nMonitorMode=2\nMonitorShape=1\nMonitorsBlack=3\n",
+         [](const TDistributeConfigView& v, const TSaverSetting&) {
+             return v.choices.monitorMode == 2 && v.choices.monitorShape && v.choices.monitorsBlack == "3";
+         },
+         "each monitor its own show, by shape, the third black"},
     };
     for (const ShowCase& c : cases) {
         SetUp();
@@ -320,6 +328,9 @@ TEST_F(DialogTest, OkWritesEveryFieldBesideAnUnpackagedRuntime) {
     c.speed = 2;
     c.autoRotate = false;
     c.captionSource = 3;
+    c.monitorMode = 2;
+    c.monitorShape = true;
+    c.monitorsBlack = "2,3";
     const int callsBefore = registry_.Calls();
     StoreDialogChoices(state_, c, registry_);
 
@@ -342,6 +353,11 @@ TEST_F(DialogTest, OkWritesEveryFieldBesideAnUnpackagedRuntime) {
     EXPECT_EQ(saved.ReadString("Set", "AutoRotate", "?"), "0");
     EXPECT_EQ(saved.ReadString("Caption", "CaptionSource", "?"), "3");
     EXPECT_EQ(saved.ReadString("Set", "Author", "?"), "Ann");
+    EXPECT_EQ(saved.ReadString("Set", "MonitorMode", "?"), "2");
+    EXPECT_EQ(saved.ReadString("Set", "MonitorShape", "?"), "1");
+    EXPECT_EQ(saved.ReadString("Set", "MonitorsBlack", "?"), "2,3");
+    // A runtime that knows only ImageSameMonitor mirrors the picture: the nearest to a show per monitor.
+    EXPECT_EQ(saved.ReadString("Set", "ImageSameMonitor", "?"), "1");
     EXPECT_EQ(registry_.Calls(), callsBefore) << "without a package the registry is not touched";
 }
 
@@ -366,8 +382,9 @@ TEST_F(DialogTest, OkOfAPackagedScreensaverWritesTheUsersRegistryValues) {
 
     const auto* values = registry_.ValuesOf(UserOverridesKey(state_.startup.programPath));
     ASSERT_NE(values, nullptr);
-    EXPECT_EQ(values->size(), 14u);
+    EXPECT_EQ(values->size(), 16u);
     EXPECT_EQ(values->at("imageinterval").dword, 9u);
+    EXPECT_EQ(values->at("monitormode").dword, 0u);
     EXPECT_EQ(values->at("autorotate").dword, 1u);
     EXPECT_EQ(values->at("onlyesckeyexit").dword, 1u);
     EXPECT_EQ(values->at("playmusic").dword, 1u);

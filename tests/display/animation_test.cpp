@@ -265,6 +265,65 @@ TEST_F(ThreadedRun, DestroyingDuringARunWaitsAndFiresNoComplete) {
     EXPECT_EQ(completes, 0);
 }
 
+// Composed on the worker, every frame is the frame the user-interface thread would have composed at
+// that progress, handed over on the user-interface thread, in order, and only the finished frame
+// is ever shown; a run stopped midway or let go of by Manual ends as on the user-interface thread.
+TEST_F(ThreadedRun, FramesComposedOnTheWorkerAreTheSameFrames) {
+    Bitmap24 picture(64, 48);
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x) picture.SetPixel(x, y, static_cast<ColorRef>((x * 4) | (y * 5) << 8 | 0x400000));
+    const TShowStyle styles[] = {0, 5, 33, 60, 101, 130, 145};  // no effect, built-in families, table styles
+    for (const TShowStyle style : styles) {
+        std::vector<std::vector<Bitmap24>> runs;
+        for (const bool onWorker : {false, true}) {
+            TransitionDisplay d(&host, queue);
+            d.SetDelay(0);
+            d.SetStep(7);
+            d.SetColor(0x102030);
+            d.SetStyle(style);
+            d.SetComposeOnWorker(onWorker);
+            std::vector<Bitmap24> frames;
+            bool onMain = true;
+            d.OnProgress = [&](TransitionDisplay& c) {
+                onMain = onMain && queue.IsMainThread();
+                frames.push_back(c.ScreenBitmap());
+            };
+            d.SetPicture(picture);
+            SharedRandom().SetSeed(77);  // the random-edged styles draw the same edges both times
+            d.StartTransition();
+            queue.ServeUntil([&] { return !d.Busy(); });
+            EXPECT_TRUE(onMain) << "style " << int(style);
+            EXPECT_EQ(d.Progress(), 100) << "style " << int(style);
+            runs.push_back(frames);
+        }
+        ASSERT_EQ(runs[0].size(), runs[1].size()) << "style " << int(style);
+        for (size_t i = 0; i < runs[0].size(); ++i)
+            EXPECT_TRUE(runs[0][i] == runs[1][i]) << "style " << int(style) << ", frame " << i;
+    }
+
+    screen.SetComposeOnWorker(true);
+    screen.SetDelay(1);
+    screen.SetStep(1);
+    int completes = 0;
+    screen.OnComplete = [&](TransitionDisplay&) { ++completes; };
+    std::vector<int> seen;
+    screen.OnProgress = [&](TransitionDisplay& c) {
+        seen.push_back(c.Progress());
+        if (c.Progress() == 20) {
+            c.SetManual(true);
+            c.SetManual(false);
+        }
+    };
+    screen.StartTransition();
+    queue.ServeUntil([this] { return screen.Progress() >= 40; });
+    screen.StopTransition();
+    queue.ServeUntil([] { return true; });
+    EXPECT_FALSE(screen.Busy());
+    EXPECT_EQ(screen.OldBitmap(), nullptr);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(seen, Range(1, static_cast<int>(seen.size()), 1)) << "one worker, every step once, in order";
+}
+
 // A clock that jumps 70 seconds per reading: a step always takes longer than Delay, so neither loop
 // may wait (a wait for the rest of a 60-second Delay would hang the test).
 class SlowStepQueue : public MainThreadQueue {

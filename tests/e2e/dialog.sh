@@ -103,10 +103,10 @@ drive click BtnOK
 check "OK ends the packaged program" 'ends_within "$last" 15'
 reg=$("$WINE" reg query "$packed_key" 2>/dev/null | tr -d '\r')
 value() { awk -v n="$1" '$1 == n { print $3 }' <<<"$reg"; }
-# The picture show's fourteen choices: the exit and cursor boxes, colour, interval, size, order, speed,
-# music, captions, upright turning and the caption source.
-check "OK writes the fourteen values under the program's key" \
-  '[ "$(value ImageInterval)" = 0x19 ] && [ "$(value EffectSpeed2)" = 0x5 ] && [ "$(value ImageSize)" = 0x1 ] && [ "$(value ImageSequence)" = 0x1 ] && [ "$(value ShowCursor)" = 0x1 ] && [ "$(value BackgroundColor)" = 0xffffff ] && [ "$(value AutoRotate)" = 0x1 ] && [ "$(value CaptionSource)" = 0x0 ] && [ "$(grep -c REG_DWORD <<<"$reg")" -eq 14 ]'
+# The picture show's sixteen choices: the exit and cursor boxes, colour, interval, size, order, speed,
+# music, captions, upright turning, the caption source and the two monitor choices.
+check "OK writes the sixteen values under the program's key" \
+  '[ "$(value ImageInterval)" = 0x19 ] && [ "$(value EffectSpeed2)" = 0x5 ] && [ "$(value ImageSize)" = 0x1 ] && [ "$(value ImageSequence)" = 0x1 ] && [ "$(value ShowCursor)" = 0x1 ] && [ "$(value BackgroundColor)" = 0xffffff ] && [ "$(value AutoRotate)" = 0x1 ] && [ "$(value CaptionSource)" = 0x0 ] && [ "$(value MonitorMode)" = 0x0 ] && [ "$(grep -c REG_DWORD <<<"$reg")" -eq 16 ]'
 
 start "$work/dlgpacked.scr" /c
 state=$(drive state)

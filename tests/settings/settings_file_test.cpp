@@ -67,6 +67,24 @@ TEST_F(SettingsFileTest, ReadsKeysWithTheConversionRules) {
          "an unknown caption source is the list's"},
         {"[Set]\nCaptionSource=2\n", [](const TSaverSetting& s) { return s.CaptionSource == 0; },
          "the caption source lives in Caption, not Set"},
+        // A file from before MonitorMode shows what it showed: ImageSameMonitor decides.
+        {"", [](const TSaverSetting& s) { return s.MonitorMode == 0 && !s.MonitorShape && s.MonitorsBlack.empty(); },
+         "no monitor keys: the same picture on every monitor"},
+        {"[Set]\nImageSameMonitor=0\n", [](const TSaverSetting& s) { return s.MonitorMode == 1; },
+         "ImageSameMonitor=0 alone: one picture across all monitors"},
+        {"[Set]\nImageSameMonitor=0\nMonitorMode=2\n", [](const TSaverSetting& s) { return s.MonitorMode == 2; },
+         "MonitorMode wins over ImageSameMonitor"},
+        {"[Set]\nImageSameMonitor=1\nMonitorMode=1\n", [](const TSaverSetting& s) { return s.MonitorMode == 1; },
+         "MonitorMode 1 with ImageSameMonitor set"},
+        {"[set]\nmonitormode=0\nImageSameMonitor=0\n", [](const TSaverSetting& s) { return s.MonitorMode == 0; },
+         "MonitorMode 0 is a value, not an absent key, in any case"},
+        {"[Set]\nImageSameMonitor=0\nMonitorMode=3\n", [](const TSaverSetting& s) { return s.MonitorMode == 1; },
+         "a mode past 2 leaves it to ImageSameMonitor"},
+        {"[Set]\nImageSameMonitor=0\nMonitorMode=two\n", [](const TSaverSetting& s) { return s.MonitorMode == 1; },
+         "a mode that is no number leaves it to ImageSameMonitor"},
+        {"[Set]\nMonitorShape=1\nMonitorsBlack=2, 3\n",
+         [](const TSaverSetting& s) { return s.MonitorShape && s.MonitorsBlack == "2, 3"; },
+         "shape preference and black monitors as written"},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -80,11 +80,15 @@ TEST(SaveUserOverrides, WritesTheDialogsValuesWhateverTheVariant) {
     s.BackgroundColor = -1;
     s.AutoRotate = false;
     s.CaptionSource = 4;
+    s.MonitorMode = 2;
+    s.MonitorShape = true;
     ASSERT_TRUE(SaveUserOverrides(reg, kKey, s));
     const auto* values = reg.ValuesOf(kKey);
     ASSERT_NE(values, nullptr);
-    // The twelve of the show's first dialog, then the upright and caption-source choices.
-    EXPECT_EQ(values->size(), 14u);
+    // The twelve of the show's first dialog, then the upright, caption-source and monitor choices.
+    EXPECT_EQ(values->size(), 16u);
+    EXPECT_EQ(values->at("monitormode").dword, 2u);
+    EXPECT_EQ(values->at("monitorshape").dword, 1u);
     EXPECT_EQ(values->at("autorotate").dword, 0u);
     EXPECT_EQ(values->at("captionsource").dword, 4u);
     EXPECT_EQ(values->at("captionforcehide").dword, 0u);  // inverted
@@ -100,6 +104,8 @@ TEST(SaveUserOverrides, WritesTheDialogsValuesWhateverTheVariant) {
     EXPECT_EQ(back.BackgroundColor, -1);
     EXPECT_FALSE(back.AutoRotate);
     EXPECT_EQ(back.CaptionSource, 4);
+    EXPECT_EQ(back.MonitorMode, 2);
+    EXPECT_TRUE(back.MonitorShape);
 }
 
 TEST(SaveUserOverrides, StopsWhenTheKeyCannotBeCreated) {

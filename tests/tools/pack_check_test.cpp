@@ -247,6 +247,8 @@ TEST_F(PackCheck, EachProblemIsFoundOnceWithItsEntry) {
         {"a caption position that is no number", "[Caption]\nPosition=seven\n", nullptr, "setting", "Position"},
         {"a caption source past the last one", "[Caption]\nCaptionSource=5\n", nullptr, "setting", "CaptionSource"},
         {"an upright switch that is neither 0 nor 1", "AutoRotate=2\n", nullptr, "setting", "AutoRotate"},
+        {"a monitor mode past 2", "MonitorMode=3\n", nullptr, "setting", "MonitorMode"},
+        {"a black monitor list naming no monitor", "MonitorsBlack=2,second\n", nullptr, "setting", "MonitorsBlack"},
         {"an interval that is no number, so the picture silently takes ImageInterval",
          "[Pictures]\nsecond.png=1\n[intervals]\nsecond.png=abc\n",
          [](PackCheck& t, BuildOptions&) { t.Put("second.png", t.Read("good.png")); }, "setting",

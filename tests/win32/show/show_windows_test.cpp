@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <windows.h>
 
 #include "core/startup_state.h"
 #include "picture/codecs.h"
+#include "settings/monitor_settings.h"
 #include "settings/saver_state.h"
 #include "show/win32/commerce_preview_form.h"
 #include "show/win32/fullscreen_form.h"
@@ -65,7 +68,7 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
         {{primary, upright}, false, {0, -300, 2048, 1066}, {}},       // above and below the primary's rows
     };
     for (const Case& c : cases) {
-        state_.setting.ImageSameMonitor = c.sameMonitor;
+        state_.setting.MonitorMode = c.sameMonitor ? kMonitorModeSame : kMonitorModeAcross;
         FixedMonitors monitors(c.monitors);
         TFullscreenForm form(state_, &monitors);
         ASSERT_TRUE(form.Create());
@@ -82,6 +85,79 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
         EXPECT_EQ(form.Driver()->Display().Width(), c.window.Width());
         EXPECT_EQ(form.Driver()->Display().Height(), c.window.Height());
     }
+}
+
+// Each monitor its own show: the window and every cover run a driver of their own, at their own
+// monitor's size, from the one dispenser, and no two show the same picture; a black monitor's cover
+// runs nothing. Input on any monitor's window reaches the exit rules.
+TEST_F(ShowWindowsTest, EachMonitorRunsItsOwnShowFromOneList) {
+    testing::TempFolder folder("monitors");
+    const ColorRef colors[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF};
+    for (size_t i = 0; i < 5; ++i) {
+        Bitmap24 b(64, 48);
+        b.Fill(colors[i]);
+        const std::string path = folder.file("p" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(SaveBmp(path, b).ok());
+        state_.setting.PictureList.push_back("(File) " + path);
+    }
+    state_.setting.ImageSequence = 0;
+    state_.setting.EffectSpeed2 = 1;
+    state_.setting.MonitorMode = kMonitorModeEach;
+    state_.setting.MonitorsBlack = "4";
+    const Rect primary{0, 0, 640, 480};
+    const Rect upright{640, -100, 1000, 540};
+    const Rect left{-400, 0, 0, 300};
+    const Rect black{0, 480, 320, 720};
+    FixedMonitors monitors({primary, upright, left, black});
+    TFullscreenForm form(state_, &monitors);
+    ASSERT_TRUE(form.Create());
+    ASSERT_NE(form.Dispenser(), nullptr);
+    ASSERT_EQ(form.CoverWindows().size(), 3u);
+    EXPECT_EQ(form.Dispenser()->ScreenCount(), 3u) << "the window and two covers draw from it; the black one not";
+    EXPECT_EQ(form.CoverWindows()[2]->Driver(), nullptr) << "monitor 4 stays black";
+    Pump(600);
+    std::vector<TRunVelmorscreen*> drivers{form.Driver(), form.CoverWindows()[0]->Driver(),
+                                           form.CoverWindows()[1]->Driver()};
+    const Rect sizes[] = {primary, upright, left};
+    std::set<int32_t> shown;
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        ASSERT_NE(drivers[i], nullptr) << "screen " << i;
+        EXPECT_EQ(drivers[i]->Display().Width(), sizes[i].Width()) << "screen " << i;
+        EXPECT_EQ(drivers[i]->Display().Height(), sizes[i].Height()) << "screen " << i;
+        EXPECT_GE(drivers[i]->CurrentIndex(), 0) << "screen " << i << " shows a picture";
+        shown.insert(drivers[i]->CurrentIndex());
+    }
+    EXPECT_EQ(shown.size(), 3u) << "two monitors show the same picture";
+
+    MSG click{form.CoverWindows()[1]->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
+    form.ApplicationEvents1Message(click);
+    Pump(100);
+    EXPECT_EQ(form.Handle(), nullptr) << "a click on another monitor ends the show";
+}
+
+// One picture across all monitors with one of them black: the window spans all, and the black
+// monitor's cover lies above it (made after the window was raised, so its part stays black).
+TEST_F(ShowWindowsTest, BlackCoverLiesAboveTheSpanningWindow) {
+    state_.setting.MonitorMode = kMonitorModeAcross;
+    state_.setting.MonitorsBlack = "2";
+    const Rect primary{0, 0, 640, 480};
+    const Rect second{640, 0, 1280, 480};
+    FixedMonitors monitors({primary, second});
+    TFullscreenForm form(state_, &monitors);
+    ASSERT_TRUE(form.Create());
+    EXPECT_EQ(WindowRect(form.Handle()), (Rect{0, 0, 1280, 480}));
+    ASSERT_EQ(form.CoverWindows().size(), 1u);
+    HWND cover = form.CoverWindows()[0]->Handle();
+    EXPECT_EQ(WindowRect(cover), second);
+    EXPECT_EQ(form.CoverWindows()[0]->Driver(), nullptr);
+    const auto coverAbove = [&] {
+        for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == cover) return true;
+            if (w == form.Handle()) return false;
+        }
+        return false;
+    };
+    EXPECT_TRUE(coverAbove());
 }
 
 TEST_F(ShowWindowsTest, ButtonsAndKeysEndTheShowOnlyByTheRules) {
