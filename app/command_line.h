@@ -37,10 +37,10 @@ uintptr_t ReadWindowHandle(const std::string& text);
 uint8_t SaverVariantOf(const std::string& programPath);
 
 enum class StartAction {
-    FullScreen,      // TFullscreenForm
+    FullScreen,      // FullScreenWindow
     PasswordChange,  // the password service with the host window as parent; no window of ours
-    SettingsDialog,  // TDistributeConfigForm
-    Preview,         // TPreviewForm, or TCommercePreviewForm when the static picture is usable
+    SettingsDialog,  // SettingsDialog
+    Preview,         // LivePreviewWindow, or StaticPreviewWindow when the static picture is usable
     Nothing,         // password change without a host window: the program just ends
 };
 

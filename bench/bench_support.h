@@ -79,7 +79,7 @@ inline void TimeFrameCopies(benchmark::State& state) {
 // Holds the component in the middle of a transition from Picture(1) to Picture(99) in the given
 // style, so that every SetProgress composes one frame. paintOld paints the old picture first, as a
 // shown frame would be before the transition starts.
-inline void HoldTransition(TransitionDisplay& screen, TShowStyle style, bool paintOld) {
+inline void HoldTransition(TransitionDisplay& screen, StyleNumber style, bool paintOld) {
     screen.SetThreaded(false);
     screen.SetStyle(0);
     screen.SetBounds(0, 0, kW, kH);
@@ -95,7 +95,7 @@ inline void HoldTransition(TransitionDisplay& screen, TShowStyle style, bool pai
 // Whole frames of the style state.range(0), cycling through the progress values of a transition at
 // Step 4 (4, 8, ..., 96), reported in copies.
 inline void TimeStyleFrames(benchmark::State& state, bool paintOld) {
-    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
+    const StyleNumber style = static_cast<StyleNumber>(state.range(0));
     MainThreadQueue queue;
     TransitionDisplay screen(nullptr, queue);
     HoldTransition(screen, style, paintOld);

@@ -20,7 +20,7 @@
 
 #include "display/main_thread_queue.h"
 #include "display/transition_display.h"
-#include "show/run_velmorscreen.h"
+#include "show/show_driver.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr int32_t kW = 3840;
 constexpr int32_t kH = 2160;
 
 // A monitor's window as a memory bitmap: every presented frame is copied into it.
-class MonitorHost : public IScreenHost {
+class MonitorHost : public ScreenHost {
 public:
     void InvalidateParent(const Rect&) override { pending_ = true; }
     void UpdateParent() override {
@@ -63,7 +63,7 @@ Bitmap24 Picture(uint8_t salt) {
 
 void ThreeMonitorTransitions(benchmark::State& state) {
     const bool onWorker = state.range(0) != 0;
-    const auto style = static_cast<TShowStyle>(state.range(1));
+    const auto style = static_cast<StyleNumber>(state.range(1));
     const auto kMonitors = static_cast<int>(state.range(2));
     TransitionPace pace{};
     PaceOfSpeed(1, pace);

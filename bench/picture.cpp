@@ -271,8 +271,8 @@ double CpuSeconds() {
 // The show's preparation of pictures for a 1920 x 1080 screen on black.
 struct Screen1920x1080 {
     PictureStage stage;
-    TPicture picture;
-    std::unique_ptr<TPicture> previous;
+    PictureSlot picture;
+    std::unique_ptr<PictureSlot> previous;
     Rect area;
     Screen1920x1080() { stage.size = PictureSize{1920, 1080}; }
     void Load(const std::string& path) { LoadAndPreparePicture(path, stage, picture, previous, area); }

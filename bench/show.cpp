@@ -20,7 +20,7 @@
 #include "display/main_thread_queue.h"
 #include "picture/codecs.h"
 #include "settings/saver_setting.h"
-#include "show/run_velmorscreen.h"
+#include "show/show_driver.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ double Median(std::vector<double> v) {
 }
 
 // The parent window as a memory bitmap: every presented frame is copied into it.
-class MemoryHost : public IScreenHost {
+class MemoryHost : public ScreenHost {
 public:
     void InvalidateParent(const Rect&) override { pending_ = true; }
     void UpdateParent() override {
@@ -70,7 +70,7 @@ private:
     bool pending_ = false;
 };
 
-class HandTimer : public TShowTimer {
+class HandTimer : public ShowTimer {
 public:
     void SetInterval(uint32_t ms) override { interval_ = ms; }
     uint32_t Interval() const override { return interval_; }
@@ -83,9 +83,9 @@ private:
     bool enabled_ = false;
 };
 
-class HandTimers : public TShowTimerFactory {
+class HandTimers : public ShowTimerFactory {
 public:
-    std::unique_ptr<TMusicTimer> CreateTimer() override { return std::make_unique<HandTimer>(); }
+    std::unique_ptr<MusicTimer> CreateTimer() override { return std::make_unique<HandTimer>(); }
 };
 
 // Two full-size pictures on disk and the settings of a show that alternates them.
@@ -106,7 +106,7 @@ public:
             SavePng(path, b);
             list.push_back("(File) " + path);
         }
-        TSaverSetting s;
+        SaverSettings s;
         s.PictureList = list;
         s.ImageSequence = 0;
         s.EffectSpeed2 = speed;
@@ -114,13 +114,13 @@ public:
         s.Position = 0;
         state_.setting = s;
 
-        TShowOwner owner;
+        ShowOwner owner;
         owner.host = &host_;
         owner.dispatcher = &dispatcher_;
         owner.timers = &timers_;
         owner.clientWidth = kW;
         owner.clientHeight = kH;
-        driver_ = std::make_unique<TRunVelmorscreen>(owner, false, state_);
+        driver_ = std::make_unique<ShowDriver>(owner, false, state_);
         host_.screen = &driver_->Display();
         driver_->Display().SetThreaded(false);
     }
@@ -129,7 +129,7 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
-    TRunVelmorscreen& Driver() { return *driver_; }
+    ShowDriver& Driver() { return *driver_; }
     MemoryHost& Host() { return host_; }
 
 private:
@@ -138,7 +138,7 @@ private:
     MainThreadQueue dispatcher_;
     HandTimers timers_;
     SaverState state_;  // the screensaver the driver shows; outlives the driver
-    std::unique_ptr<TRunVelmorscreen> driver_;
+    std::unique_ptr<ShowDriver> driver_;
 };
 
 // Speed 1: load and prepare, then the whole transition as the show runs it (Delay waits included).

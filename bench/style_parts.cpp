@@ -62,8 +62,8 @@ BENCHMARK(BM_BarsRegion)->Unit(benchmark::kMillisecond);
 // A style's whole region: the rounded rectangle with the largest corner ellipse (style 83), its
 // exclusive-or with the screen (85), and the criss-cross intersection (99).
 void BM_BuildRegion(benchmark::State& state) {
-    const TShowStyle style = static_cast<TShowStyle>(state.range(0));
-    const TEffectMetrics m = EffectMetrics(Rect{0, 0, kW, kH}, 4, 60);
+    const StyleNumber style = static_cast<StyleNumber>(state.range(0));
+    const StyleMetrics m = EffectMetrics(Rect{0, 0, kW, kH}, 4, 60);
     TimeParts(state, [&](int32_t) {
         if (style == 99)
             benchmark::DoNotOptimize(BarStyleRegion(style, m.W, m.H, m.X, m.Y, m.S));

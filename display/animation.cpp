@@ -4,25 +4,25 @@
 #include <memory>
 #include <optional>
 
-#include "display/animate_thread.h"
+#include "display/transition_thread.h"
 #include "display/transition_display.h"
 #include "raster/stretch.h"
 
 namespace velmor {
 
-// ---- TAnimateThread
+// ---- TransitionThread
 
-TAnimateThread::TAnimateThread(TransitionDisplay& owner, TThreadPriority priority, std::unique_ptr<TComposeJob> job)
+TransitionThread::TransitionThread(TransitionDisplay& owner, WorkerPriority priority, std::unique_ptr<ComposeJob> job)
     : owner_(owner), job_(std::move(job)) {
     thread_ = std::thread([this, priority] { Execute(priority); });
 }
 
-TAnimateThread::~TAnimateThread() {
+TransitionThread::~TransitionThread() {
     Terminate();
     Join();
 }
 
-void TAnimateThread::Terminate() {
+void TransitionThread::Terminate() {
     {
         std::lock_guard<std::mutex> lock(sleepMutex_);
         terminated_ = true;
@@ -30,17 +30,17 @@ void TAnimateThread::Terminate() {
     sleepCut_.notify_all();
 }
 
-void TAnimateThread::Join() {
+void TransitionThread::Join() {
     if (thread_.joinable()) thread_.join();
 }
 
-void TAnimateThread::SleepRest(uint32_t ms) {
+void TransitionThread::SleepRest(uint32_t ms) {
     std::unique_lock<std::mutex> lock(sleepMutex_);
     sleepCut_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return terminated_.load(); });
 }
 
-void TAnimateThread::Execute(TThreadPriority priority) {
-    IMainThreadDispatcher& dispatcher = owner_.dispatcher_;
+void TransitionThread::Execute(WorkerPriority priority) {
+    MainThreadDispatcher& dispatcher = owner_.dispatcher_;
     dispatcher.ApplyThreadPriority(priority);
     while (!terminated_ && !owner_.Manual() && !owner_.Stopping()) {
         try {
@@ -69,12 +69,12 @@ void TAnimateThread::Execute(TThreadPriority priority) {
     dispatcher.Wake();
 }
 
-void TAnimateThread::ComposeStep() {
+void TransitionThread::ComposeStep() {
     const int32_t progress = owner_.Progress();
     const bool reverse = owner_.Reverse();
     const int32_t next = reverse ? std::max(progress - job_->step, 0) : std::min(progress + job_->step, 100);
     if (next == progress) return;
-    const TComposeJob& j = *job_;
+    const ComposeJob& j = *job_;
     if (frame_.Width() != j.fresh->Width() || frame_.Height() != j.fresh->Height())
         frame_ = Bitmap24(j.fresh->Width(), j.fresh->Height());
     Rect changed;
@@ -144,11 +144,11 @@ void TransitionDisplay::SetProgress(int32_t value) {
 
 bool TransitionDisplay::RunFinished() const { return Reverse() ? Progress() == 0 : Progress() == 100; }
 
-void TransitionDisplay::AnimateStep(TAnimateThread* from) {
+void TransitionDisplay::AnimateStep(TransitionThread* from) {
     if (from != thread_ || !busy_) return;
     const int32_t progress = Progress();
     const int32_t next = Reverse() ? std::max(progress - step_, 0) : progress + step_;
-    TAnimateThread* const outer = inStepOf_;
+    TransitionThread* const outer = inStepOf_;
     inStepOf_ = from;
     try {
         SetProgress(next);
@@ -159,7 +159,7 @@ void TransitionDisplay::AnimateStep(TAnimateThread* from) {
     inStepOf_ = outer;
 }
 
-void TransitionDisplay::TakeComposedFrame(TAnimateThread* from, Bitmap24& frame, uint8_t progress,
+void TransitionDisplay::TakeComposedFrame(TransitionThread* from, Bitmap24& frame, uint8_t progress,
                                           const Rect& changed) {
     if (from != thread_ || !busy_ || progress == Progress()) return;
     if (frame.Width() != screenBitmap_.Width() || frame.Height() != screenBitmap_.Height()) return;
@@ -177,10 +177,10 @@ void TransitionDisplay::TakeComposedFrame(TAnimateThread* from, Bitmap24& frame,
 void TransitionDisplay::Animate() {
     JoinRetiredThreads();
     if (threaded_) {
-        std::unique_ptr<TComposeJob> job;
+        std::unique_ptr<ComposeJob> job;
         if (composeOnWorker_ && oldBitmap_ && newBitmap_)
-            job.reset(new TComposeJob{oldBitmap_, newBitmap_, style_, step_});
-        threads_.push_back(std::make_unique<TAnimateThread>(*this, threadPriority_, std::move(job)));
+            job.reset(new ComposeJob{oldBitmap_, newBitmap_, style_, step_});
+        threads_.push_back(std::make_unique<TransitionThread>(*this, threadPriority_, std::move(job)));
         thread_ = threads_.back().get();
         return;
     }
@@ -197,7 +197,7 @@ void TransitionDisplay::Animate() {
     if (done) TransitionFinished(nullptr);
 }
 
-void TransitionDisplay::TransitionFinished(TAnimateThread* from) {
+void TransitionDisplay::TransitionFinished(TransitionThread* from) {
     // A worker let go of (switched to Manual, or stopped from inside its own step) ends quietly.
     if (from != thread_) return;
     thread_ = nullptr;
@@ -216,7 +216,7 @@ void TransitionDisplay::StopTransition() {
     if (!busy_ || Stopping()) return;
     stopping_ = true;
     try {
-        TAnimateThread* worker = thread_;
+        TransitionThread* worker = thread_;
         if (worker != nullptr && worker != inStepOf_) {
             worker->Terminate();
             dispatcher_.ServeUntil([worker] { return worker->Finished(); });
@@ -258,7 +258,7 @@ void TransitionDisplay::SetManual(bool value) {
 
 void TransitionDisplay::JoinRetiredThreads() {
     threads_.erase(std::remove_if(threads_.begin(), threads_.end(),
-                                  [this](const std::unique_ptr<TAnimateThread>& t) {
+                                  [this](const std::unique_ptr<TransitionThread>& t) {
                                       return t.get() != thread_ && t->Finished();
                                   }),
                    threads_.end());

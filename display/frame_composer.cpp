@@ -13,7 +13,7 @@ namespace velmor {
 
 namespace {
 
-uint8_t ComposeTableStyle(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, TShowStyle style,
+uint8_t ComposeTableStyle(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, StyleNumber style,
                           uint16_t step, uint8_t p, const std::function<void(const Rect&)>& invalidate) {
     const Rect r0{0, 0, fresh.Width(), fresh.Height()};
     if (IsPushStyle(style) && p != 0 && p != 100) {
@@ -33,7 +33,7 @@ uint8_t ComposeTableStyle(Bitmap24& screen, const Bitmap24& old, const Bitmap24&
     return p;
 }
 
-uint8_t ComposeBuiltinStyle(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, TShowStyle style,
+uint8_t ComposeBuiltinStyle(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, StyleNumber style,
                             uint16_t step, uint8_t p, bool reverse, const std::function<void(const Rect&)>& invalidate) {
     DrawBitmap(screen, 0, 0, old);
 
@@ -67,7 +67,7 @@ uint8_t ComposeBuiltinStyle(Bitmap24& screen, const Bitmap24& old, const Bitmap2
 
 }  // namespace
 
-uint8_t ComposeTransitionFrame(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, TShowStyle style,
+uint8_t ComposeTransitionFrame(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, StyleNumber style,
                                uint16_t step, uint8_t progress, bool reverse,
                                const std::function<void(const Rect&)>& invalidate) {
     if (style >= 128) return ComposeTableStyle(screen, old, fresh, style, step, progress, invalidate);

@@ -4,7 +4,7 @@
 
 namespace velmor {
 
-uint32_t IMainThreadDispatcher::TickCount() const {
+uint32_t MainThreadDispatcher::TickCount() const {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -16,7 +16,7 @@
 
 namespace velmor {
 
-class MainThreadQueue : public IMainThreadDispatcher {
+class MainThreadQueue : public MainThreadDispatcher {
 public:
     // The constructing thread is the user-interface thread. wake, when given, is called (on the
     // worker) after a task has been queued.

@@ -1,6 +1,6 @@
 // The seams through which the window-less display component reaches its platform: the parent
-// window it paints on (IScreenHost) and the user-interface thread's hand-off service
-// (IMainThreadDispatcher). The Win32 layer implements both in display/win32/; tests and
+// window it paints on (ScreenHost) and the user-interface thread's hand-off service
+// (MainThreadDispatcher). The Win32 layer implements both in display/win32/; tests and
 // velmor-render use the in-memory ones (tests/support, display/main_thread_queue.h).
 #pragma once
 
@@ -12,9 +12,9 @@
 
 namespace velmor {
 
-class IScreenHost {
+class ScreenHost {
 public:
-    virtual ~IScreenHost() = default;
+    virtual ~ScreenHost() = default;
     // Marks r (parent client coordinates) for repainting without erasing the background.
     virtual void InvalidateParent(const Rect& r) = 0;
     // Repaints the marked part of the parent now (the synchronous update of the control); a host
@@ -26,11 +26,11 @@ public:
 };
 
 // Worker thread priorities, the platform's seven levels.
-enum class TThreadPriority : uint8_t { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+enum class WorkerPriority : uint8_t { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
-class IMainThreadDispatcher {
+class MainThreadDispatcher {
 public:
-    virtual ~IMainThreadDispatcher() = default;
+    virtual ~MainThreadDispatcher() = default;
     // Runs task on the user-interface thread and returns when it has run (a synchronous hand-off).
     // Called on the user-interface thread itself, it runs the task directly.
     virtual void Synchronize(const std::function<void()>& task) = 0;
@@ -44,7 +44,7 @@ public:
     virtual void ProcessMessages() = 0;
     virtual bool IsMainThread() const = 0;
     // Called by a worker thread on itself before its first step.
-    virtual void ApplyThreadPriority(TThreadPriority) {}
+    virtual void ApplyThreadPriority(WorkerPriority) {}
     // The millisecond tick count (wraps at 2^32, like GetTickCount).
     virtual uint32_t TickCount() const;
 };

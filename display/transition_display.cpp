@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "display/animate_thread.h"
+#include "display/transition_thread.h"
 #include "raster/stretch.h"
 
 namespace velmor {
@@ -26,7 +26,7 @@ private:
 
 }  // namespace
 
-TransitionDisplay::TransitionDisplay(IScreenHost* host, IMainThreadDispatcher& dispatcher)
+TransitionDisplay::TransitionDisplay(ScreenHost* host, MainThreadDispatcher& dispatcher)
     : host_(host), dispatcher_(dispatcher) {}
 
 TransitionDisplay::~TransitionDisplay() {

@@ -1,15 +1,15 @@
 // TransitionDisplay: the window-less transition player of the show. It holds the shown frame
 // (ScreenBitmap) and, while a transition runs, the old and new pictures (OldBitmap, NewBitmap); it
-// animates the change on a worker thread (TAnimateThread) that hands every step to the
+// animates the change on a worker thread (TransitionThread) that hands every step to the
 // user-interface thread, composes each frame by the style, and paints the colour plus the frame,
 // centred in its bounds, into PaintBuffer, which the host presents on the parent window. Whoever
 // prepares pictures (the show driver, velmor-render) hands them in ready; the component does not
 // load, fit or caption anything. It owns its bitmaps; a failure while preparing a transition frees
 // the two transition bitmaps and reaches the caller, a failure inside a worker step is swallowed.
 //
-// Threads: everything here runs on the user-interface thread except TAnimateThread's loop, which
+// Threads: everything here runs on the user-interface thread except TransitionThread's loop, which
 // only reads Manual, Stopping, Reverse, Progress and Delay (atomics) and hands steps over through
-// IMainThreadDispatcher. With ComposeOnWorker the loop also composes each frame itself, into a
+// MainThreadDispatcher. With ComposeOnWorker the loop also composes each frame itself, into a
 // bitmap of its own from the run's old and new pictures (which it holds a share of), and hands over
 // only the finished frame: several components then compose at once, one per monitor, and the
 // user-interface thread only swaps frames in and paints.
@@ -28,13 +28,13 @@
 
 namespace velmor {
 
-class TAnimateThread;
+class TransitionThread;
 
 // Composes the frame of a transition from old to fresh at progress into screen (all of one size),
 // reporting each changed rectangle (picture coordinates) to invalidate. Returns the progress the
 // run has reached with it: style 0 ends at once. Touches nothing but its arguments, so it may run
 // on any thread.
-uint8_t ComposeTransitionFrame(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, TShowStyle style,
+uint8_t ComposeTransitionFrame(Bitmap24& screen, const Bitmap24& old, const Bitmap24& fresh, StyleNumber style,
                                uint16_t step, uint8_t progress, bool reverse,
                                const std::function<void(const Rect&)>& invalidate);
 
@@ -46,7 +46,7 @@ public:
     using Event = std::function<void(TransitionDisplay& sender)>;
 
     // host and dispatcher outlive the component; host may be null (nothing is shown, nothing fails).
-    TransitionDisplay(IScreenHost* host, IMainThreadDispatcher& dispatcher);
+    TransitionDisplay(ScreenHost* host, MainThreadDispatcher& dispatcher);
     ~TransitionDisplay();
     TransitionDisplay(const TransitionDisplay&) = delete;
     TransitionDisplay& operator=(const TransitionDisplay&) = delete;
@@ -76,8 +76,8 @@ public:
     // The least milliseconds between two frames.
     uint16_t Delay() const { return delay_.load(std::memory_order_relaxed); }
     void SetDelay(uint16_t value) { delay_.store(value, std::memory_order_relaxed); }
-    TShowStyle Style() const { return style_; }
-    void SetStyle(TShowStyle value) { style_ = value; }
+    StyleNumber Style() const { return style_; }
+    void SetStyle(StyleNumber value) { style_ = value; }
     // Runs from 100 down to 0: from the new picture back to the old one.
     bool Reverse() const { return reverse_.load(std::memory_order_relaxed); }
     void SetReverse(bool value) { reverse_.store(value, std::memory_order_relaxed); }
@@ -87,8 +87,8 @@ public:
     // Whether a run steps on a worker thread or in a message-pumping loop on the caller's thread.
     bool Threaded() const { return threaded_; }
     void SetThreaded(bool value) { threaded_ = value; }
-    TThreadPriority ThreadPriority() const { return threadPriority_; }
-    void SetThreadPriority(TThreadPriority value) { threadPriority_ = value; }
+    WorkerPriority ThreadPriority() const { return threadPriority_; }
+    void SetThreadPriority(WorkerPriority value) { threadPriority_ = value; }
     // A threaded run composes each frame on its worker and hands over only the finished frame,
     // instead of composing it in the user-interface thread's step. Taken when a run starts.
     bool ComposeOnWorker() const { return composeOnWorker_; }
@@ -129,7 +129,7 @@ public:
     static constexpr int32_t HandleEraseBackground() { return 1; }
 
 private:
-    friend class TAnimateThread;
+    friend class TransitionThread;
 
     bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
     void Paint();
@@ -141,13 +141,13 @@ private:
     void Animate();
     // The next step of a run, handed over by worker from (null in the non-threaded loop); steps of a
     // worker the component has already let go of are ignored.
-    void AnimateStep(TAnimateThread* from);
+    void AnimateStep(TransitionThread* from);
     // The frame a worker composed for progress, handed over: it becomes the shown frame (the worker
     // keeps the one it replaces to compose the next into) and changed is repainted.
-    void TakeComposedFrame(TAnimateThread* from, Bitmap24& frame, uint8_t progress, const Rect& changed);
+    void TakeComposedFrame(TransitionThread* from, Bitmap24& frame, uint8_t progress, const Rect& changed);
     bool RunFinished() const;
     // The end of a run; from is the worker whose finishing step this is (null when called directly).
-    void TransitionFinished(TAnimateThread* from);
+    void TransitionFinished(TransitionThread* from);
     void FreeTransitionBitmaps();
     void JoinRetiredThreads();
     // Composes the frame for Progress into ScreenBitmap (frame_composer.cpp).
@@ -155,8 +155,8 @@ private:
     void ComposeTableStyle();
     void ComposeBuiltinStyle();
 
-    IScreenHost* host_;
-    IMainThreadDispatcher& dispatcher_;
+    ScreenHost* host_;
+    MainThreadDispatcher& dispatcher_;
 
     int32_t left_ = 0;
     int32_t top_ = 0;
@@ -170,11 +170,11 @@ private:
     Bitmap24 picture_;
     uint16_t step_ = 4;
     std::atomic<uint16_t> delay_{30};
-    TShowStyle style_ = 101;
+    StyleNumber style_ = 101;
     std::atomic<bool> reverse_{false};
     std::atomic<bool> manual_{false};
     bool threaded_ = true;
-    TThreadPriority threadPriority_ = TThreadPriority::tpNormal;
+    WorkerPriority threadPriority_ = WorkerPriority::tpNormal;
     bool composeOnWorker_ = false;
 
     std::atomic<uint8_t> progress_{0};
@@ -190,9 +190,9 @@ private:
     Bitmap24 paintBuffer_;
     Rect pictureRect_;
 
-    TAnimateThread* thread_ = nullptr;                      // the running worker, or none
-    TAnimateThread* inStepOf_ = nullptr;                    // the worker whose step runs right now
-    std::vector<std::unique_ptr<TAnimateThread>> threads_;  // every worker not yet joined
+    TransitionThread* thread_ = nullptr;                      // the running worker, or none
+    TransitionThread* inStepOf_ = nullptr;                    // the worker whose step runs right now
+    std::vector<std::unique_ptr<TransitionThread>> threads_;  // every worker not yet joined
 };
 
 }  // namespace velmor

@@ -28,7 +28,7 @@ std::optional<Region> RegionOfCalls(const BarsCalls& calls, int32_t W, int32_t H
 
 }  // namespace
 
-BarsCalls BarStyleCalls(TShowStyle style, int32_t X, int32_t Y, int32_t S) {
+BarsCalls BarStyleCalls(StyleNumber style, int32_t X, int32_t Y, int32_t S) {
     switch (style) {
         // Rows; an extent of 2X brings the first set in the first half and the second set after.
         case 60: return One(2 * X, 0, 1, 0, S);
@@ -70,13 +70,13 @@ BarsCalls BarStyleCalls(TShowStyle style, int32_t X, int32_t Y, int32_t S) {
     }
 }
 
-std::optional<Region> BarStyleRegion(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t S) {
+std::optional<Region> BarStyleRegion(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t S) {
     const BarsCalls calls = BarStyleCalls(style, X, Y, S);
     if (calls.count == 0) return std::nullopt;
     return RegionOfCalls(calls, W, H);
 }
 
-bool ComposeBarStyle(TShowStyle style, BuiltinFrame& f) {
+bool ComposeBarStyle(StyleNumber style, BuiltinFrame& f) {
     const BarsCalls calls = BarStyleCalls(style, f.X, f.Y, f.S);
     if (calls.count == 0) return false;
     f.R = RegionOfCalls(calls, f.W, f.H);

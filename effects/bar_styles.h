@@ -28,12 +28,12 @@ struct BarsCalls {
     size_t count = 0;
 };
 
-BarsCalls BarStyleCalls(TShowStyle style, int32_t X, int32_t Y, int32_t S);
+BarsCalls BarStyleCalls(StyleNumber style, int32_t X, int32_t Y, int32_t S);
 
 // The clip region of a style of this family on a W x H picture; none when the style is not one of
 // this family or no strip is made.
-std::optional<Region> BarStyleRegion(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t S);
+std::optional<Region> BarStyleRegion(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t S);
 
-bool ComposeBarStyle(TShowStyle style, BuiltinFrame& f);
+bool ComposeBarStyle(StyleNumber style, BuiltinFrame& f);
 
 }  // namespace velmor

@@ -2,11 +2,11 @@
 // style families plug into the composer and the style table.
 //
 // How a family joins: it provides, in its own file (effects/<family>_styles.cpp), a case function
-//     bool ComposeXxxStyle(TShowStyle style, BuiltinFrame& f);
+//     bool ComposeXxxStyle(StyleNumber style, BuiltinFrame& f);
 // that returns false for styles not its own and otherwise sets f.Dst/f.Src (stretch styles), builds
 // f.R (region styles) or draws by itself (pixel-pass styles), drawing any intermediate copies with
 // f.CopyIntermediate/CopyMirroredIntermediate; and, for styles 128..150, a lookup
-//     TEffectProc XxxStyleProc(TShowStyle style);   // null for styles not its own
+//     StyleProc XxxStyleProc(StyleNumber style);   // null for styles not its own
 // It then adds one line for itself to the list in effects/style_families.cpp. The composer and the
 // table procedures of styles 1..127 both run the case through RunBuiltinCase and finish the frame
 // with FinishBuiltinFrame, so the table and the composer always draw the same thing. Every style
@@ -49,17 +49,17 @@ struct BuiltinFrame {
 };
 
 // A family's composer case; false when the style is not the family's.
-using BuiltinStyleCase = bool (*)(TShowStyle style, BuiltinFrame& f);
+using BuiltinStyleCase = bool (*)(StyleNumber style, BuiltinFrame& f);
 // A family's table procedure lookup for styles 128..150; null when the style is not the family's.
-using TableStyleLookup = TEffectProc (*)(TShowStyle style);
+using TableStyleLookup = StyleProc (*)(StyleNumber style);
 
 // Runs the case of the family that owns the style; false for numbers outside 1..127.
-bool RunBuiltinCase(TShowStyle style, BuiltinFrame& f);
+bool RunBuiltinCase(StyleNumber style, BuiltinFrame& f);
 // The table procedure that a family gives for a style 128..150, or null.
-TEffectProc FamilyTableProc(TShowStyle style);
+StyleProc FamilyTableProc(StyleNumber style);
 // The rest of a built-in frame after its case: the whole new picture at 100; otherwise, for
 // 0 < P < 100, the final copy (styles 1..57) or the clipped draw through R (0, 58..117, 123..127);
 // styles 118..122 have drawn everything in their case.
-void FinishBuiltinFrame(TShowStyle style, BuiltinFrame& f);
+void FinishBuiltinFrame(StyleNumber style, BuiltinFrame& f);
 
 }  // namespace velmor

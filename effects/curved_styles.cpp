@@ -2,7 +2,7 @@
 
 namespace velmor {
 
-std::optional<RoundRectShape> CurvedStyleShape(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y) {
+std::optional<RoundRectShape> CurvedStyleShape(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y) {
     switch (style) {
         // From an edge: the ellipse is limited to the rectangle's short side, so the leading end is a
         // half-ellipse a picture width deep: its tip at 2X, its ends at the edges about W behind.
@@ -25,7 +25,7 @@ std::optional<RoundRectShape> CurvedStyleShape(TShowStyle style, int32_t W, int3
     }
 }
 
-std::optional<Region> CurvedStyleRegion(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y) {
+std::optional<Region> CurvedStyleRegion(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y) {
     const std::optional<RoundRectShape> shape = CurvedStyleShape(style, W, H, X, Y);
     if (!shape) return std::nullopt;
     Region rounded = Region::RoundRect(shape->left, shape->top, shape->right, shape->bottom, shape->ellipseWidth,
@@ -36,7 +36,7 @@ std::optional<Region> CurvedStyleRegion(TShowStyle style, int32_t W, int32_t H, 
     return Region::Combine(Region::FromRect(Rect{0, 0, W, H}), rounded, RegionOp::Xor);
 }
 
-bool ComposeCurvedStyle(TShowStyle style, BuiltinFrame& f) {
+bool ComposeCurvedStyle(StyleNumber style, BuiltinFrame& f) {
     std::optional<Region> region = CurvedStyleRegion(style, f.W, f.H, f.X, f.Y);
     if (!region) return false;
     f.R = std::move(region);

@@ -27,11 +27,11 @@ struct RoundRectShape {
 
 // The shape of a style of this family for picture size W x H and covered distances X, Y; none when
 // the style is not one of this family.
-std::optional<RoundRectShape> CurvedStyleShape(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y);
+std::optional<RoundRectShape> CurvedStyleShape(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y);
 
 // The clip region of a style of this family; none when the style is not one of this family.
-std::optional<Region> CurvedStyleRegion(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y);
+std::optional<Region> CurvedStyleRegion(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y);
 
-bool ComposeCurvedStyle(TShowStyle style, BuiltinFrame& f);
+bool ComposeCurvedStyle(StyleNumber style, BuiltinFrame& f);
 
 }  // namespace velmor

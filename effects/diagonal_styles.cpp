@@ -26,9 +26,9 @@ void DrawThrough(Bitmap24& screen, const Bitmap24& picture, const std::vector<Po
     if (!region.Empty()) DrawBitmap(screen, 0, 0, picture, &region);
 }
 
-template <TShowStyle kStyle>
+template <StyleNumber kStyle>
 void PolygonProc(Bitmap24& Screen, const Bitmap24& Picture, const Rect& R, uint16_t Step, int32_t Progress) {
-    const TEffectMetrics m = EffectMetrics(R, Step, Progress);
+    const StyleMetrics m = EffectMetrics(R, Step, Progress);
     if (kStyle == 143 || kStyle == 144)
         DrawThrough(Screen, Picture, SweepPolygon(kStyle, m.W, m.H, Progress));
     else
@@ -37,7 +37,7 @@ void PolygonProc(Bitmap24& Screen, const Bitmap24& Picture, const Rect& R, uint1
 
 }  // namespace
 
-std::vector<Triangle> StyleTriangles(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y) {
+std::vector<Triangle> StyleTriangles(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y) {
     const Point c{W / 2, H / 2};
     switch (style) {
         case 110: return {{{0, 0}, {2 * X, 0}, {0, 2 * Y}}};
@@ -124,7 +124,7 @@ void RotatePoints(std::vector<Point>& points, int32_t cx, int32_t cy, long doubl
     }
 }
 
-std::vector<Point> SweepPolygon(TShowStyle style, int32_t W, int32_t H, int32_t P) {
+std::vector<Point> SweepPolygon(StyleNumber style, int32_t W, int32_t H, int32_t P) {
     const int32_t cx = W / 2;
     const int32_t cy = H / 2;
     // The circle reaches the picture's corners.
@@ -135,7 +135,7 @@ std::vector<Point> SweepPolygon(TShowStyle style, int32_t W, int32_t H, int32_t 
     return FanPoints(cx, cy, r, P, end, start);
 }
 
-std::vector<Point> RotatingPolygon(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P) {
+std::vector<Point> RotatingPolygon(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P) {
     const Point c{W / 2, H / 2};
     std::vector<Point> points;
     if (style == 149) {
@@ -150,14 +150,14 @@ std::vector<Point> RotatingPolygon(TShowStyle style, int32_t W, int32_t H, int32
     return points;
 }
 
-bool ComposeDiagonalStyle(TShowStyle style, BuiltinFrame& f) {
+bool ComposeDiagonalStyle(StyleNumber style, BuiltinFrame& f) {
     if (style < 110 || style > 117) return false;
     Region r = TrianglesRegion(StyleTriangles(style, f.W, f.H, f.X, f.Y));
     if (!r.Empty()) f.R = std::move(r);
     return true;
 }
 
-TEffectProc DiagonalStyleProc(TShowStyle style) {
+StyleProc DiagonalStyleProc(StyleNumber style) {
     switch (style) {
         case 143: return &PolygonProc<143>;
         case 144: return &PolygonProc<144>;

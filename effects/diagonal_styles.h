@@ -20,7 +20,7 @@ struct Triangle {
 
 // The triangles of style 110..117 for a W x H picture with covered distances X and Y, in the
 // order the style lists them; empty for any other style.
-std::vector<Triangle> StyleTriangles(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y);
+std::vector<Triangle> StyleTriangles(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y);
 
 // The union of the triangles (empty region for none).
 Region TrianglesRegion(const std::vector<Triangle>& triangles);
@@ -35,11 +35,11 @@ Region FanRegion(int32_t cx, int32_t cy, int32_t r, int32_t n, long double endAn
 void RotatePoints(std::vector<Point>& points, int32_t cx, int32_t cy, long double theta);
 
 // The polygon of sweep style 143 or 144 at progress P.
-std::vector<Point> SweepPolygon(TShowStyle style, int32_t W, int32_t H, int32_t P);
+std::vector<Point> SweepPolygon(StyleNumber style, int32_t W, int32_t H, int32_t P);
 // The turned polygon of style 149 (rectangle) or 150 (star) at progress P.
-std::vector<Point> RotatingPolygon(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P);
+std::vector<Point> RotatingPolygon(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P);
 
-bool ComposeDiagonalStyle(TShowStyle style, BuiltinFrame& f);
-TEffectProc DiagonalStyleProc(TShowStyle style);
+bool ComposeDiagonalStyle(StyleNumber style, BuiltinFrame& f);
+StyleProc DiagonalStyleProc(StyleNumber style);
 
 }  // namespace velmor

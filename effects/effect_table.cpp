@@ -168,28 +168,28 @@ template <int k>
 void BuiltinStyleProc(Bitmap24& Screen, const Bitmap24& Picture, const Rect& R, uint16_t Step, int32_t Progress) {
     (void)R;
     BuiltinFrame f(Screen, Picture, Step, Progress);
-    if (RunBuiltinCase(static_cast<TShowStyle>(k), f)) FinishBuiltinFrame(static_cast<TShowStyle>(k), f);
+    if (RunBuiltinCase(static_cast<StyleNumber>(k), f)) FinishBuiltinFrame(static_cast<StyleNumber>(k), f);
 }
 
 template <int... k>
-constexpr std::array<TEffectProc, sizeof...(k)> BuiltinProcs(std::integer_sequence<int, k...>) {
+constexpr std::array<StyleProc, sizeof...(k)> BuiltinProcs(std::integer_sequence<int, k...>) {
     return {&BuiltinStyleProc<k + 1>...};
 }
 
-TEffectTable BuildEffectTable() {
+StyleTable BuildEffectTable() {
     constexpr auto builtin = BuiltinProcs(std::make_integer_sequence<int, 127>{});
-    TEffectTable table;
+    StyleTable table;
     for (int32_t k = 1; k <= kStyleCount; ++k) {
-        TEffectProc proc = k <= 127 ? builtin[static_cast<size_t>(k - 1)] : FamilyTableProc(static_cast<TShowStyle>(k));
-        table[static_cast<size_t>(k - 1)] = TEffect{kStyleNames[k - 1], proc};
+        StyleProc proc = k <= 127 ? builtin[static_cast<size_t>(k - 1)] : FamilyTableProc(static_cast<StyleNumber>(k));
+        table[static_cast<size_t>(k - 1)] = StyleEntry{kStyleNames[k - 1], proc};
     }
     return table;
 }
 
 }  // namespace
 
-const TEffectTable& EffectTable() {
-    static const TEffectTable table = BuildEffectTable();
+const StyleTable& EffectTable() {
+    static const StyleTable table = BuildEffectTable();
     return table;
 }
 
@@ -199,8 +199,8 @@ const std::string& StyleName(int32_t style) {
     return EffectTable()[static_cast<size_t>(style - 1)].Name;
 }
 
-TEffectMetrics EffectMetrics(const Rect& R, uint16_t Step, int32_t Progress) {
-    TEffectMetrics m;
+StyleMetrics EffectMetrics(const Rect& R, uint16_t Step, int32_t Progress) {
+    StyleMetrics m;
     m.W = R.right - R.left;
     m.H = R.bottom - R.top;
     if (m.W >= m.H) {

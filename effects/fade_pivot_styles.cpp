@@ -4,7 +4,7 @@
 
 namespace velmor {
 
-bool ComposeFadePivotStyle(TShowStyle style, BuiltinFrame& f) {
+bool ComposeFadePivotStyle(StyleNumber style, BuiltinFrame& f) {
     // The pivots turn about a point one pixel outside a corner of the picture.
     switch (style) {
         case 118: FadeBlend(f.Screen, f.Picture, f.P); return true;

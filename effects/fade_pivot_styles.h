@@ -6,6 +6,6 @@
 
 namespace velmor {
 
-bool ComposeFadePivotStyle(TShowStyle style, BuiltinFrame& f);
+bool ComposeFadePivotStyle(StyleNumber style, BuiltinFrame& f);
 
 }  // namespace velmor

@@ -29,7 +29,7 @@ void AddRow(std::vector<Rect>& out, Rect r, int32_t dx, int32_t dy, More more) {
 }
 
 // The blind rectangles of 138..141 (also the second part of 145..148).
-void AddUnevenBlind(std::vector<Rect>& out, TShowStyle style, const TEffectMetrics& m, int32_t P) {
+void AddUnevenBlind(std::vector<Rect>& out, StyleNumber style, const StyleMetrics& m, int32_t P) {
     const int32_t W = m.W, H = m.H, X = m.X, Y = m.Y;
     switch (style) {
         case 138: AddRow(out, {0, 0, P * X / 100, H}, X, 0, [W](const Rect& r) { return r.left < W; }); break;
@@ -187,7 +187,7 @@ void CopyScreenOntoItself(Bitmap24& screen, const Rect& d, const Rect& s) {
     StretchCopy(screen, d, screen, s);
 }
 
-void PushProc(TShowStyle style, Bitmap24& Screen, const Bitmap24& Picture, const TEffectMetrics& m) {
+void PushProc(StyleNumber style, Bitmap24& Screen, const Bitmap24& Picture, const StyleMetrics& m) {
     const PushCopies c = PushStyleCopies(style, m);
     CopyScreenOntoItself(Screen, c.fromScreen.dst, c.fromScreen.src);
     StretchCopy(Screen, c.fromPicture.dst, Picture, c.fromPicture.src);
@@ -205,9 +205,9 @@ std::optional<Rect> DrawnBox(int32_t W, int32_t H, const PushCopy& copy) {
     return copy.dst;
 }
 
-template <TShowStyle kStyle>
+template <StyleNumber kStyle>
 void TableProc(Bitmap24& Screen, const Bitmap24& Picture, const Rect& R, uint16_t Step, int32_t Progress) {
-    const TEffectMetrics m = EffectMetrics(R, Step, Progress);
+    const StyleMetrics m = EffectMetrics(R, Step, Progress);
     if (IsPushStyle(kStyle)) {
         PushProc(kStyle, Screen, Picture, m);
         return;
@@ -219,15 +219,15 @@ void TableProc(Bitmap24& Screen, const Bitmap24& Picture, const Rect& R, uint16_
 }
 
 template <int... k>
-TEffectProc ProcOf(TShowStyle style, std::integer_sequence<int, k...>) {
-    TEffectProc proc = nullptr;
-    ((style == 128 + k ? (proc = &TableProc<static_cast<TShowStyle>(128 + k)>, 0) : 0), ...);
+StyleProc ProcOf(StyleNumber style, std::integer_sequence<int, k...>) {
+    StyleProc proc = nullptr;
+    ((style == 128 + k ? (proc = &TableProc<static_cast<StyleNumber>(128 + k)>, 0) : 0), ...);
     return proc;
 }
 
 }  // namespace
 
-PushCopies PushStyleCopies(TShowStyle style, const TEffectMetrics& m) {
+PushCopies PushStyleCopies(StyleNumber style, const StyleMetrics& m) {
     const int32_t W = m.W, H = m.H, X = m.X, Y = m.Y;
     switch (style) {
         case 128: return {{{X, 0, W, H}, {0, 0, W - X, H}}, {{0, 0, X, H}, {W - X, 0, W, H}}};
@@ -242,7 +242,7 @@ PushCopies PushStyleCopies(TShowStyle style, const TEffectMetrics& m) {
     }
 }
 
-std::vector<Rect> GridStyleRects(TShowStyle style, const TEffectMetrics& m, int32_t P) {
+std::vector<Rect> GridStyleRects(StyleNumber style, const StyleMetrics& m, int32_t P) {
     const int32_t W = m.W, H = m.H;
     const int32_t S = std::max(m.S, 1);
     std::vector<Rect> out;
@@ -282,13 +282,13 @@ std::vector<Rect> GridStyleRects(TShowStyle style, const TEffectMetrics& m, int3
     return out;
 }
 
-bool IsPushStyle(TShowStyle style) { return style >= 128 && style <= 135; }
+bool IsPushStyle(StyleNumber style) { return style >= 128 && style <= 135; }
 
-void ComposePushFrame(TShowStyle style, Bitmap24& Screen, const Bitmap24& Old, const Bitmap24& Picture,
+void ComposePushFrame(StyleNumber style, Bitmap24& Screen, const Bitmap24& Old, const Bitmap24& Picture,
                       uint16_t Step, int32_t Progress) {
     const int32_t W = Screen.Width(), H = Screen.Height();
     const Rect bounds{0, 0, W, H};
-    const TEffectMetrics m = EffectMetrics(bounds, Step, Progress);
+    const StyleMetrics m = EffectMetrics(bounds, Step, Progress);
     const PushCopies c = PushStyleCopies(style, m);
     const bool sameSize = Old.Width() == W && Old.Height() == H && Picture.Width() == W && Picture.Height() == H;
     const std::optional<Rect> squeezed = sameSize ? DrawnBox(W, H, c.fromScreen) : std::nullopt;
@@ -309,7 +309,7 @@ void ComposePushFrame(TShowStyle style, Bitmap24& Screen, const Bitmap24& Old, c
     StretchCopy(Screen, c.fromPicture.dst, Picture, c.fromPicture.src);
 }
 
-TEffectProc PushBlindStyleProc(TShowStyle style) {
+StyleProc PushBlindStyleProc(StyleNumber style) {
     if (style < 128 || style > 148 || style == 143 || style == 144) return nullptr;
     return ProcOf(style, std::make_integer_sequence<int, 21>{});
 }

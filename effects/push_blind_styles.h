@@ -31,20 +31,20 @@ struct PushCopies {
 };
 
 // The two copies of push style 128..135 for the given metrics.
-PushCopies PushStyleCopies(TShowStyle style, const TEffectMetrics& m);
+PushCopies PushStyleCopies(StyleNumber style, const StyleMetrics& m);
 
 // The rectangles of style 136..142 or 145..148 at progress P, in the order they are added.
-std::vector<Rect> GridStyleRects(TShowStyle style, const TEffectMetrics& m, int32_t P);
+std::vector<Rect> GridStyleRects(StyleNumber style, const StyleMetrics& m, int32_t P);
 
-TEffectProc PushBlindStyleProc(TShowStyle style);
+StyleProc PushBlindStyleProc(StyleNumber style);
 
-bool IsPushStyle(TShowStyle style);
+bool IsPushStyle(StyleNumber style);
 
 // The whole frame of push style 128..135 at Progress 1..99, composed from the old frame and the
 // new picture: the same pixels as drawing Old onto Screen and calling the style's procedure, but
 // the old frame is read once, by the push's first copy, instead of being copied onto the screen
 // and read back from there. Screen, Old and Picture are the picture's size.
-void ComposePushFrame(TShowStyle style, Bitmap24& Screen, const Bitmap24& Old, const Bitmap24& Picture,
+void ComposePushFrame(StyleNumber style, Bitmap24& Screen, const Bitmap24& Old, const Bitmap24& Picture,
                       uint16_t Step, int32_t Progress);
 
 }  // namespace velmor

@@ -20,7 +20,7 @@ StretchPieces Add(StretchPieces p, Rect d, Rect s) {
 
 }  // namespace
 
-StretchPieces RectStylePieces(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y) {
+StretchPieces RectStylePieces(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y) {
     const Rect whole{0, 0, W, H};
     switch (style) {
         // Along the x axis.
@@ -84,7 +84,7 @@ StretchPieces RectStylePieces(TShowStyle style, int32_t W, int32_t H, int32_t X,
     }
 }
 
-bool ComposeRectStyle(TShowStyle style, BuiltinFrame& f) {
+bool ComposeRectStyle(StyleNumber style, BuiltinFrame& f) {
     StretchPieces pieces = RectStylePieces(style, f.W, f.H, f.X, f.Y);
     if (pieces.count == 0) return false;
     for (size_t i = 0; i + 1 < pieces.count; ++i) f.CopyIntermediate(pieces.piece[i].dst, pieces.piece[i].src);

@@ -23,8 +23,8 @@ struct StretchPieces {
 
 // The pieces of a rectangle style, in drawing order, for picture size W x H and covered distances
 // X, Y; count 0 when the style is not one of this family.
-StretchPieces RectStylePieces(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y);
+StretchPieces RectStylePieces(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y);
 
-bool ComposeRectStyle(TShowStyle style, BuiltinFrame& f);
+bool ComposeRectStyle(StyleNumber style, BuiltinFrame& f);
 
 }  // namespace velmor

@@ -13,7 +13,7 @@ enum class Builder { Shred, Speckle, Squares };
 // Which builder a style uses and its horizontal and vertical kinds. The builders ignore the extent
 // of a direction whose kind is 0, so every style passes X and Y.
 struct ShredStyle {
-    TShowStyle style;
+    StyleNumber style;
     Builder builder;
     int32_t h;
     int32_t v;
@@ -32,7 +32,7 @@ constexpr ShredStyle kShredStyles[] = {
 
 }  // namespace
 
-bool ComposeShredStyle(TShowStyle style, BuiltinFrame& f) {
+bool ComposeShredStyle(StyleNumber style, BuiltinFrame& f) {
     for (const ShredStyle& s : kShredStyles) {
         if (s.style != style) continue;
         switch (s.builder) {

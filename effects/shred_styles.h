@@ -8,6 +8,6 @@
 namespace velmor {
 
 // The composer's case of the random-edged styles: builds f.R (none when no piece was chosen).
-bool ComposeShredStyle(TShowStyle style, BuiltinFrame& f);
+bool ComposeShredStyle(StyleNumber style, BuiltinFrame& f);
 
 }  // namespace velmor

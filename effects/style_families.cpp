@@ -39,7 +39,7 @@ const StyleFamily kStyleFamilies[] = {
 
 BuiltinFrame::BuiltinFrame(Bitmap24& screen, const Bitmap24& picture, uint16_t step, int32_t progress)
     : Screen(screen), Picture(picture), P(progress), Step(step) {
-    TEffectMetrics m = EffectMetrics(Rect{0, 0, picture.Width(), picture.Height()}, step, progress);
+    StyleMetrics m = EffectMetrics(Rect{0, 0, picture.Width(), picture.Height()}, step, progress);
     W = m.W;
     H = m.H;
     X = m.X;
@@ -73,20 +73,20 @@ void BuiltinFrame::CopyMirroredIntermediate(const Rect& d, const Rect& s, bool m
     }
 }
 
-bool RunBuiltinCase(TShowStyle style, BuiltinFrame& f) {
+bool RunBuiltinCase(StyleNumber style, BuiltinFrame& f) {
     for (const StyleFamily& family : kStyleFamilies)
         if (family.compose != nullptr && family.compose(style, f)) return true;
     return false;
 }
 
-TEffectProc FamilyTableProc(TShowStyle style) {
+StyleProc FamilyTableProc(StyleNumber style) {
     for (const StyleFamily& family : kStyleFamilies)
         if (family.tableProc != nullptr)
-            if (TEffectProc proc = family.tableProc(style)) return proc;
+            if (StyleProc proc = family.tableProc(style)) return proc;
     return nullptr;
 }
 
-void FinishBuiltinFrame(TShowStyle style, BuiltinFrame& f) {
+void FinishBuiltinFrame(StyleNumber style, BuiltinFrame& f) {
     if (f.P >= 100) {
         DrawBitmap(f.Screen, 0, 0, f.Picture);
         return;

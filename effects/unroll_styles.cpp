@@ -34,7 +34,7 @@ int32_t RollExtent(int32_t covered, int32_t side) {
     return side / 10;
 }
 
-UnrollPieces UnrollStylePieces(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y) {
+UnrollPieces UnrollStylePieces(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y) {
     const int32_t RX = RollExtent(X, W);
     const int32_t RY = RollExtent(Y, H);
     const int32_t sliceW = W / 20;
@@ -96,7 +96,7 @@ UnrollPieces UnrollStylePieces(TShowStyle style, int32_t W, int32_t H, int32_t X
     }
 }
 
-bool ComposeUnrollStyle(TShowStyle style, BuiltinFrame& f) {
+bool ComposeUnrollStyle(StyleNumber style, BuiltinFrame& f) {
     const UnrollPieces pieces = UnrollStylePieces(style, f.W, f.H, f.X, f.Y);
     if (pieces.count == 0) return false;
     for (size_t i = 0; i + 1 < pieces.count; ++i) {

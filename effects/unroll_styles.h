@@ -37,8 +37,8 @@ int32_t RollExtent(int32_t covered, int32_t side);
 // beyond the edge repeats the picture's edge row or column: an extra piece stretches that edge over
 // the whole unrevealed area just before the slice, so the fill never leaves the old picture
 // showing, and the picture's own part of the slice lands where the plain slice puts it.
-UnrollPieces UnrollStylePieces(TShowStyle style, int32_t W, int32_t H, int32_t X, int32_t Y);
+UnrollPieces UnrollStylePieces(StyleNumber style, int32_t W, int32_t H, int32_t X, int32_t Y);
 
-bool ComposeUnrollStyle(TShowStyle style, BuiltinFrame& f);
+bool ComposeUnrollStyle(StyleNumber style, BuiltinFrame& f);
 
 }  // namespace velmor

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     IniStore file;
     file.Open(path);
-    TSaverSetting loaded;
+    SaverSettings loaded;
     ReadSettingsFromFile(file, builderFolder, loaded);
     if (loaded.Position > 5 || loaded.CaptionSource > kCaptionSourceLast) std::abort();
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = fuzz::ReadBytes(path);
     IniStore again;
     again.Open(path);
-    loaded = TSaverSetting{};
+    loaded = SaverSettings{};
     ReadSettingsFromFile(again, builderFolder, loaded);
     if (!WriteBackSettings(again, loaded, path)) std::abort();
     if (fuzz::ReadBytes(path) != written) std::abort();

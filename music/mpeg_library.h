@@ -1,6 +1,6 @@
 // The decoder library as the MPEG player sees it: the 19 entry points of "mpegdll.dll" behind an
 // interface, so the player's state machine runs natively against a double and on Windows against
-// the real library (music/win32/). A TMPEGLibrary object is one loaded library; destroying it
+// the real library (music/win32/). A MpegLibrary object is one loaded library; destroying it
 // releases the library. Only the loader touches files; the library calls never throw.
 #pragma once
 
@@ -14,7 +14,7 @@ namespace velmor {
 // The stream callbacks of "Open" with UseCallbacks 1, turned into calls on one object (the MPEG
 // player). `context` is the stream's own context that StreamOpen handed back. Called on whichever
 // thread the library reads from.
-class TMPEGStreamHandler {
+class MpegStreamHandler {
 public:
     virtual void StreamOpen(uint8_t& nonseekable, void*& context) = 0;
     virtual void StreamClose(void* context) = 0;
@@ -24,17 +24,17 @@ public:
     virtual void StreamSize(void* context, int32_t& res) = 0;
 
 protected:
-    ~TMPEGStreamHandler() = default;
+    ~MpegStreamHandler() = default;
 };
 
-class TMPEGLibrary {
+class MpegLibrary {
 public:
-    virtual ~TMPEGLibrary() = default;
+    virtual ~MpegLibrary() = default;
 
     virtual bool Init() = 0;
     virtual void Deinit() = 0;
     // fileName: a zero-terminated text in a buffer of 512 bytes, or null with handler set.
-    virtual int32_t Open(const char* fileName, TMPEGStreamHandler* handler) = 0;
+    virtual int32_t Open(const char* fileName, MpegStreamHandler* handler) = 0;
     virtual void Pause(int32_t resume) = 0;
     virtual void Restart() = 0;
     virtual void Stop() = 0;
@@ -55,7 +55,7 @@ public:
     virtual int32_t LastError() = 0;
 };
 
-class TMPEGLibraryLoader {
+class MpegLibraryLoader {
 public:
     enum class Outcome {
         Loaded,
@@ -64,10 +64,10 @@ public:
     };
     struct LoadResult {
         Outcome outcome = Outcome::CannotLoad;
-        std::unique_ptr<TMPEGLibrary> library;  // set only for Loaded
+        std::unique_ptr<MpegLibrary> library;  // set only for Loaded
     };
 
-    virtual ~TMPEGLibraryLoader() = default;
+    virtual ~MpegLibraryLoader() = default;
     virtual LoadResult Load(const std::string& path) = 0;
 };
 

@@ -11,7 +11,7 @@ constexpr int32_t kIncorrectMode = 2;
 constexpr int32_t kInputStreamError = 3;
 constexpr int32_t kOutputDeviceFailure = 5;
 
-// Windows thread-priority numbers of TPlayPriority, in its order.
+// Windows thread-priority numbers of PlayPriority, in its order.
 constexpr int32_t kPriorityNumbers[] = {-15, -2, -1, 0, 1, 2, 15};
 
 // "X:\..." or "\\server\...": the library is never looked up through the search path, where a
@@ -33,7 +33,7 @@ std::vector<char> NameBuffer(const std::string& text, size_t size) {
 
 }  // namespace
 
-std::string TMPEGError::MessageFor(int32_t code) {
+std::string MpegError::MessageFor(int32_t code) {
     switch (code) {
         case 0: return "MPEG library not loaded";
         case 1: return "Internal decoder error";
@@ -45,39 +45,39 @@ std::string TMPEGError::MessageFor(int32_t code) {
     }
 }
 
-TMPEGPlayer::TMPEGPlayer(TMPEGLibraryLoader& loader, TMusicTimerFactory& timers) : loader_(loader), timers_(timers) {}
+MpegPlayer::MpegPlayer(MpegLibraryLoader& loader, MusicTimerFactory& timers) : loader_(loader), timers_(timers) {}
 
 // Frees the position timer first so it cannot fire into a half-destroyed player. A loaded library
 // is then shut down ("deinit" stops the playing thread and closes the stream) and released, so no
 // library thread outlives the end flag and the stream events it points at.
-TMPEGPlayer::~TMPEGPlayer() {
+MpegPlayer::~MpegPlayer() {
     positionTimer_.reset();
     if (library_) library_->Deinit();
     library_.reset();
     failedLibrary_.reset();
 }
 
-void TMPEGPlayer::Raise(int32_t code) { throw TMPEGError(TMPEGError::MessageFor(code), static_cast<uint8_t>(code)); }
+void MpegPlayer::Raise(int32_t code) { throw MpegError(MpegError::MessageFor(code), static_cast<uint8_t>(code)); }
 
-void TMPEGPlayer::RequireLibrary() const {
+void MpegPlayer::RequireLibrary() const {
     if (!library_) Raise(kNotLoaded);
 }
 
-void TMPEGPlayer::Guard() {
+void MpegPlayer::Guard() {
     lastErrorCode_ = LibraryError();
     if (lastErrorCode_ > 0) Raise(lastErrorCode_);
 }
 
-int32_t TMPEGPlayer::LibraryError() { return library_ ? library_->LastError() : 0; }
+int32_t MpegPlayer::LibraryError() { return library_ ? library_->LastError() : 0; }
 
-TPlayPriority TMPEGPlayer::PlayerPriority() const {
+PlayPriority MpegPlayer::PlayerPriority() const {
     for (size_t i = 0; i < sizeof kPriorityNumbers / sizeof kPriorityNumbers[0]; ++i) {
-        if (kPriorityNumbers[i] == priorityValue_) return static_cast<TPlayPriority>(i);
+        if (kPriorityNumbers[i] == priorityValue_) return static_cast<PlayPriority>(i);
     }
-    return TPlayPriority::Normal;
+    return PlayPriority::Normal;
 }
 
-void TMPEGPlayer::SetPlayerPriority(TPlayPriority value) {
+void MpegPlayer::SetPlayerPriority(PlayPriority value) {
     priorityValue_ = kPriorityNumbers[static_cast<size_t>(value)];
     if (library_) {
         library_->SetPriority(priorityValue_);
@@ -85,32 +85,32 @@ void TMPEGPlayer::SetPlayerPriority(TPlayPriority value) {
     }
 }
 
-void TMPEGPlayer::SetTimerFreq(int32_t value) {
+void MpegPlayer::SetTimerFreq(int32_t value) {
     timerFreq_ = value;
     if (value == 0) useTimer_ = false;
 }
 
-void TMPEGPlayer::SetStreamName(const std::string& value) {
+void MpegPlayer::SetStreamName(const std::string& value) {
     streamName_ = value;
     if (opened_) CloseStream();
 }
 
 // The device code is computed now from the file name as it is now: pcmfile without a file name
 // stays the wave mapper.
-void TMPEGPlayer::SetOutputDevice(TOutputDevice value) {
-    deviceCode_ = value == TOutputDevice::pcmfile && !outFilename_.empty() ? 2 : 0;
+void MpegPlayer::SetOutputDevice(OutputDevice value) {
+    deviceCode_ = value == OutputDevice::pcmfile && !outFilename_.empty() ? 2 : 0;
 }
 
-void TMPEGPlayer::LoadDecoder() {
+void MpegPlayer::LoadDecoder() {
     if (library_) return;
     std::string path = pathToDll_;
     if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
     path += "mpegdll.dll";
-    if (!IsFullPath(path)) throw TMPEGError("Can't load MPEG library", 0);
-    TMPEGLibraryLoader::LoadResult loaded = loader_.Load(path);
-    if (loaded.outcome == TMPEGLibraryLoader::Outcome::EntryPointMissing) Raise(kNotLoaded);
-    if (loaded.outcome != TMPEGLibraryLoader::Outcome::Loaded || !loaded.library) {
-        throw TMPEGError("Can't load MPEG library", 0);
+    if (!IsFullPath(path)) throw MpegError("Can't load MPEG library", 0);
+    MpegLibraryLoader::LoadResult loaded = loader_.Load(path);
+    if (loaded.outcome == MpegLibraryLoader::Outcome::EntryPointMissing) Raise(kNotLoaded);
+    if (loaded.outcome != MpegLibraryLoader::Outcome::Loaded || !loaded.library) {
+        throw MpegError("Can't load MPEG library", 0);
     }
     if (!loaded.library->Init()) {
         const int32_t code = loaded.library->LastError();
@@ -126,7 +126,7 @@ void TMPEGPlayer::LoadDecoder() {
     streamLength_ = 0;
 }
 
-void TMPEGPlayer::OpenStream() {
+void MpegPlayer::OpenStream() {
     RequireLibrary();
     if (opened_) CloseStream();
     opened_ = false;
@@ -134,11 +134,11 @@ void TMPEGPlayer::OpenStream() {
         library_->Open(nullptr, this);
         lastErrorCode_ = LibraryError();
     } else {
-        if (streamName_.empty()) throw TMPEGError("Can't play non-specified stream", 254);
+        if (streamName_.empty()) throw MpegError("Can't play non-specified stream", 254);
         // A name that does not fit the library's buffer, or holds a zero byte, would reach the
         // library cut short and could name another file: refused as an input stream error.
         if (streamName_.size() > kMaxStreamName || streamName_.find('\0') != std::string::npos) {
-            throw TMPEGError("Stream name too long or malformed", kInputStreamError);
+            throw MpegError("Stream name too long or malformed", kInputStreamError);
         }
         const std::vector<char> buffer = NameBuffer(streamName_, kMaxStreamName + 1);
         library_->Open(buffer.data(), nullptr);
@@ -151,14 +151,14 @@ void TMPEGPlayer::OpenStream() {
     if (autoPlay_) PlayStream();
 }
 
-void TMPEGPlayer::StartPositionTimer() {
+void MpegPlayer::StartPositionTimer() {
     if (useTimer_ && positionTimer_ && positionTimer_->Interval() != 0) {
         positionTimer_->SetEnabled(true);
         UpdatePosition();
     }
 }
 
-void TMPEGPlayer::PlayStream() {
+void MpegPlayer::PlayStream() {
     RequireLibrary();
     if (paused_) {
         SetPause(false);
@@ -178,7 +178,7 @@ void TMPEGPlayer::PlayStream() {
     library_->SetPriority(priorityValue_);
     Guard();
     if (outFilename_.size() > kMaxOutFilename || outFilename_.find('\0') != std::string::npos) {
-        throw TMPEGError("Output file name too long or malformed", kOutputDeviceFailure);
+        throw MpegError("Output file name too long or malformed", kOutputDeviceFailure);
     }
     const std::vector<char> name = NameBuffer(outFilename_, kMaxOutFilename + 1);
     library_->SetOutputDevice(deviceCode_, name.data());
@@ -194,7 +194,7 @@ void TMPEGPlayer::PlayStream() {
     StartPositionTimer();
 }
 
-void TMPEGPlayer::SetPause(bool value) {
+void MpegPlayer::SetPause(bool value) {
     RequireLibrary();
     if (!playing_ || endReached_.load() != 0) {
         paused_ = false;
@@ -206,7 +206,7 @@ void TMPEGPlayer::SetPause(bool value) {
     paused_ = value;
 }
 
-void TMPEGPlayer::StopStream() {
+void MpegPlayer::StopStream() {
     if (!playing_ || endReached_.load() != 0) Raise(kIncorrectMode);
     RequireLibrary();
     library_->Stop();
@@ -215,7 +215,7 @@ void TMPEGPlayer::StopStream() {
     paused_ = false;
 }
 
-void TMPEGPlayer::RestartStream() {
+void MpegPlayer::RestartStream() {
     RequireLibrary();
     if (!opened_) Raise(kIncorrectMode);
     endReached_.store(0);
@@ -226,7 +226,7 @@ void TMPEGPlayer::RestartStream() {
     StartPositionTimer();
 }
 
-void TMPEGPlayer::CloseStream() {
+void MpegPlayer::CloseStream() {
     RequireLibrary();
     opened_ = false;
     paused_ = false;
@@ -236,28 +236,28 @@ void TMPEGPlayer::CloseStream() {
     Guard();
 }
 
-int32_t TMPEGPlayer::GetMode() {
+int32_t MpegPlayer::GetMode() {
     RequireLibrary();
     const int32_t mode = library_->GetPlayerMode();
     Guard();
     return mode;
 }
 
-int32_t TMPEGPlayer::GetPosition() {
+int32_t MpegPlayer::GetPosition() {
     RequireLibrary();
     const int32_t pos = library_->GetCurrentPos();
     Guard();
     return pos;
 }
 
-int32_t TMPEGPlayer::GetStreamLength() {
+int32_t MpegPlayer::GetStreamLength() {
     RequireLibrary();
     const int32_t length = library_->GetLength();
     Guard();
     return length;
 }
 
-void TMPEGPlayer::UpdatePosition() {
+void MpegPlayer::UpdatePosition() {
     if (!opened_ || !playing_) {
         if (positionTimer_) positionTimer_->SetEnabled(false);
         return;
@@ -275,7 +275,7 @@ void TMPEGPlayer::UpdatePosition() {
     }
 }
 
-void TMPEGPlayer::StreamOpen(uint8_t& nonseekable, void*& context) {
+void MpegPlayer::StreamOpen(uint8_t& nonseekable, void*& context) {
     if (!OnOpenStream) {
         context = nullptr;
         return;
@@ -285,11 +285,11 @@ void TMPEGPlayer::StreamOpen(uint8_t& nonseekable, void*& context) {
     nonseekable = flag ? 1 : 0;
 }
 
-void TMPEGPlayer::StreamClose(void* context) {
+void MpegPlayer::StreamClose(void* context) {
     if (OnCloseStream) OnCloseStream(context);
 }
 
-void TMPEGPlayer::StreamRestart(void* context, uint8_t& res) {
+void MpegPlayer::StreamRestart(void* context, uint8_t& res) {
     if (!OnRestartStream) {
         res = 0;
         return;
@@ -299,7 +299,7 @@ void TMPEGPlayer::StreamRestart(void* context, uint8_t& res) {
     res = flag ? 1 : 0;
 }
 
-void TMPEGPlayer::StreamRead(void* context, void* buffer, int32_t count, int32_t& bytesRead, uint8_t& res) {
+void MpegPlayer::StreamRead(void* context, void* buffer, int32_t count, int32_t& bytesRead, uint8_t& res) {
     if (!OnReadStream) {
         res = 0;
         return;
@@ -309,7 +309,7 @@ void TMPEGPlayer::StreamRead(void* context, void* buffer, int32_t count, int32_t
     res = flag ? 1 : 0;
 }
 
-void TMPEGPlayer::StreamSeek(void* context, int32_t numbytes, int32_t moveMethod, int32_t& res) {
+void MpegPlayer::StreamSeek(void* context, int32_t numbytes, int32_t moveMethod, int32_t& res) {
     if (!OnSeekStream) {
         res = -1;
         return;
@@ -317,7 +317,7 @@ void TMPEGPlayer::StreamSeek(void* context, int32_t numbytes, int32_t moveMethod
     OnSeekStream(context, numbytes, moveMethod, res);
 }
 
-void TMPEGPlayer::StreamSize(void* context, int32_t& res) {
+void MpegPlayer::StreamSize(void* context, int32_t& res) {
     if (!OnGetStreamSize) {
         res = -1;
         return;

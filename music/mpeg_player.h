@@ -1,7 +1,7 @@
-// TMPEGPlayer: plays one MPEG audio stream at a time through the decoder library "mpegdll.dll",
+// MpegPlayer: plays one MPEG audio stream at a time through the decoder library "mpegdll.dll",
 // keeps the stream's state (opened, playing, paused, ended), polls the position with its own timer
 // and reports position changes and the end of playing through events. The library is reached
-// through TMPEGLibraryLoader and loaded by full path only. Every failed check raises TMPEGError
+// through MpegLibraryLoader and loaded by full path only. Every failed check raises MpegError
 // (message and code) and leaves the state flags as they were; the music controller catches them.
 // User-interface thread, except the stream events, which run on the library's reading thread.
 #pragma once
@@ -18,9 +18,9 @@
 
 namespace velmor {
 
-class TMPEGError : public std::runtime_error {
+class MpegError : public std::runtime_error {
 public:
-    TMPEGError(const std::string& message, uint8_t code) : std::runtime_error(message), code_(code) {}
+    MpegError(const std::string& message, uint8_t code) : std::runtime_error(message), code_(code) {}
     uint8_t Code() const { return code_; }
 
     // The error table: codes 0 to 5 have fixed texts; a code above 5 (the library has no such
@@ -31,37 +31,37 @@ private:
     uint8_t code_;
 };
 
-enum class TPlayPriority { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical };
-enum class TOutputDevice { wavemapper, pcmfile };
+enum class PlayPriority { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical };
+enum class OutputDevice { wavemapper, pcmfile };
 
-class TMPEGPlayer : private TMPEGStreamHandler {
+class MpegPlayer : private MpegStreamHandler {
 public:
-    using TOpenStreamEvent = std::function<void(bool& nonseekable, void*& context)>;
-    using TCloseStreamEvent = std::function<void(void* context)>;
-    using TRestartStreamEvent = std::function<void(void* context, bool& res)>;
-    using TReadStreamEvent =
+    using OpenStreamEvent = std::function<void(bool& nonseekable, void*& context)>;
+    using CloseStreamEvent = std::function<void(void* context)>;
+    using RestartStreamEvent = std::function<void(void* context, bool& res)>;
+    using ReadStreamEvent =
         std::function<void(void* context, void* readBuffer, int32_t bytesToRead, int32_t& bytesRead, bool& res)>;
-    using TSeekStreamEvent = std::function<void(void* context, int32_t numbytes, int32_t moveMethod, int32_t& res)>;
-    using TGetStreamSizeEvent = std::function<void(void* context, int32_t& res)>;
-    using TPosUpdateEvent = std::function<void(int32_t pos, int32_t len)>;
-    using TNotifyEvent = std::function<void(TMPEGPlayer& sender)>;
+    using SeekStreamEvent = std::function<void(void* context, int32_t numbytes, int32_t moveMethod, int32_t& res)>;
+    using GetStreamSizeEvent = std::function<void(void* context, int32_t& res)>;
+    using PositionEvent = std::function<void(int32_t pos, int32_t len)>;
+    using PlayerEvent = std::function<void(MpegPlayer& sender)>;
 
     // The longest names the library's fixed buffers take (512 and 260 bytes with the final zero).
     static constexpr size_t kMaxStreamName = 511;
     static constexpr size_t kMaxOutFilename = 259;
 
-    TMPEGPlayer(TMPEGLibraryLoader& loader, TMusicTimerFactory& timers);
-    virtual ~TMPEGPlayer();
-    TMPEGPlayer(const TMPEGPlayer&) = delete;
-    TMPEGPlayer& operator=(const TMPEGPlayer&) = delete;
+    MpegPlayer(MpegLibraryLoader& loader, MusicTimerFactory& timers);
+    virtual ~MpegPlayer();
+    MpegPlayer(const MpegPlayer&) = delete;
+    MpegPlayer& operator=(const MpegPlayer&) = delete;
 
     // Properties.
     bool Seekable() const { return seekable_; }
     void SetSeekable(bool value) { seekable_ = value; }
     bool FromStream() const { return fromStream_; }
     void SetFromStream(bool value) { fromStream_ = value; }
-    TPlayPriority PlayerPriority() const;
-    void SetPlayerPriority(TPlayPriority value);
+    PlayPriority PlayerPriority() const;
+    void SetPlayerPriority(PlayPriority value);
     bool UseTimer() const { return useTimer_; }
     void SetUseTimer(bool value) { useTimer_ = value; }
     int32_t TimerFreq() const { return timerFreq_; }
@@ -70,8 +70,8 @@ public:
     void SetAutoPlay(bool value) { autoPlay_ = value; }
     const std::string& StreamName() const { return streamName_; }
     void SetStreamName(const std::string& value);
-    TOutputDevice OutputDevice() const { return deviceCode_ != 0 ? TOutputDevice::pcmfile : TOutputDevice::wavemapper; }
-    void SetOutputDevice(TOutputDevice value);
+    OutputDevice CurrentOutputDevice() const { return deviceCode_ != 0 ? OutputDevice::pcmfile : OutputDevice::wavemapper; }
+    void SetOutputDevice(OutputDevice value);
     const std::string& OutFilename() const { return outFilename_; }
     void SetOutFilename(const std::string& value) { outFilename_ = value; }
     // A full folder path; the library is "<PathToDLL>\mpegdll.dll". Empty or relative refuses to load.
@@ -84,14 +84,14 @@ public:
     int32_t PlayedXTimes() const { return playedXTimes_; }
 
     // Events.
-    TOpenStreamEvent OnOpenStream;
-    TCloseStreamEvent OnCloseStream;
-    TRestartStreamEvent OnRestartStream;
-    TGetStreamSizeEvent OnGetStreamSize;
-    TSeekStreamEvent OnSeekStream;
-    TReadStreamEvent OnReadStream;
-    TPosUpdateEvent OnPosUpdate;
-    TNotifyEvent OnPlayEnd;
+    OpenStreamEvent OnOpenStream;
+    CloseStreamEvent OnCloseStream;
+    RestartStreamEvent OnRestartStream;
+    GetStreamSizeEvent OnGetStreamSize;
+    SeekStreamEvent OnSeekStream;
+    ReadStreamEvent OnReadStream;
+    PositionEvent OnPosUpdate;
+    PlayerEvent OnPlayEnd;
 
     // Operations.
     void LoadDecoder();
@@ -116,7 +116,7 @@ public:
     bool IsEndReached() const { return endReached_.load() != 0; }
     int32_t LastErrorCode() const { return lastErrorCode_; }
     int32_t StreamLength() const { return streamLength_; }
-    TMusicTimer* PositionTimer() const { return positionTimer_.get(); }
+    MusicTimer* PositionTimer() const { return positionTimer_.get(); }
 
 private:
     // Raises error `code` with its table message.
@@ -133,12 +133,12 @@ private:
     void StreamSeek(void* context, int32_t numbytes, int32_t moveMethod, int32_t& res) override;
     void StreamSize(void* context, int32_t& res) override;
 
-    TMPEGLibraryLoader& loader_;
-    TMusicTimerFactory& timers_;
-    std::unique_ptr<TMPEGLibrary> library_;
+    MpegLibraryLoader& loader_;
+    MusicTimerFactory& timers_;
+    std::unique_ptr<MpegLibrary> library_;
     // A library whose "init" failed: no longer used, but kept loaded until the player goes.
-    std::unique_ptr<TMPEGLibrary> failedLibrary_;
-    std::unique_ptr<TMusicTimer> positionTimer_;
+    std::unique_ptr<MpegLibrary> failedLibrary_;
+    std::unique_ptr<MusicTimer> positionTimer_;
 
     bool seekable_ = false;
     bool fromStream_ = false;

@@ -38,12 +38,12 @@ std::string FileExtension(const std::string& path) {
 
 }  // namespace
 
-TMusicPlayerKind MusicPlayerKindOf(const std::string& entry, bool mediaPlayerMp3) {
+MusicPlayerKind MusicPlayerKindOf(const std::string& entry, bool mediaPlayerMp3) {
     if (entry.find("://") != std::string::npos)
-        return TMusicController::IsRealMediaName(entry) ? TMusicPlayerKind::RealAudio : TMusicPlayerKind::WindowsMedia;
-    if (entry.empty()) return TMusicPlayerKind::None;
-    if (Upper(FileExtension(entry)) == ".MP3" && !mediaPlayerMp3) return TMusicPlayerKind::Mpeg;
-    return TMusicPlayerKind::Mci;
+        return MusicController::IsRealMediaName(entry) ? MusicPlayerKind::RealAudio : MusicPlayerKind::WindowsMedia;
+    if (entry.empty()) return MusicPlayerKind::None;
+    if (Upper(FileExtension(entry)) == ".MP3" && !mediaPlayerMp3) return MusicPlayerKind::Mpeg;
+    return MusicPlayerKind::Mci;
 }
 
 bool MciPlaysExtension(const std::string& extension) {
@@ -58,14 +58,14 @@ bool MciPlaysExtension(const std::string& extension) {
     return false;
 }
 
-TMusicController::TMusicController(TMusicPlatform& platform, TMusicEnvironment& environment)
+MusicController::MusicController(MusicPlatform& platform, MusicEnvironment& environment)
     : platform_(platform), environment_(environment) {
     Mp3EndHandler = [this] { PlayMusicEntry(); };
     MciNotifyHandler = [] {};
 }
 
 // The poll timer goes first so that it cannot fire into players being freed.
-TMusicController::~TMusicController() {
+MusicController::~MusicController() {
     pollTimer_.reset();
     mpeg_.reset();
     mci_.reset();
@@ -73,8 +73,8 @@ TMusicController::~TMusicController() {
     realAudio_.reset();
 }
 
-void TMusicController::StartMusic() {
-    const TMusicSettings settings = environment_.Settings();
+void MusicController::StartMusic() {
+    const MusicSettings settings = environment_.Settings();
     std::vector<std::string>& list = environment_.MusicList();
     if (!settings.PlayMusic || list.empty()) return;
     StopMusic(true);
@@ -111,7 +111,7 @@ void TMusicController::StartMusic() {
     }
 }
 
-void TMusicController::StopMusic(bool freeMciPlayer) {
+void MusicController::StopMusic(bool freeMciPlayer) {
     try {
         StopMp3(false);
     } catch (...) {
@@ -125,7 +125,7 @@ void TMusicController::StopMusic(bool freeMciPlayer) {
     set_.Current.clear();
 }
 
-void TMusicController::SetMusicList(const std::vector<std::string>& list, bool randomOrder, bool loop) {
+void MusicController::SetMusicList(const std::vector<std::string>& list, bool randomOrder, bool loop) {
     if (!set_.List) set_.List = std::make_unique<std::vector<std::string>>();
     *set_.List = list;
     set_.RandomOrder = randomOrder;
@@ -136,7 +136,7 @@ void TMusicController::SetMusicList(const std::vector<std::string>& list, bool r
     set_.Played = -1;
 }
 
-void TMusicController::NextMusicEntry() {
+void MusicController::NextMusicEntry() {
     set_.Current.clear();
     if (!set_.List || set_.List->empty()) return;
     const int32_t count = static_cast<int32_t>(set_.List->size());
@@ -156,7 +156,7 @@ void TMusicController::NextMusicEntry() {
     }
 }
 
-void TMusicController::PlayMusicEntry(const std::string& entry) {
+void MusicController::PlayMusicEntry(const std::string& entry) {
     try {
         if (!entry.empty()) {
             // A given entry is the only one: later calls without an entry find nothing.
@@ -167,21 +167,21 @@ void TMusicController::PlayMusicEntry(const std::string& entry) {
         }
         const std::string current = set_.Current;
         switch (MusicPlayerKindOf(current, environment_.Settings().MediaPlayerMp3)) {
-            case TMusicPlayerKind::RealAudio: PlayRealAudio(current); break;
-            case TMusicPlayerKind::WindowsMedia: PlayWindowsMedia(current); break;
-            case TMusicPlayerKind::Mpeg:
+            case MusicPlayerKind::RealAudio: PlayRealAudio(current); break;
+            case MusicPlayerKind::WindowsMedia: PlayWindowsMedia(current); break;
+            case MusicPlayerKind::Mpeg:
                 if (platform_.FileExists(current)) PlayMp3(current);
                 break;
-            case TMusicPlayerKind::Mci:
+            case MusicPlayerKind::Mci:
                 if (platform_.FileExists(current)) PlayMci(current);
                 break;
-            case TMusicPlayerKind::None: break;
+            case MusicPlayerKind::None: break;
         }
     } catch (...) {
     }
 }
 
-bool TMusicController::IsRealMediaName(const std::string& address) {
+bool MusicController::IsRealMediaName(const std::string& address) {
     static const char* const kRealExtensions[] = {".rm",  ".ra", ".rmj", ".ram", ".rmm", ".smi",
                                                   ".swf", ".smil", ".rp", ".rt",  ".rtx"};
     const std::string s = Lower(Trim(address));
@@ -196,7 +196,7 @@ bool TMusicController::IsRealMediaName(const std::string& address) {
     return s.compare(0, 5, "rtsp:") == 0;
 }
 
-void TMusicController::LoadDecoderLibrary() {
+void MusicController::LoadDecoderLibrary() {
     for (const std::string& folder : environment_.DecoderFolders()) {
         std::string path = folder;
         if (!path.empty() && path.back() != '\\') path += '\\';
@@ -211,21 +211,21 @@ void TMusicController::LoadDecoderLibrary() {
     }
 }
 
-void TMusicController::PlayMp3(const std::string& file) {
+void MusicController::PlayMp3(const std::string& file) {
     try {
         if (!mpeg_) {
-            mpeg_ = std::make_unique<TMPEGPlayer>(platform_.DecoderLoader(), platform_);
+            mpeg_ = std::make_unique<MpegPlayer>(platform_.DecoderLoader(), platform_);
             mpeg_->SetSeekable(false);
             mpeg_->SetFromStream(false);
-            mpeg_->SetPlayerPriority(TPlayPriority::Normal);
+            mpeg_->SetPlayerPriority(PlayPriority::Normal);
             mpeg_->SetUseTimer(true);
             mpeg_->SetTimerFreq(1000);
             mpeg_->SetAutoPlay(false);
-            mpeg_->SetOutputDevice(TOutputDevice::wavemapper);
+            mpeg_->SetOutputDevice(OutputDevice::wavemapper);
             mpeg_->SetStartPos(0);
             mpeg_->SetEndPos(0);
             std::function<void()> onEnd = Mp3EndHandler;
-            mpeg_->OnPlayEnd = [onEnd](TMPEGPlayer&) {
+            mpeg_->OnPlayEnd = [onEnd](MpegPlayer&) {
                 if (onEnd) onEnd();
             };
             LoadDecoderLibrary();
@@ -237,7 +237,7 @@ void TMusicController::PlayMp3(const std::string& file) {
     }
 }
 
-void TMusicController::StopMp3(bool freePlayer) {
+void MusicController::StopMp3(bool freePlayer) {
     if (mpeg_) {
         try {
             if (mpeg_->GetMode() == kMpegModePlaying) {
@@ -255,7 +255,7 @@ void TMusicController::StopMp3(bool freePlayer) {
     }
 }
 
-void TMusicController::EnsurePollTimer() {
+void MusicController::EnsurePollTimer() {
     if (pollTimer_) return;
     pollTimer_ = platform_.CreateTimer();
     pollTimer_->SetEnabled(false);
@@ -263,7 +263,7 @@ void TMusicController::EnsurePollTimer() {
     pollTimer_->SetOnTimer([this] { PollMusic(); });
 }
 
-void TMusicController::PlayMci(const std::string& file) {
+void MusicController::PlayMci(const std::string& file) {
     try {
         if (!mci_) {
             mci_ = platform_.CreateMciPlayer();
@@ -282,11 +282,11 @@ void TMusicController::PlayMci(const std::string& file) {
     }
 }
 
-void TMusicController::StopMci(bool freePlayer) {
+void MusicController::StopMci(bool freePlayer) {
     try {
         if (mci_) {
             mciTrackActive_ = false;
-            if (mci_->Mode() == TMciMode::Playing) {
+            if (mci_->Mode() == MciMode::Playing) {
                 mci_->Stop();
                 mci_->Close();
             }
@@ -296,7 +296,7 @@ void TMusicController::StopMci(bool freePlayer) {
     if (freePlayer) mci_.reset();
 }
 
-void TMusicController::PlayWindowsMedia(const std::string& address) {
+void MusicController::PlayWindowsMedia(const std::string& address) {
     try {
         if (!windowsMedia_) {
             windowsMedia_ = platform_.CreateWindowsMedia();
@@ -309,7 +309,7 @@ void TMusicController::PlayWindowsMedia(const std::string& address) {
     }
 }
 
-void TMusicController::PlayRealAudio(const std::string& address) {
+void MusicController::PlayRealAudio(const std::string& address) {
     try {
         if (!realAudio_) {
             realAudio_ = platform_.CreateRealAudio();
@@ -323,12 +323,12 @@ void TMusicController::PlayRealAudio(const std::string& address) {
     }
 }
 
-void TMusicController::PollMusic() {
+void MusicController::PollMusic() {
     // An MCI track has ended when the device stopped or, even while it still says playing, when the
     // position has reached the length less one.
     try {
         if (mci_ && mciTrackActive_ &&
-            (mci_->Mode() == TMciMode::Stopped || mci_->Position() >= mci_->Length() - 1)) {
+            (mci_->Mode() == MciMode::Stopped || mci_->Position() >= mci_->Length() - 1)) {
             pollTimer_->SetEnabled(false);
             mciTrackActive_ = false;
             PlayMusicEntry();
@@ -340,7 +340,7 @@ void TMusicController::PollMusic() {
             const double length = windowsMedia_->ClipLength();
             const double position = windowsMedia_->CurrentPosition();
             if ((length > 0 || position > 0) && (position >= length - 1 || length == 0) &&
-                (windowsMedia_->Property1068() == 0 || windowsMedia_->Property1061() == 0)) {
+                (windowsMedia_->StillPlaying() == 0 || windowsMedia_->StillRunning() == 0)) {
                 windowsMedia_.reset();
                 PlayMusicEntry();
             }

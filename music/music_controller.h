@@ -19,7 +19,7 @@
 namespace velmor {
 
 // The controller's play-list record.
-struct TMyMusicSet {
+struct MusicListState {
     std::unique_ptr<std::vector<std::string>> List;  // made on first use
     bool RandomOrder = false;
     bool Loop = false;
@@ -32,21 +32,21 @@ struct TMyMusicSet {
 // business): addresses with "://" go to the RealAudio control (RealMedia names and "rtsp:") or to
 // Windows Media Player; ".MP3" files to the MPEG player unless the setting MediaPlayerMp3 asks for
 // the media control interface, which plays every other file. An empty entry has no player.
-enum class TMusicPlayerKind { None, Mpeg, Mci, WindowsMedia, RealAudio };
-TMusicPlayerKind MusicPlayerKindOf(const std::string& entry, bool mediaPlayerMp3);
+enum class MusicPlayerKind { None, Mpeg, Mci, WindowsMedia, RealAudio };
+MusicPlayerKind MusicPlayerKindOf(const std::string& entry, bool mediaPlayerMp3);
 
 // Whether the media control interface of a stock Windows opens files of this extension (".WAV",
 // any case): its registered file types, for checking an author's music before it ships.
 bool MciPlaysExtension(const std::string& extension);
 
-class TMusicController {
+class MusicController {
 public:
     static constexpr uint32_t kPollInterval = 800;
 
-    TMusicController(TMusicPlatform& platform, TMusicEnvironment& environment);
-    ~TMusicController();
-    TMusicController(const TMusicController&) = delete;
-    TMusicController& operator=(const TMusicController&) = delete;
+    MusicController(MusicPlatform& platform, MusicEnvironment& environment);
+    ~MusicController();
+    MusicController(const MusicController&) = delete;
+    MusicController& operator=(const MusicController&) = delete;
 
     void StartMusic();
     void StopMusic(bool freeMciPlayer);
@@ -72,13 +72,13 @@ public:
     std::function<void()> MciNotifyHandler;
 
     // State, for the show and for tests.
-    const TMyMusicSet& MusicSet() const { return set_; }
+    const MusicListState& MusicSet() const { return set_; }
     int32_t MusicIndex() const { return musicIndex_; }
-    TMPEGPlayer* MpegPlayer() const { return mpeg_.get(); }
-    TMciPlayer* MciPlayer() const { return mci_.get(); }
-    TWindowsMediaControl* WindowsMedia() const { return windowsMedia_.get(); }
-    TRealAudioControl* RealAudio() const { return realAudio_.get(); }
-    TMusicTimer* PollTimer() const { return pollTimer_.get(); }
+    MpegPlayer* Mpeg() const { return mpeg_.get(); }
+    MciPlayer* Mci() const { return mci_.get(); }
+    WindowsMediaControl* WindowsMedia() const { return windowsMedia_.get(); }
+    RealAudioControl* RealAudio() const { return realAudio_.get(); }
+    MusicTimer* PollTimer() const { return pollTimer_.get(); }
 
 private:
     void EnsurePollTimer();
@@ -88,19 +88,19 @@ private:
     // to try; when none loads, the MP3 entries stay silent.
     void LoadDecoderLibrary();
 
-    TMusicPlatform& platform_;
-    TMusicEnvironment& environment_;
-    TMyMusicSet set_;
+    MusicPlatform& platform_;
+    MusicEnvironment& environment_;
+    MusicListState set_;
     int32_t musicIndex_ = -1;
-    std::unique_ptr<TMusicTimer> pollTimer_;
-    std::unique_ptr<TMPEGPlayer> mpeg_;
-    std::unique_ptr<TMciPlayer> mci_;
+    std::unique_ptr<MusicTimer> pollTimer_;
+    std::unique_ptr<MpegPlayer> mpeg_;
+    std::unique_ptr<MciPlayer> mci_;
     // Whether the MCI player holds the track now playing. A finished MCI device stays made (it is
     // reused), so without this its "stopped" mode would end every later streamed track at the
     // next poll.
     bool mciTrackActive_ = false;
-    std::unique_ptr<TWindowsMediaControl> windowsMedia_;
-    std::unique_ptr<TRealAudioControl> realAudio_;
+    std::unique_ptr<WindowsMediaControl> windowsMedia_;
+    std::unique_ptr<RealAudioControl> realAudio_;
 };
 
 }  // namespace velmor

@@ -10,9 +10,9 @@
 
 namespace velmor {
 
-class TMusicTimer {
+class MusicTimer {
 public:
-    virtual ~TMusicTimer() = default;
+    virtual ~MusicTimer() = default;
     virtual void SetInterval(uint32_t milliseconds) = 0;
     virtual uint32_t Interval() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
@@ -20,11 +20,11 @@ public:
     virtual void SetOnTimer(std::function<void()> handler) = 0;
 };
 
-class TMusicTimerFactory {
+class MusicTimerFactory {
 public:
-    virtual ~TMusicTimerFactory() = default;
+    virtual ~MusicTimerFactory() = default;
     // A new timer: disabled, interval 1000 ms, no handler.
-    virtual std::unique_ptr<TMusicTimer> CreateTimer() = 0;
+    virtual std::unique_ptr<MusicTimer> CreateTimer() = 0;
 };
 
 }  // namespace velmor

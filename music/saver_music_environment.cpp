@@ -5,9 +5,9 @@
 
 namespace velmor {
 
-TMusicSettings TSaverMusicEnvironment::Settings() {
-    const TSaverSetting& s = state_.setting;
-    TMusicSettings m;
+MusicSettings SaverMusicEnvironment::Settings() {
+    const SaverSettings& s = state_.setting;
+    MusicSettings m;
     m.PlayMusic = s.PlayMusic;
     m.RandomMusic = s.RandomMusic;
     m.LoopMusic = s.LoopMusic;
@@ -16,13 +16,13 @@ TMusicSettings TSaverMusicEnvironment::Settings() {
     return m;
 }
 
-std::vector<std::string>& TSaverMusicEnvironment::MusicList() { return state_.setting.MusicList; }
+std::vector<std::string>& SaverMusicEnvironment::MusicList() { return state_.setting.MusicList; }
 
-bool TSaverMusicEnvironment::ResolveEntry(std::string& entry) { return velmor::ResolveEntry(state_, entry); }
+bool SaverMusicEnvironment::ResolveEntry(std::string& entry) { return velmor::ResolveEntry(state_, entry); }
 
-void TSaverMusicEnvironment::PrepareDecoderLibrary() { velmor::PrepareDecoderLibrary(state_); }
+void SaverMusicEnvironment::PrepareDecoderLibrary() { velmor::PrepareDecoderLibrary(state_); }
 
-std::vector<std::string> TSaverMusicEnvironment::DecoderFolders() {
+std::vector<std::string> SaverMusicEnvironment::DecoderFolders() {
     const StartupState& st = state_.startup;
     std::vector<std::string> folders;
     if (!st.workFolder.empty()) folders.push_back(st.workFolder);

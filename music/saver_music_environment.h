@@ -1,7 +1,7 @@
 // The music controller's view of the running screensaver: the settings record's music settings
 // and list, the start-up state's package flag and folders, and the package layer's resolver and
 // decoder library step, all of the one screensaver it was made for. The one place where the
-// controller meets TSaverSetting.
+// controller meets SaverSettings.
 #pragma once
 
 #include "music/music_players.h"
@@ -9,10 +9,10 @@
 
 namespace velmor {
 
-class TSaverMusicEnvironment : public TMusicEnvironment {
+class SaverMusicEnvironment : public MusicEnvironment {
 public:
-    explicit TSaverMusicEnvironment(SaverState& state) : state_(state) {}
-    TMusicSettings Settings() override;
+    explicit SaverMusicEnvironment(SaverState& state) : state_(state) {}
+    MusicSettings Settings() override;
     std::vector<std::string>& MusicList() override;
     bool ResolveEntry(std::string& entry) override;
     void PrepareDecoderLibrary() override;

@@ -9,19 +9,19 @@ std::mutex& RendererMutex() {
     static std::mutex m;
     return m;
 }
-std::shared_ptr<const ICaptionTextRenderer>& RendererSlot() {
-    static std::shared_ptr<const ICaptionTextRenderer> slot;
+std::shared_ptr<const CaptionTextRenderer>& RendererSlot() {
+    static std::shared_ptr<const CaptionTextRenderer> slot;
     return slot;
 }
 
 }  // namespace
 
-void SetCaptionTextRenderer(std::shared_ptr<const ICaptionTextRenderer> renderer) {
+void SetCaptionTextRenderer(std::shared_ptr<const CaptionTextRenderer> renderer) {
     std::lock_guard<std::mutex> lock(RendererMutex());
     RendererSlot() = std::move(renderer);
 }
 
-std::shared_ptr<const ICaptionTextRenderer> GetCaptionTextRenderer() {
+std::shared_ptr<const CaptionTextRenderer> GetCaptionTextRenderer() {
     std::lock_guard<std::mutex> lock(RendererMutex());
     return RendererSlot();
 }

@@ -17,19 +17,19 @@ struct TextExtent {
     int32_t height = 0;
 };
 
-class ICaptionTextRenderer {
+class CaptionTextRenderer {
 public:
-    virtual ~ICaptionTextRenderer() = default;
+    virtual ~CaptionTextRenderer() = default;
     // The canvas's TextWidth and TextHeight of text (UTF-8) in font; false when it cannot measure.
-    virtual bool Measure(const TFont& font, const std::string& text, TextExtent& extent) const = 0;
+    virtual bool Measure(const CaptionFont& font, const std::string& text, TextExtent& extent) const = 0;
     // Draws text with its top-left corner at (x, y) in the font's colour and styles, leaving the
     // pixels between the glyphs as they are; whatever falls outside the bitmap is clipped.
-    virtual bool Draw(Bitmap24& target, int32_t x, int32_t y, const TFont& font, const std::string& text) const = 0;
+    virtual bool Draw(Bitmap24& target, int32_t x, int32_t y, const CaptionFont& font, const std::string& text) const = 0;
 };
 
 // The renderer picture loading uses; none until the platform installs one (at start, on the
 // user-interface thread, before the first picture).
-void SetCaptionTextRenderer(std::shared_ptr<const ICaptionTextRenderer> renderer);
-std::shared_ptr<const ICaptionTextRenderer> GetCaptionTextRenderer();
+void SetCaptionTextRenderer(std::shared_ptr<const CaptionTextRenderer> renderer);
+std::shared_ptr<const CaptionTextRenderer> GetCaptionTextRenderer();
 
 }  // namespace velmor

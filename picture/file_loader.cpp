@@ -4,7 +4,7 @@
 
 namespace velmor {
 
-Status LoadPictureFile(ColorRef color, TPicture& target, const std::string& fileName, const PictureLimits& limits,
+Status LoadPictureFile(ColorRef color, PictureSlot& target, const std::string& fileName, const PictureLimits& limits,
                        const DecodeOptions& options, const PictureSizeRule& sizeRule) {
     Result<Bitmap24> decoded = DecodePictureFile(fileName, color, limits, options, sizeRule);
     if (!decoded) return Error(decoded.error());

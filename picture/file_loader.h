@@ -18,7 +18,7 @@ namespace velmor {
 // onto color, so transparent parts show it. Any failure (unknown extension, missing or damaged file)
 // leaves target unchanged and reaches the caller. options say whether the picture is stood upright
 // and where its metadata goes. With a size rule, the picture comes at the size the rule gives.
-Status LoadPictureFile(ColorRef color, TPicture& target, const std::string& fileName, const PictureLimits& limits = {},
+Status LoadPictureFile(ColorRef color, PictureSlot& target, const std::string& fileName, const PictureLimits& limits = {},
                        const DecodeOptions& options = {}, const PictureSizeRule& sizeRule = {});
 
 }  // namespace velmor

@@ -1,6 +1,6 @@
-// The picture and font objects of the display component. A TPicture holds at most one graphic, always
+// The picture and font objects of the display component. A PictureSlot holds at most one graphic, always
 // a Bitmap24 once loaded (every format is flattened to a bitmap), and tells its owner about every
-// change through OnChange. A TFont is the plain description of a caption font; the Win32 text layer
+// change through OnChange. A CaptionFont is the plain description of a caption font; the Win32 text layer
 // turns it into a GDI font when it draws.
 #pragma once
 
@@ -13,12 +13,12 @@
 
 namespace velmor {
 
-class TPicture {
+class PictureSlot {
 public:
-    TPicture() = default;
+    PictureSlot() = default;
     // Copies the graphic only; the copy has no change handler.
-    TPicture(const TPicture& other) : has_(other.has_), bitmap_(other.bitmap_) {}
-    TPicture& operator=(const TPicture&) = delete;
+    PictureSlot(const PictureSlot& other) : has_(other.has_), bitmap_(other.bitmap_) {}
+    PictureSlot& operator=(const PictureSlot&) = delete;
 
     // Whether the picture holds a graphic (a bitmap, possibly of size 0 x 0).
     bool HasGraphic() const { return has_; }
@@ -39,7 +39,7 @@ public:
         Changed();
     }
     // Copies another picture's graphic; nothing (null) clears it. Notifies either way.
-    void Assign(const TPicture* other) {
+    void Assign(const PictureSlot* other) {
         if (other == this) return;
         if (other == nullptr || !other->has_) {
             Clear();
@@ -70,15 +70,15 @@ private:
 };
 
 // Font styles, combinable.
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+enum FontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // A caption font as the settings describe it. The defaults are those of a freshly made font of the
 // system this runtime comes from.
-struct TFont {
+struct CaptionFont {
     std::string Name = "MS Sans Serif";
     int32_t Size = 8;          // points
     ColorRef Color = 0x000000; // the text colour
-    uint8_t Style = 0;         // TFontStyle bits
+    uint8_t Style = 0;         // FontStyle bits
     uint8_t Charset = 1;       // DEFAULT_CHARSET
 };
 

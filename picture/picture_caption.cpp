@@ -19,14 +19,14 @@ std::mutex& FormatterMutex() {
     static std::mutex m;
     return m;
 }
-std::shared_ptr<const ICaptionDateFormatter>& FormatterSlot() {
-    static std::shared_ptr<const ICaptionDateFormatter> slot;
+std::shared_ptr<const CaptionDateFormatter>& FormatterSlot() {
+    static std::shared_ptr<const CaptionDateFormatter> slot;
     return slot;
 }
 
 std::string FormatDate(const PictureDateTime& when) {
     if (!when.Known()) return std::string();
-    const std::shared_ptr<const ICaptionDateFormatter> formatter = GetCaptionDateFormatter();
+    const std::shared_ptr<const CaptionDateFormatter> formatter = GetCaptionDateFormatter();
     if (formatter) {
         std::string text = formatter->Format(when);
         if (!text.empty()) return text;
@@ -36,12 +36,12 @@ std::string FormatDate(const PictureDateTime& when) {
 
 }  // namespace
 
-void SetCaptionDateFormatter(std::shared_ptr<const ICaptionDateFormatter> formatter) {
+void SetCaptionDateFormatter(std::shared_ptr<const CaptionDateFormatter> formatter) {
     std::lock_guard<std::mutex> lock(FormatterMutex());
     FormatterSlot() = std::move(formatter);
 }
 
-std::shared_ptr<const ICaptionDateFormatter> GetCaptionDateFormatter() {
+std::shared_ptr<const CaptionDateFormatter> GetCaptionDateFormatter() {
     std::lock_guard<std::mutex> lock(FormatterMutex());
     return FormatterSlot();
 }

@@ -23,17 +23,17 @@ constexpr uint8_t kCaptionSourceLast = 4;
 // Whether the caption of a source is known only once the picture is read.
 constexpr bool CaptionComesFromPicture(uint8_t source) { return source >= kCaptionDateTaken && source <= kCaptionSourceLast; }
 
-class ICaptionDateFormatter {
+class CaptionDateFormatter {
 public:
-    virtual ~ICaptionDateFormatter() = default;
+    virtual ~CaptionDateFormatter() = default;
     // The date and time (without seconds) as the user reads them; empty when it cannot be written.
     virtual std::string Format(const PictureDateTime& when) const = 0;
 };
 
 // The formatter captions use; none until the platform installs one (at start, before the first
 // picture).
-void SetCaptionDateFormatter(std::shared_ptr<const ICaptionDateFormatter> formatter);
-std::shared_ptr<const ICaptionDateFormatter> GetCaptionDateFormatter();
+void SetCaptionDateFormatter(std::shared_ptr<const CaptionDateFormatter> formatter);
+std::shared_ptr<const CaptionDateFormatter> GetCaptionDateFormatter();
 
 // YYYY-MM-DD HH:MM.
 std::string IsoCaptionDate(const PictureDateTime& when);

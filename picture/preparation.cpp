@@ -77,7 +77,7 @@ Point CaptionOrigin(uint8_t position, int32_t width, int32_t height, TextExtent 
 }
 
 Result<bool> DrawCaption(const Bitmap24& picture, int32_t width, int32_t height, ColorRef color,
-                         const ICaptionTextRenderer* renderer, const CaptionSpec& caption, int32_t pictureAreaHeight,
+                         const CaptionTextRenderer* renderer, const CaptionSpec& caption, int32_t pictureAreaHeight,
                          Bitmap24& out) {
     if (caption.text.empty() || caption.position == 0) return false;
     out = Bitmap24(width, height);

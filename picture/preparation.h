@@ -37,7 +37,7 @@ Point CaptionOrigin(uint8_t position, int32_t width, int32_t height, TextExtent 
 
 struct CaptionSpec {
     std::string text;
-    TFont font;
+    CaptionFont font;
     uint8_t position = 0;
     int32_t x = 0;
     int32_t y = 0;
@@ -48,7 +48,7 @@ struct CaptionSpec {
 // only the text is missing, so the picture's size and place do not depend on the platform. Fails
 // when the renderer cannot measure or draw.
 Result<bool> DrawCaption(const Bitmap24& picture, int32_t width, int32_t height, ColorRef color,
-                         const ICaptionTextRenderer* renderer, const CaptionSpec& caption, int32_t pictureAreaHeight,
+                         const CaptionTextRenderer* renderer, const CaptionSpec& caption, int32_t pictureAreaHeight,
                          Bitmap24& out);
 
 // Enlarges the picture so it covers a reference of refWidth x refHeight (the previous picture, or

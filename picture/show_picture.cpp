@@ -23,8 +23,8 @@ namespace {
 
 // The steps after the load: fitting (unless the load fitted already), background, caption and
 // enlargement. metadata is what the file said about itself, for a caption taken from the picture.
-bool Prepare(const std::string& fileName, const PictureStage& stage, TPicture& picture,
-             std::unique_ptr<TPicture>& previous, Rect& area, const PictureMetadata& metadata, bool fittedWhileLoading) {
+bool Prepare(const std::string& fileName, const PictureStage& stage, PictureSlot& picture,
+             std::unique_ptr<PictureSlot>& previous, Rect& area, const PictureMetadata& metadata, bool fittedWhileLoading) {
     if (!stage.adjustPictures) return true;
     const PictureSize size = stage.size;
     Bitmap24 next;
@@ -39,7 +39,7 @@ bool Prepare(const std::string& fileName, const PictureStage& stage, TPicture& p
                           stage.background, stage.randomPosition, next))
         picture.Assign(std::move(next));
 
-    const std::shared_ptr<const ICaptionTextRenderer> renderer = GetCaptionTextRenderer();
+    const std::shared_ptr<const CaptionTextRenderer> renderer = GetCaptionTextRenderer();
     CaptionSpec caption = stage.caption;
     if (CaptionComesFromPicture(stage.captionSource))
         caption.text = CaptionFromPicture(stage.captionSource, fileName, metadata);
@@ -49,7 +49,7 @@ bool Prepare(const std::string& fileName, const PictureStage& stage, TPicture& p
     if (*captioned) picture.Assign(std::move(next));
 
     // The first picture is its own predecessor, so it is not enlarged (unless in preview).
-    if (!previous) previous = std::make_unique<TPicture>(picture);
+    if (!previous) previous = std::make_unique<PictureSlot>(picture);
 
     if (stage.backgroundKind == kBackgroundColor) {
         const int32_t refWidth = stage.previewMode ? size.width : previous->Width();
@@ -58,7 +58,7 @@ bool Prepare(const std::string& fileName, const PictureStage& stage, TPicture& p
         const bool enlarged =
             EnlargePicture(picture.Bitmap(), refWidth, refHeight, stage.previewMode, stage.color, next, enlargedArea);
         if (enlarged) area = enlargedArea;
-        previous = std::make_unique<TPicture>(picture);
+        previous = std::make_unique<PictureSlot>(picture);
         if (enlarged) picture.Assign(std::move(next));
     }
     return true;
@@ -66,8 +66,8 @@ bool Prepare(const std::string& fileName, const PictureStage& stage, TPicture& p
 
 }  // namespace
 
-bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
-                           std::unique_ptr<TPicture>& previous, Rect& area) {
+bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, PictureSlot& picture,
+                           std::unique_ptr<PictureSlot>& previous, Rect& area) {
     // One guard over every step: exhausted memory or a failing change handler ends the load, and the
     // show goes on with what the picture holds.
     try {
@@ -95,8 +95,8 @@ bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stag
     }
 }
 
-bool PreparePictureAgain(const std::string& fileName, const PictureStage& stage, TPicture& picture,
-                         std::unique_ptr<TPicture>& previous, Rect& area) {
+bool PreparePictureAgain(const std::string& fileName, const PictureStage& stage, PictureSlot& picture,
+                         std::unique_ptr<PictureSlot>& previous, Rect& area) {
     try {
         return Prepare(fileName, stage, picture, previous, area, PictureMetadata{}, false);
     } catch (...) {

@@ -41,13 +41,13 @@ struct PictureStage {
 // Loads fileName into picture and prepares it. previous is the predecessor the enlargement measures
 // against (made from the first picture when there is none); area receives where the picture lies
 // inside the prepared bitmap. Never throws; false when a step failed.
-bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, TPicture& picture,
-                           std::unique_ptr<TPicture>& previous, Rect& area);
+bool LoadAndPreparePicture(const std::string& fileName, const PictureStage& stage, PictureSlot& picture,
+                           std::unique_ptr<PictureSlot>& previous, Rect& area);
 
 // Prepares what picture holds once more, as a fresh load of fileName would be prepared (the file's
 // own metadata unknown): for a caller that keeps the picture it has when a file is gone. Never
 // throws; false when a step failed.
-bool PreparePictureAgain(const std::string& fileName, const PictureStage& stage, TPicture& picture,
-                         std::unique_ptr<TPicture>& previous, Rect& area);
+bool PreparePictureAgain(const std::string& fileName, const PictureStage& stage, PictureSlot& picture,
+                         std::unique_ptr<PictureSlot>& previous, Rect& area);
 
 }  // namespace velmor

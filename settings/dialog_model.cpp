@@ -40,8 +40,8 @@ std::string ReadmeText(const PackageState& package) {
     return text;
 }
 
-void ShowBanner(const PackageState& package, TSaverSetting& s, const BannerLoader& loadBanner,
-                TDistributeConfigView& view) {
+void ShowBanner(const PackageState& package, SaverSettings& s, const BannerLoader& loadBanner,
+                SettingsDialogView& view) {
     // ResolveEntry rewrites the setting to the usable path; the rewrite is never written back.
     if (!ResolveEntry(package, s.Build_BannerImage)) return;
     if (!s.Build_UseBanner) return;
@@ -55,10 +55,10 @@ void ShowBanner(const PackageState& package, TSaverSetting& s, const BannerLoade
 
 }  // namespace
 
-TDistributeConfigView FormShow(SaverState& state, const BannerLoader& loadBanner) {
-    TSaverSetting& s = state.setting;
+SettingsDialogView FormShow(SaverState& state, const BannerLoader& loadBanner) {
+    SaverSettings& s = state.setting;
     const IniStore& file = state.settingsFile;
-    TDistributeConfigView view;
+    SettingsDialogView view;
     DialogChoices& c = view.choices;
 
     view.activePage = DialogPage::Options;
@@ -164,7 +164,7 @@ std::vector<NamedColor> DialogColorList(SettingColor current) {
     return list;
 }
 
-void ApplyDialogChoices(const DialogChoices& c, TSaverSetting& s) {
+void ApplyDialogChoices(const DialogChoices& c, SaverSettings& s) {
     s.MouseMove = c.mouseMove;
     s.MousePress = c.mousePress;
     s.KeyboardPress = c.keyboard;

@@ -1,6 +1,6 @@
-// The settings dialog's logic without its window: what TDistributeConfigForm shows when it opens
+// The settings dialog's logic without its window: what SettingsDialog shows when it opens
 // (FormShow), the exit-condition interlock, the addresses its links hand to the shell, and what OK
-// stores. The Win32 window (settings/win32/distribute_config_form) only shows a TDistributeConfigView
+// stores. The Win32 window (settings/win32/distribute_config_form) only shows a SettingsDialogView
 // and hands the state of its controls back as DialogChoices. User-interface thread only.
 #pragma once
 
@@ -84,7 +84,7 @@ struct DialogLabel {
 };
 
 // Everything FormShow decides; the window shows it as it is.
-struct TDistributeConfigView {
+struct SettingsDialogView {
     DialogPage activePage = DialogPage::Options;
     bool optionsTabVisible = true;
     bool exitTabVisible = true;
@@ -117,7 +117,7 @@ using BannerLoader = std::function<bool(const std::string& path)>;
 // FormShow: what the dialog shows for the record, in the order the dialog sets it up. Changes the
 // record the way the dialog does before OK: Build_BannerImage becomes its resolved path, and
 // Position 0 becomes 4 when there are captions to show.
-TDistributeConfigView FormShow(SaverState& state, const BannerLoader& loadBanner);
+SettingsDialogView FormShow(SaverState& state, const BannerLoader& loadBanner);
 
 // ShowCursorCheckClick: the mouse and keyboard boxes are enabled exactly when neither "show cursor"
 // nor "Esc only" is checked; their checks stay as they are.
@@ -144,7 +144,7 @@ struct NamedColor {
 std::vector<NamedColor> DialogColorList(SettingColor current);
 
 // _BtnOKClick steps 1 to 4: the controls into the record.
-void ApplyDialogChoices(const DialogChoices& choices, TSaverSetting& setting);
+void ApplyDialogChoices(const DialogChoices& choices, SaverSettings& setting);
 // _BtnOKClick steps 1 to 6: the controls into the screensaver's record, WriteBackSettings, then the
 // user's registry values when a package is attached (their failures stay silent). False when the
 // settings file could not be written, so the dialog can say so instead of losing the choices.

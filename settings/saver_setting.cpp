@@ -15,25 +15,25 @@ namespace {
 struct ReadField {
     const IniStore& ini;
     const SettingKey& def;
-    TSaverSetting& s;
+    SaverSettings& s;
     const std::string& textDefault;
-    void operator()(bool TSaverSetting::*f) const { s.*f = ini.ReadBool(def.section, def.key, def.intDefault != 0); }
-    void operator()(int32_t TSaverSetting::*f) const { s.*f = ini.ReadInteger(def.section, def.key, def.intDefault); }
-    void operator()(uint8_t TSaverSetting::*f) const {
+    void operator()(bool SaverSettings::*f) const { s.*f = ini.ReadBool(def.section, def.key, def.intDefault != 0); }
+    void operator()(int32_t SaverSettings::*f) const { s.*f = ini.ReadInteger(def.section, def.key, def.intDefault); }
+    void operator()(uint8_t SaverSettings::*f) const {
         s.*f = static_cast<uint8_t>(ini.ReadInteger(def.section, def.key, def.intDefault) & 0xFF);
     }
-    void operator()(std::string TSaverSetting::*f) const { s.*f = ini.ReadString(def.section, def.key, textDefault); }
+    void operator()(std::string SaverSettings::*f) const { s.*f = ini.ReadString(def.section, def.key, textDefault); }
     void operator()(std::monostate) const {}
 };
 
 struct WriteField {
     IniStore& ini;
     const SettingKey& def;
-    const TSaverSetting& s;
-    void operator()(bool TSaverSetting::*f) const { ini.WriteBool(def.section, def.key, s.*f); }
-    void operator()(int32_t TSaverSetting::*f) const { ini.WriteInteger(def.section, def.key, s.*f); }
-    void operator()(uint8_t TSaverSetting::*f) const { ini.WriteInteger(def.section, def.key, s.*f); }
-    void operator()(std::string TSaverSetting::*f) const { ini.WriteString(def.section, def.key, s.*f); }
+    const SaverSettings& s;
+    void operator()(bool SaverSettings::*f) const { ini.WriteBool(def.section, def.key, s.*f); }
+    void operator()(int32_t SaverSettings::*f) const { ini.WriteInteger(def.section, def.key, s.*f); }
+    void operator()(uint8_t SaverSettings::*f) const { ini.WriteInteger(def.section, def.key, s.*f); }
+    void operator()(std::string SaverSettings::*f) const { ini.WriteString(def.section, def.key, s.*f); }
     void operator()(std::monostate) const {}
 };
 
@@ -61,8 +61,8 @@ std::vector<EffectListToken> SplitEffectList(const std::string& text) {
     return tokens;
 }
 
-TEffectSet ParseEffectList(const std::string& text) {
-    TEffectSet set;
+StyleSet ParseEffectList(const std::string& text) {
+    StyleSet set;
     for (const EffectListToken& t : SplitEffectList(text))
         if (t.counted && t.number && t.value >= 0 && t.value <= kStyleCount + 1) set.set(static_cast<size_t>(t.value));
     return set;
@@ -71,13 +71,13 @@ TEffectSet ParseEffectList(const std::string& text) {
 std::vector<NumericSettingKey> NumericSettingKeys() {
     std::vector<NumericSettingKey> keys;
     for (const auto& def : SettingKeys())
-        if (!std::holds_alternative<std::string TSaverSetting::*>(def.field) &&
+        if (!std::holds_alternative<std::string SaverSettings::*>(def.field) &&
             !std::holds_alternative<std::monostate>(def.field))
             keys.push_back({def.section, def.key, def.intDefault});
     return keys;
 }
 
-void ReadSettingsFromFile(const IniStore& ini, const std::string& builderFolder, TSaverSetting& setting) {
+void ReadSettingsFromFile(const IniStore& ini, const std::string& builderFolder, SaverSettings& setting) {
     const std::string backImagePath = builderFolder + "background\\";
     for (const auto& def : SettingKeys()) {
         const std::string textDefault = def.textDefault ? def.textDefault : backImagePath;
@@ -89,7 +89,7 @@ void ReadSettingsFromFile(const IniStore& ini, const std::string& builderFolder,
     setting.MonitorMode = EffectiveMonitorMode(ini, setting.ImageSameMonitor);
 }
 
-void ReadPictureSettings(const IniStore& ini, TSaverSetting& setting) {
+void ReadPictureSettings(const IniStore& ini, SaverSettings& setting) {
     setting.PictureEffects.clear();
     for (const std::string& key : ini.Keys("effects"))
         setting.PictureEffects.emplace_back(key, ParseEffectList(ini.ReadString("effects", key, "")));
@@ -113,15 +113,15 @@ const T* FindPictureEntry(const std::vector<std::pair<std::string, T>>& entries,
 
 }  // namespace
 
-const TEffectSet* FindPictureEffects(const TSaverSetting& setting, const std::string& key) {
+const StyleSet* FindPictureEffects(const SaverSettings& setting, const std::string& key) {
     return FindPictureEntry(setting.PictureEffects, key);
 }
 
-const std::optional<int32_t>* FindPictureInterval(const TSaverSetting& setting, const std::string& key) {
+const std::optional<int32_t>* FindPictureInterval(const SaverSettings& setting, const std::string& key) {
     return FindPictureEntry(setting.PictureIntervals, key);
 }
 
-bool WriteBackSettings(IniStore& ini, const TSaverSetting& setting, const std::string& settingsPath) {
+bool WriteBackSettings(IniStore& ini, const SaverSettings& setting, const std::string& settingsPath) {
     for (const auto& def : SettingKeys())
         if (def.writtenBack) std::visit(WriteField{ini, def, setting}, def.field);
     // The record keeps the new values for this run either way; the dialog tells the user.

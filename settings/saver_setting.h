@@ -1,4 +1,4 @@
-// TSaverSetting: every setting of the show in one record, one per opened screensaver (SaverState).
+// SaverSettings: every setting of the show in one record, one per opened screensaver (SaverState).
 // It is filled once at start (defaults, then the author's settings file, then, for
 // a packaged screensaver, the user's registry values) and afterwards changed only by the settings
 // dialog, which asks WriteBackSettings to store it. User-interface thread only.
@@ -18,13 +18,13 @@ namespace velmor {
 
 // Effect numbers 0 to one past the last style, bit n = number n; only 1..kStyleCount are styles the
 // show can choose.
-using TEffectSet = std::bitset<kStyleCount + 2>;
+using StyleSet = std::bitset<kStyleCount + 2>;
 
 // Colours are Windows colour references held as the signed 32-bit values the settings file carries
 // (red in the low byte), so a value read as $FFFFFFFF is written back as -1 and reads the same again.
 using SettingColor = int32_t;
 
-struct TSaverSetting {
+struct SaverSettings {
     std::vector<std::string> PictureList;
     uint8_t ImageSize = 0;
     bool AllowReverseTransition = false;
@@ -38,7 +38,7 @@ struct TSaverSetting {
     bool LoopMusic = true;
     std::string MusicPath;
     int32_t EffectSpeed2 = 3;
-    TEffectSet EffectSet;
+    StyleSet EffectSet;
     bool ForceHide = false;
     uint8_t Position = 0;
     // Where a picture's caption comes from when the captions section has none for it: 0 the file
@@ -145,7 +145,7 @@ struct TSaverSetting {
     // key the show gives a picture (its file name without "[" and "]"), in file order. Read once
     // with the media lists (ReadPictureSettings); an interval that is no number is held as none, and
     // the picture then keeps ImageInterval.
-    std::vector<std::pair<std::string, TEffectSet>> PictureEffects;
+    std::vector<std::pair<std::string, StyleSet>> PictureEffects;
     std::vector<std::pair<std::string, std::optional<int32_t>>> PictureIntervals;
 };
 
@@ -154,7 +154,7 @@ extern const char* const kDefaultUseEffects;
 
 // Numbers each followed by a comma; tokens that are not numbers 0..kStyleCount + 1 are skipped, and
 // whatever follows the last comma does not count ("5,6" gives {5}).
-TEffectSet ParseEffectList(const std::string& text);
+StyleSet ParseEffectList(const std::string& text);
 // One token of an effect-number list as ParseEffectList sees it.
 struct EffectListToken {
     std::string text;
@@ -176,17 +176,17 @@ std::vector<NumericSettingKey> NumericSettingKeys();
 
 // Reads every key of the record from the settings file with its default (load step 10); the
 // background folder's default lies in builderFolder.
-void ReadSettingsFromFile(const IniStore& file, const std::string& builderFolder, TSaverSetting& setting);
+void ReadSettingsFromFile(const IniStore& file, const std::string& builderFolder, SaverSettings& setting);
 // Fills PictureEffects and PictureIntervals from the settings file's sections "effects" and
 // "intervals" (the load does this with the media lists).
-void ReadPictureSettings(const IniStore& file, TSaverSetting& setting);
+void ReadPictureSettings(const IniStore& file, SaverSettings& setting);
 // The picture's own entry; keys match without regard to case, and the first of two equal keys
 // counts. Null when the picture has none.
-const TEffectSet* FindPictureEffects(const TSaverSetting& setting, const std::string& key);
-const std::optional<int32_t>* FindPictureInterval(const TSaverSetting& setting, const std::string& key);
+const StyleSet* FindPictureEffects(const SaverSettings& setting, const std::string& key);
+const std::optional<int32_t>* FindPictureInterval(const SaverSettings& setting, const std::string& key);
 
 // Writes the keys the dialog may change into the settings file and saves it to settingsPath; false
 // when the file could not be written (it is then as it was). The record keeps its values either way.
-bool WriteBackSettings(IniStore& file, const TSaverSetting& setting, const std::string& settingsPath);
+bool WriteBackSettings(IniStore& file, const SaverSettings& setting, const std::string& settingsPath);
 
 }  // namespace velmor

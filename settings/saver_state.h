@@ -10,7 +10,7 @@
 namespace velmor {
 
 struct SaverState : PackageState {
-    TSaverSetting setting;
+    SaverSettings setting;
 };
 
 }  // namespace velmor

@@ -16,7 +16,7 @@ constexpr const char* kCaption = "Caption";
 // The key's name is the record field's name.
 #define VELMOR_KEY(section, name, type, intDef, textDef, effect, written, meaning, ...)                         \
     SettingKey {                                                                                                \
-        section, #name, &TSaverSetting::name, SettingType::type, intDef, textDef, SettingEffect::effect, written, \
+        section, #name, &SaverSettings::name, SettingType::type, intDef, textDef, SettingEffect::effect, written, \
             meaning, Limits(__VA_ARGS__)                                                                         \
     }
 

@@ -15,8 +15,8 @@
 namespace velmor {
 
 // The record's field a key is read into; none for keys read elsewhere ("useeffects").
-using SettingField = std::variant<std::monostate, bool TSaverSetting::*, int32_t TSaverSetting::*,
-                                  uint8_t TSaverSetting::*, std::string TSaverSetting::*>;
+using SettingField = std::variant<std::monostate, bool SaverSettings::*, int32_t SaverSettings::*,
+                                  uint8_t SaverSettings::*, std::string SaverSettings::*>;
 
 enum class SettingType { Boolean, Integer, Byte, Colour, Text, StyleList };
 

@@ -12,7 +12,7 @@ namespace velmor {
 
 void LoadSettings(SaverState& state, RegistryStore& registry, SettingsHost& host) {
     StartupState& st = state.startup;
-    TSaverSetting& s = state.setting;
+    SaverSettings& s = state.setting;
 
     Randomize();
     s.PictureList.clear();

@@ -2,12 +2,12 @@
 
 namespace velmor {
 
-bool NoExitConditionSet(const TExitSettings& s) {
+bool NoExitConditionSet(const ExitSettings& s) {
     return !s.MouseMove && !s.MousePress && !s.KeyboardPress && !s.OnlyEscKeyExit;
 }
 
-TExitDecision DecideExitMessage(const TExitSettings& s, uint32_t message, uint64_t wParam, int32_t& allowance) {
-    TExitDecision d;
+ExitDecision DecideExitMessage(const ExitSettings& s, uint32_t message, uint64_t wParam, int32_t& allowance) {
+    ExitDecision d;
     switch (message) {
         case msg::kKeyDown:
         case msg::kSysKeyDown:

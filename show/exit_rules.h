@@ -34,7 +34,7 @@ struct MouseMoveAllowance {
     void Renew() { left = kMouseMoveAllowance; }
 };
 
-struct TExitSettings {
+struct ExitSettings {
     bool MouseMove = false;
     bool MousePress = true;
     bool KeyboardPress = true;
@@ -42,15 +42,15 @@ struct TExitSettings {
     bool OnlyEscKeyExit = false;
 };
 
-struct TExitDecision {
+struct ExitDecision {
     bool tryExit = false;  // start one exit attempt (the password check, then close)
     bool handled = false;  // the message is not dispatched any further
 };
 
 // True when none of the exit settings is on: then every key still ends the show.
-bool NoExitConditionSet(const TExitSettings& s);
+bool NoExitConditionSet(const ExitSettings& s);
 
 // Decides one message. allowance is MouseMoveAllowance::left: counted down by the mouse-move rule.
-TExitDecision DecideExitMessage(const TExitSettings& s, uint32_t message, uint64_t wParam, int32_t& allowance);
+ExitDecision DecideExitMessage(const ExitSettings& s, uint32_t message, uint64_t wParam, int32_t& allowance);
 
 }  // namespace velmor

@@ -35,9 +35,9 @@ std::vector<bool> BlackMonitors(size_t monitorCount, const std::vector<int32_t>&
     return black;
 }
 
-TFullscreenPlacement PlanFullscreen(const std::vector<Rect>& monitors, uint8_t monitorMode,
+FullScreenPlacement PlanFullscreen(const std::vector<Rect>& monitors, uint8_t monitorMode,
                                     const std::vector<bool>& black) {
-    TFullscreenPlacement p;
+    FullScreenPlacement p;
     if (monitors.empty()) return p;
     const auto isBlack = [&](size_t i) { return i < black.size() && black[i]; };
     size_t shown = monitors.size();  // the first monitor that shows a picture

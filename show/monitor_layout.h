@@ -1,5 +1,5 @@
 // Where the full-screen window and its cover windows go, and what each of them shows. The monitor
-// list comes through a seam (IMonitorList) so layouts with several monitors can be tried where the
+// list comes through a seam (MonitorList) so layouts with several monitors can be tried where the
 // machine has one. Monitors are listed in the system's order; the first is the primary one.
 #pragma once
 
@@ -10,9 +10,9 @@
 
 namespace velmor {
 
-class IMonitorList {
+class MonitorList {
 public:
-    virtual ~IMonitorList() = default;
+    virtual ~MonitorList() = default;
     // Every monitor's rectangle in virtual-screen coordinates, the primary monitor first.
     virtual std::vector<Rect> Monitors() const = 0;
     // The number the system's display settings give each monitor of Monitors(), in the same order;
@@ -33,7 +33,7 @@ struct MonitorWindow {
     bool operator==(const MonitorWindow& o) const { return rect == o.rect && content == o.content; }
 };
 
-struct TFullscreenPlacement {
+struct FullScreenPlacement {
     bool maximized = false;  // the window fills one monitor
     Rect window;             // the full-screen window's rectangle
     MonitorContent windowContent = MonitorContent::Show;  // Show, or Black when every monitor stays black
@@ -63,7 +63,7 @@ std::vector<bool> BlackMonitors(size_t monitorCount, const std::vector<int32_t>&
 //   monitor gets a cover with a show of its own at its own size, or a black one.
 // With one monitor every mode maximises the window on it. When every monitor stays black the
 // window fills the primary monitor and shows nothing.
-TFullscreenPlacement PlanFullscreen(const std::vector<Rect>& monitors, uint8_t monitorMode,
+FullScreenPlacement PlanFullscreen(const std::vector<Rect>& monitors, uint8_t monitorMode,
                                     const std::vector<bool>& black = {});
 
 }  // namespace velmor

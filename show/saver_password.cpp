@@ -6,7 +6,7 @@ namespace velmor {
 
 namespace {
 
-std::string SystemLibrary(IPasswordPlatform& platform, const char* name) {
+std::string SystemLibrary(PasswordPlatform& platform, const char* name) {
     const std::string folder = platform.SystemFolder();
     if (folder.empty()) return {};  // never a bare name the search path would answer
     return IncludeTrailingBackslash(folder) + name;
@@ -14,7 +14,7 @@ std::string SystemLibrary(IPasswordPlatform& platform, const char* name) {
 
 }  // namespace
 
-bool VerifySaverPassword(IPasswordPlatform& platform, uintptr_t owner, bool cursorHandling, uintptr_t hostWindow) {
+bool VerifySaverPassword(PasswordPlatform& platform, uintptr_t owner, bool cursorHandling, uintptr_t hostWindow) {
     if (hostWindow != 0) return false;
     bool result = true;
     try {
@@ -34,7 +34,7 @@ bool VerifySaverPassword(IPasswordPlatform& platform, uintptr_t owner, bool curs
     return result;
 }
 
-int32_t ChangeSaverPassword(IPasswordPlatform& platform, uintptr_t hostWindow) {
+int32_t ChangeSaverPassword(PasswordPlatform& platform, uintptr_t hostWindow) {
     int32_t result = -1;
     try {
         const std::string library = SystemLibrary(platform, "MPR.DLL");

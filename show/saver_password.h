@@ -12,9 +12,9 @@
 namespace velmor {
 
 // The system services the password code needs; the Win32 side implements it.
-class IPasswordPlatform {
+class PasswordPlatform {
 public:
-    virtual ~IPasswordPlatform() = default;
+    virtual ~PasswordPlatform() = default;
     // "Control Panel\desktop" "ScreenSaveUsePassword" of the current user as an integer; nothing
     // when the key or value is missing or does not read as an integer.
     virtual std::optional<int32_t> ScreenSaveUsePassword() = 0;
@@ -30,8 +30,8 @@ public:
 };
 
 // true: the screensaver may close. Always false while a host window (preview or /a) is given.
-bool VerifySaverPassword(IPasswordPlatform& platform, uintptr_t owner, bool cursorHandling, uintptr_t hostWindow);
+bool VerifySaverPassword(PasswordPlatform& platform, uintptr_t owner, bool cursorHandling, uintptr_t hostWindow);
 // The system call's result, or -1 when it was not made.
-int32_t ChangeSaverPassword(IPasswordPlatform& platform, uintptr_t hostWindow);
+int32_t ChangeSaverPassword(PasswordPlatform& platform, uintptr_t hostWindow);
 
 }  // namespace velmor

@@ -17,8 +17,8 @@ bool IsMissingJpeg(const std::string& path) {
 
 }  // namespace
 
-bool LoadShowPicture(const std::string& path, const PictureStage& stage, TPicture& picture,
-                     std::unique_ptr<TPicture>& previous, Rect& area) {
+bool LoadShowPicture(const std::string& path, const PictureStage& stage, PictureSlot& picture,
+                     std::unique_ptr<PictureSlot>& previous, Rect& area) {
     if (LoadAndPreparePicture(path, stage, picture, previous, area)) return true;
     if (!IsMissingJpeg(path)) return false;
     try {
@@ -33,7 +33,7 @@ bool LoadShowPicture(const std::string& path, const PictureStage& stage, TPictur
 }
 
 PictureShape ShapeOfListEntry(SaverState& state, size_t index) {
-    const TSaverSetting& s = state.setting;
+    const SaverSettings& s = state.setting;
     if (index >= s.PictureList.size()) return PictureShape::Unknown;
     if (s.ImageEncrypt && !state.startup.packageFound) return PictureShape::Unknown;
     std::string path = s.PictureList[index];

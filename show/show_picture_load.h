@@ -16,8 +16,8 @@ namespace velmor {
 // LoadAndPreparePicture, except that a JPEG file that is not there is no failure: the picture shown
 // before stays (made a bitmap, an empty one before the first picture) and is prepared again as the
 // load would have prepared it, fitted, captioned and enlarged. Never throws; false when a step failed.
-bool LoadShowPicture(const std::string& path, const PictureStage& stage, TPicture& picture,
-                     std::unique_ptr<TPicture>& previous, Rect& area);
+bool LoadShowPicture(const std::string& path, const PictureStage& stage, PictureSlot& picture,
+                     std::unique_ptr<PictureSlot>& previous, Rect& area);
 
 // The shape of PictureList's entry as the show would stand it (upright by its recorded orientation
 // when AutoRotate is set), from its file's header alone; Unknown when the entry cannot be resolved

@@ -1,5 +1,5 @@
 // The show driver's picture timer is the same kind of window-message timer as the music's: the
-// Win32 side runs it on the user-interface thread's message loop (TWin32MusicTimerFactory), tests
+// Win32 side runs it on the user-interface thread's message loop (Win32MusicTimerFactory), tests
 // fire it by hand. A timer with an interval of 0 never fires.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 namespace velmor {
 
-using TShowTimer = TMusicTimer;
-using TShowTimerFactory = TMusicTimerFactory;
+using ShowTimer = MusicTimer;
+using ShowTimerFactory = MusicTimerFactory;
 
 }  // namespace velmor

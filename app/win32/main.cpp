@@ -21,11 +21,11 @@
 #include "platform/win32/unicode.h"
 #include "settings/saver_state.h"
 #include "settings/settings_load.h"
-#include "settings/win32/distribute_config_form.h"
-#include "show/win32/commerce_preview_form.h"
-#include "show/win32/fullscreen_form.h"
+#include "settings/win32/settings_dialog.h"
+#include "show/win32/static_preview_window.h"
+#include "show/win32/full_screen_window.h"
 #include "show/win32/password_win32.h"
-#include "show/win32/preview_form.h"
+#include "show/win32/live_preview_window.h"
 
 namespace velmor::win32 {
 namespace {
@@ -65,15 +65,15 @@ void Dispatch(const DispatchPlan& plan, SaverState& state) {
     HWND host = reinterpret_cast<HWND>(st.hostWindow);
     switch (plan.action) {
         case StartAction::FullScreen: {
-            TFullscreenForm form(state);
+            FullScreenWindow form(state);
             if (!form.Create()) break;
             form.SetMainWindow(true);
             // The exit rules look at every message the application takes from its queue.
-            RunFilteredMessageLoop([&form](const MSG& msg) { return form.ApplicationEvents1Message(msg); });
+            RunFilteredMessageLoop([&form](const MSG& msg) { return form.FilterQueuedMessage(msg); });
             break;
         }
         case StartAction::SettingsDialog: {
-            TDistributeConfigForm form(state);
+            SettingsDialog form(state);
             if (!form.Create()) break;
             form.SetMainWindow(true);
             RunFilteredMessageLoop([&form](MSG& msg) { return form.DialogMessage(msg); });
@@ -81,12 +81,12 @@ void Dispatch(const DispatchPlan& plan, SaverState& state) {
         }
         case StartAction::Preview: {
             // ResolveEntry rewrites Build_StaticImage to the usable path the static preview loads.
-            TSaverSetting& s = state.setting;
+            SaverSettings& s = state.setting;
             if (s.Build_UseStaticPreview && ResolveEntry(state, s.Build_StaticImage)) {
-                TCommercePreviewForm form(state);
+                StaticPreviewWindow form(state);
                 RunMainWindow(form, form.Create(host));
             } else {
-                TPreviewForm form(state);
+                LivePreviewWindow form(state);
                 RunMainWindow(form, form.Create(host));
             }
             break;

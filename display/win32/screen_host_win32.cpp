@@ -7,7 +7,7 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/window_proc.h"
 
-namespace velmor {
+namespace velmor::win32 {
 
 namespace {
 
@@ -16,14 +16,14 @@ constexpr UINT kServeMessage = WM_APP + 0x2F1;
 constexpr wchar_t kDispatcherClass[] = L"TVelmorscreenDispatcher";
 
 void DrawTransparent(HDC dc, const Bitmap24& buffer, Point origin, ColorRef transparentColor) {
-    const BITMAPINFO info = win32::Bitmap24Info(buffer);
+    const BITMAPINFO info = Bitmap24Info(buffer);
     void* bits = nullptr;
-    win32::UniqueBitmap dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueBitmap dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib || bits == nullptr) return;
     std::memcpy(bits, buffer.Data(), buffer.ByteSize());
-    win32::UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    UniqueMemoryDc memory(CreateCompatibleDC(dc));
     if (!memory) return;
-    win32::ScopedSelect select(memory.get(), dib.get());
+    ScopedSelect select(memory.get(), dib.get());
     if (!select.ok()) return;
     TransparentBlt(dc, origin.x, origin.y, buffer.Width(), buffer.Height(), memory.get(), 0, 0, buffer.Width(),
                    buffer.Height(), transparentColor);
@@ -32,7 +32,7 @@ void DrawTransparent(HDC dc, const Bitmap24& buffer, Point origin, ColorRef tran
 }  // namespace
 
 void Win32ScreenHost::PaintParent() {
-    win32::PaintDc paint(parent_);
+    PaintDc paint(parent_);
     if (!paint.ok()) return;
     paintDc_ = paint.get();
     try {
@@ -54,7 +54,7 @@ void Win32ScreenHost::Present(const Bitmap24& buffer, Point origin, bool transpa
     if (buffer.Empty()) return;
     // Inside the parent's WM_PAINT the component draws on that DC; a repaint outside it takes one.
     HDC dc = paintDc_;
-    std::optional<win32::WindowDc> own;
+    std::optional<WindowDc> own;
     if (dc == nullptr) {
         own.emplace(parent_);
         dc = own->get();
@@ -64,31 +64,31 @@ void Win32ScreenHost::Present(const Bitmap24& buffer, Point origin, bool transpa
         DrawTransparent(dc, buffer, origin, transparentColor);
         return;
     }
-    const BITMAPINFO info = win32::Bitmap24Info(buffer);
+    const BITMAPINFO info = Bitmap24Info(buffer);
     SetDIBitsToDevice(dc, origin.x, origin.y, static_cast<DWORD>(buffer.Width()), static_cast<DWORD>(buffer.Height()),
                       0, 0, 0, static_cast<UINT>(buffer.Height()), buffer.Data(), &info, DIB_RGB_COLORS);
 }
 
-Win32Dispatcher::Win32Dispatcher() : MainThreadQueue([this] {
+Win32MainThreadDispatcher::Win32MainThreadDispatcher() : MainThreadQueue([this] {
     if (window_ != nullptr) PostMessageW(window_, kServeMessage, 0, 0);
 }) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
-    wc.lpfnWndProc = &win32::BoundWindowProc<Win32Dispatcher, &Win32Dispatcher::WindowMessage>;
+    wc.lpfnWndProc = &BoundWindowProc<Win32MainThreadDispatcher, &Win32MainThreadDispatcher::WindowMessage>;
     wc.hInstance = instance;
     wc.lpszClassName = kDispatcherClass;
     RegisterClassW(&wc);  // fails harmlessly when already registered
     window_ = CreateWindowExW(0, kDispatcherClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
 }
 
-Win32Dispatcher::~Win32Dispatcher() {
+Win32MainThreadDispatcher::~Win32MainThreadDispatcher() {
     if (window_ != nullptr) {
-        win32::UnbindWindow(window_);
+        UnbindWindow(window_);
         DestroyWindow(window_);
     }
 }
 
-LRESULT Win32Dispatcher::WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32MainThreadDispatcher::WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kServeMessage) {
         ServePending();
         return 0;
@@ -96,7 +96,7 @@ LRESULT Win32Dispatcher::WindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void Win32Dispatcher::ProcessMessages() {
+void Win32MainThreadDispatcher::ProcessMessages() {
     ServePending();
     MSG msg;
     bool any = false;
@@ -112,11 +112,11 @@ void Win32Dispatcher::ProcessMessages() {
     if (!any) MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
 }
 
-void Win32Dispatcher::ApplyThreadPriority(TThreadPriority priority) {
+void Win32MainThreadDispatcher::ApplyThreadPriority(WorkerPriority priority) {
     static const int kLevels[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
                                   THREAD_PRIORITY_NORMAL,       THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
                                   THREAD_PRIORITY_TIME_CRITICAL};
     SetThreadPriority(GetCurrentThread(), kLevels[static_cast<int>(priority)]);
 }
 
-}  // namespace velmor
+}  // namespace velmor::win32

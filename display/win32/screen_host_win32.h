@@ -1,6 +1,6 @@
 // The Windows side of the display component: Win32ScreenHost paints the component's frame on its
 // parent window (a DIB drawn with SetDIBitsToDevice, or TransparentBlt when the transparent colour
-// is on) and invalidates the parent; Win32Dispatcher is the hand-off queue woken through a hidden
+// is on) and invalidates the parent; Win32MainThreadDispatcher is the hand-off queue woken through a hidden
 // message-only window, so the message loop serves the animation thread's steps. Both live on the
 // user-interface thread and outlive the component they serve.
 #pragma once
@@ -11,10 +11,12 @@
 #include "display/screen_host.h"
 
 namespace velmor {
-
 class TransitionDisplay;
+}  // namespace velmor::win32
 
-class Win32ScreenHost : public IScreenHost {
+namespace velmor::win32 {
+
+class Win32ScreenHost : public ScreenHost {
 public:
     explicit Win32ScreenHost(HWND parent) : parent_(parent) {}
     void SetScreen(TransitionDisplay* screen) { screen_ = screen; }
@@ -32,18 +34,18 @@ private:
     HDC paintDc_ = nullptr;  // the device context of the WM_PAINT being handled
 };
 
-class Win32Dispatcher : public MainThreadQueue {
+class Win32MainThreadDispatcher : public MainThreadQueue {
 public:
     // Creates the message window on the calling thread, which becomes the user-interface thread.
-    Win32Dispatcher();
-    ~Win32Dispatcher() override;
-    Win32Dispatcher(const Win32Dispatcher&) = delete;
-    Win32Dispatcher& operator=(const Win32Dispatcher&) = delete;
+    Win32MainThreadDispatcher();
+    ~Win32MainThreadDispatcher() override;
+    Win32MainThreadDispatcher(const Win32MainThreadDispatcher&) = delete;
+    Win32MainThreadDispatcher& operator=(const Win32MainThreadDispatcher&) = delete;
 
     // Dispatches the thread's pending messages (and hand-offs); waits at most a millisecond for one.
     // A WM_QUIT is put back for the outer message loop.
     void ProcessMessages() override;
-    void ApplyThreadPriority(TThreadPriority priority) override;
+    void ApplyThreadPriority(WorkerPriority priority) override;
     uint32_t TickCount() const override { return GetTickCount(); }
 
 private:
@@ -52,4 +54,4 @@ private:
     HWND window_ = nullptr;
 };
 
-}  // namespace velmor
+}  // namespace velmor::win32

@@ -17,12 +17,12 @@ void Check(MCIERROR error, const char* what) {
     if (error != 0) throw std::runtime_error(what);
 }
 
-class TWin32MciPlayer : public TMciPlayer {
+class Win32MciPlayer : public MciPlayer {
 public:
-    TWin32MciPlayer() {
+    Win32MciPlayer() {
         static const ATOM registered = [] {
             WNDCLASSW wc{};
-            wc.lpfnWndProc = &BoundWindowProc<TWin32MciPlayer, &TWin32MciPlayer::WindowMessage>;
+            wc.lpfnWndProc = &BoundWindowProc<Win32MciPlayer, &Win32MciPlayer::WindowMessage>;
             wc.hInstance = GetModuleHandleW(nullptr);
             wc.lpszClassName = kWindowClass;
             return RegisterClassW(&wc);
@@ -32,7 +32,7 @@ public:
                                   GetModuleHandleW(nullptr), this);
         if (window_ == nullptr) throw std::runtime_error("notify window");
     }
-    ~TWin32MciPlayer() override {
+    ~Win32MciPlayer() override {
         Close();
         // Notifications still queued for the device die with the window.
         UnbindWindow(window_);
@@ -61,15 +61,15 @@ public:
         Check(mciSendCommandW(Device(), MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play)), "play");
     }
     void Stop() override { Check(mciSendCommandW(Device(), MCI_STOP, MCI_WAIT, 0), "stop"); }
-    TMciMode Mode() override {
+    MciMode Mode() override {
         switch (Status(MCI_STATUS_MODE)) {
-            case MCI_MODE_STOP: return TMciMode::Stopped;
-            case MCI_MODE_PLAY: return TMciMode::Playing;
-            case MCI_MODE_RECORD: return TMciMode::Recording;
-            case MCI_MODE_SEEK: return TMciMode::Seeking;
-            case MCI_MODE_PAUSE: return TMciMode::Paused;
-            case MCI_MODE_OPEN: return TMciMode::Open;
-            default: return TMciMode::NotReady;
+            case MCI_MODE_STOP: return MciMode::Stopped;
+            case MCI_MODE_PLAY: return MciMode::Playing;
+            case MCI_MODE_RECORD: return MciMode::Recording;
+            case MCI_MODE_SEEK: return MciMode::Seeking;
+            case MCI_MODE_PAUSE: return MciMode::Paused;
+            case MCI_MODE_OPEN: return MciMode::Open;
+            default: return MciMode::NotReady;
         }
     }
     int32_t Position() override { return static_cast<int32_t>(Status(MCI_STATUS_POSITION)); }
@@ -113,9 +113,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TMciPlayer> CreateWin32MciPlayer() {
+std::unique_ptr<MciPlayer> CreateWin32MciPlayer() {
     try {
-        return std::make_unique<TWin32MciPlayer>();
+        return std::make_unique<Win32MciPlayer>();
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -9,6 +9,6 @@
 
 namespace velmor::win32 {
 
-std::unique_ptr<TMciPlayer> CreateWin32MciPlayer();
+std::unique_ptr<MciPlayer> CreateWin32MciPlayer();
 
 }  // namespace velmor::win32

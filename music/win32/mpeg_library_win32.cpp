@@ -18,7 +18,7 @@ using OutputDeviceFn = void(WINAPI*)(int32_t device, const char* fileName);
 using PlayFn = int32_t(WINAPI*)(int32_t startPos, int32_t endPos, uint8_t* endFlag);
 using SeekFn = int32_t(WINAPI*)(int32_t position);
 
-TMPEGStreamHandler* Handler(void* caller) { return static_cast<TMPEGStreamHandler*>(caller); }
+MpegStreamHandler* Handler(void* caller) { return static_cast<MpegStreamHandler*>(caller); }
 
 // The callbacks run on the library's thread, under the library's C frames: nothing may unwind
 // through them, so a throwing event counts as a failed call.
@@ -74,10 +74,10 @@ void* ProcAddress(T fn) {
     return reinterpret_cast<void*>(fn);
 }
 
-class TWin32DecoderLibrary : public TMPEGLibrary {
+class Win32DecoderLibrary : public MpegLibrary {
 public:
-    explicit TWin32DecoderLibrary(HMODULE module) : module_(module) {}
-    ~TWin32DecoderLibrary() override { FreeLibrary(module_); }
+    explicit Win32DecoderLibrary(HMODULE module) : module_(module) {}
+    ~Win32DecoderLibrary() override { FreeLibrary(module_); }
 
     // False when one of the 19 names is missing.
     bool Bind() {
@@ -93,7 +93,7 @@ public:
     // "init" answers a Boolean in its low byte.
     bool Init() override { return (init_() & 0xFFu) != 0; }
     void Deinit() override { deinit_(); }
-    int32_t Open(const char* fileName, TMPEGStreamHandler* handler) override {
+    int32_t Open(const char* fileName, MpegStreamHandler* handler) override {
         if (handler == nullptr) {
             return open_(fileName, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         }
@@ -155,7 +155,7 @@ private:
 
 }  // namespace
 
-TMPEGLibraryLoader::LoadResult TWin32DecoderLoader::Load(const std::string& path) {
+MpegLibraryLoader::LoadResult Win32DecoderLoader::Load(const std::string& path) {
     LoadResult result;
     const std::wstring wide = Wide(path);
     if (wide.empty() || PathIsRelativeW(wide.c_str())) return result;
@@ -167,7 +167,7 @@ TMPEGLibraryLoader::LoadResult TWin32DecoderLoader::Load(const std::string& path
         module = LoadLibraryExW(wide.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     }
     if (module == nullptr) return result;
-    auto library = std::make_unique<TWin32DecoderLibrary>(module);
+    auto library = std::make_unique<Win32DecoderLibrary>(module);
     if (!library->Bind()) {
         result.outcome = Outcome::EntryPointMissing;
         return result;  // the library is released with the object

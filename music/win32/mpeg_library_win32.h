@@ -8,7 +8,7 @@
 
 namespace velmor::win32 {
 
-class TWin32DecoderLoader : public TMPEGLibraryLoader {
+class Win32DecoderLoader : public MpegLibraryLoader {
 public:
     LoadResult Load(const std::string& path) override;
 };

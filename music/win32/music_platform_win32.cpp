@@ -9,23 +9,23 @@
 
 namespace velmor::win32 {
 
-TWin32MusicPlatform::TWin32MusicPlatform() {
+Win32MusicPlatform::Win32MusicPlatform() {
     // S_FALSE (already initialised here) is balanced too; another apartment model is left alone.
     const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     comInitialised_ = SUCCEEDED(hr);
 }
 
-TWin32MusicPlatform::~TWin32MusicPlatform() {
+Win32MusicPlatform::~Win32MusicPlatform() {
     if (comInitialised_) CoUninitialize();
 }
 
-std::unique_ptr<TMciPlayer> TWin32MusicPlatform::CreateMciPlayer() { return CreateWin32MciPlayer(); }
+std::unique_ptr<MciPlayer> Win32MusicPlatform::CreateMciPlayer() { return CreateWin32MciPlayer(); }
 
-std::unique_ptr<TWindowsMediaControl> TWin32MusicPlatform::CreateWindowsMedia() { return CreateWin32WindowsMedia(); }
+std::unique_ptr<WindowsMediaControl> Win32MusicPlatform::CreateWindowsMedia() { return CreateWin32WindowsMedia(); }
 
-std::unique_ptr<TRealAudioControl> TWin32MusicPlatform::CreateRealAudio() { return CreateWin32RealAudio(); }
+std::unique_ptr<RealAudioControl> Win32MusicPlatform::CreateRealAudio() { return CreateWin32RealAudio(); }
 
-bool TWin32MusicPlatform::FileExists(const std::string& path) {
+bool Win32MusicPlatform::FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

@@ -9,23 +9,23 @@
 
 namespace velmor::win32 {
 
-class TWin32MusicPlatform : public TMusicPlatform {
+class Win32MusicPlatform : public MusicPlatform {
 public:
-    TWin32MusicPlatform();
-    ~TWin32MusicPlatform() override;
-    TWin32MusicPlatform(const TWin32MusicPlatform&) = delete;
-    TWin32MusicPlatform& operator=(const TWin32MusicPlatform&) = delete;
+    Win32MusicPlatform();
+    ~Win32MusicPlatform() override;
+    Win32MusicPlatform(const Win32MusicPlatform&) = delete;
+    Win32MusicPlatform& operator=(const Win32MusicPlatform&) = delete;
 
-    TMPEGLibraryLoader& DecoderLoader() override { return loader_; }
-    std::unique_ptr<TMciPlayer> CreateMciPlayer() override;
-    std::unique_ptr<TWindowsMediaControl> CreateWindowsMedia() override;
-    std::unique_ptr<TRealAudioControl> CreateRealAudio() override;
+    MpegLibraryLoader& DecoderLoader() override { return loader_; }
+    std::unique_ptr<MciPlayer> CreateMciPlayer() override;
+    std::unique_ptr<WindowsMediaControl> CreateWindowsMedia() override;
+    std::unique_ptr<RealAudioControl> CreateRealAudio() override;
     bool FileExists(const std::string& path) override;
-    std::unique_ptr<TMusicTimer> CreateTimer() override { return timers_.CreateTimer(); }
+    std::unique_ptr<MusicTimer> CreateTimer() override { return timers_.CreateTimer(); }
 
 private:
-    TWin32DecoderLoader loader_;
-    TWin32MusicTimerFactory timers_;
+    Win32DecoderLoader loader_;
+    Win32MusicTimerFactory timers_;
     bool comInitialised_ = false;
 };
 

@@ -7,17 +7,17 @@
 namespace velmor::win32 {
 namespace {
 
-class TWin32MusicTimer;
+class Win32MusicTimer;
 
 // Running timers by their id; the user-interface thread is the only one that touches it.
-std::map<UINT_PTR, TWin32MusicTimer*>& RunningTimers() {
-    static std::map<UINT_PTR, TWin32MusicTimer*> timers;
+std::map<UINT_PTR, Win32MusicTimer*>& RunningTimers() {
+    static std::map<UINT_PTR, Win32MusicTimer*> timers;
     return timers;
 }
 
-class TWin32MusicTimer : public TMusicTimer {
+class Win32MusicTimer : public MusicTimer {
 public:
-    ~TWin32MusicTimer() override { Halt(); }
+    ~Win32MusicTimer() override { Halt(); }
     void SetInterval(uint32_t milliseconds) override {
         if (milliseconds == interval_) return;
         interval_ = milliseconds;
@@ -51,7 +51,7 @@ private:
     void Update() {
         Halt();
         if (!enabled_ || interval_ == 0 || !handler_) return;
-        id_ = SetTimer(nullptr, 0, interval_, &TWin32MusicTimer::Tick);
+        id_ = SetTimer(nullptr, 0, interval_, &Win32MusicTimer::Tick);
         if (id_ != 0) RunningTimers()[id_] = this;
     }
     void Halt() {
@@ -69,6 +69,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TMusicTimer> TWin32MusicTimerFactory::CreateTimer() { return std::make_unique<TWin32MusicTimer>(); }
+std::unique_ptr<MusicTimer> Win32MusicTimerFactory::CreateTimer() { return std::make_unique<Win32MusicTimer>(); }
 
 }  // namespace velmor::win32

@@ -7,9 +7,9 @@
 
 namespace velmor::win32 {
 
-class TWin32MusicTimerFactory : public TMusicTimerFactory {
+class Win32MusicTimerFactory : public MusicTimerFactory {
 public:
-    std::unique_ptr<TMusicTimer> CreateTimer() override;
+    std::unique_ptr<MusicTimer> CreateTimer() override;
 };
 
 }  // namespace velmor::win32

@@ -10,17 +10,17 @@
 
 namespace velmor::win32 {
 
-class TShowMusic {
+class ShowMusic {
 public:
-    explicit TShowMusic(SaverState& state) : environment_(state), controller_(platform_, environment_) {}
+    explicit ShowMusic(SaverState& state) : environment_(state), controller_(platform_, environment_) {}
     void StartMusic() { controller_.StartMusic(); }
     void StopMusic(bool freeMciPlayer) { controller_.StopMusic(freeMciPlayer); }
-    TMusicController& Controller() { return controller_; }
+    MusicController& Controller() { return controller_; }
 
 private:
-    TWin32MusicPlatform platform_;
-    TSaverMusicEnvironment environment_;
-    TMusicController controller_;
+    Win32MusicPlatform platform_;
+    SaverMusicEnvironment environment_;
+    MusicController controller_;
 };
 
 }  // namespace velmor::win32

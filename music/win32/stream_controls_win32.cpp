@@ -25,8 +25,8 @@ constexpr size_t kRealAudioGetLength = 70;
 constexpr DISPID kShowControls = 23;
 constexpr DISPID kCurrentPosition = 1027;
 constexpr DISPID kClipLength = 1003;
-constexpr DISPID kStopped1068 = 1068;
-constexpr DISPID kStopped1061 = 1061;
+constexpr DISPID kStillPlayingId = 1068;
+constexpr DISPID kStillRunningId = 1061;
 constexpr DISPID kAutoGotoURL = 107;
 constexpr DISPID kSource = 102;
 
@@ -125,7 +125,7 @@ private:
     void* interface_ = nullptr;
 };
 
-class TWin32WindowsMedia : public TWindowsMediaControl {
+class Win32WindowsMedia : public WindowsMediaControl {
 public:
     bool Create() {
         if (!control_.Create(kWindowsMediaClass, kMediaPlayer2)) return false;
@@ -138,14 +138,14 @@ public:
     }
     double CurrentPosition() override { return control_.GetDouble(kCurrentPosition); }
     double ClipLength() override { return control_.GetDouble(kClipLength); }
-    int32_t Property1068() override { return control_.GetInt(kStopped1068); }
-    int32_t Property1061() override { return control_.GetInt(kStopped1061); }
+    int32_t StillPlaying() override { return control_.GetInt(kStillPlayingId); }
+    int32_t StillRunning() override { return control_.GetInt(kStillRunningId); }
 
 private:
     ComControl control_;
 };
 
-class TWin32RealAudio : public TRealAudioControl {
+class Win32RealAudio : public RealAudioControl {
 public:
     bool Create() {
         if (!control_.Create(kRealAudioClass, kRealAudio)) return false;
@@ -169,9 +169,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TWindowsMediaControl> CreateWin32WindowsMedia() {
+std::unique_ptr<WindowsMediaControl> CreateWin32WindowsMedia() {
     try {
-        auto control = std::make_unique<TWin32WindowsMedia>();
+        auto control = std::make_unique<Win32WindowsMedia>();
         if (!control->Create()) return nullptr;
         return control;
     } catch (const std::exception&) {
@@ -179,9 +179,9 @@ std::unique_ptr<TWindowsMediaControl> CreateWin32WindowsMedia() {
     }
 }
 
-std::unique_ptr<TRealAudioControl> CreateWin32RealAudio() {
+std::unique_ptr<RealAudioControl> CreateWin32RealAudio() {
     try {
-        auto control = std::make_unique<TWin32RealAudio>();
+        auto control = std::make_unique<Win32RealAudio>();
         if (!control->Create()) return nullptr;
         return control;
     } catch (const std::exception&) {

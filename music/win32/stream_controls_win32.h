@@ -11,7 +11,7 @@
 
 namespace velmor::win32 {
 
-std::unique_ptr<TWindowsMediaControl> CreateWin32WindowsMedia();
-std::unique_ptr<TRealAudioControl> CreateWin32RealAudio();
+std::unique_ptr<WindowsMediaControl> CreateWin32WindowsMedia();
+std::unique_ptr<RealAudioControl> CreateWin32RealAudio();
 
 }  // namespace velmor::win32

@@ -6,7 +6,7 @@
 
 namespace velmor::win32 {
 
-class LocaleCaptionDates : public ICaptionDateFormatter {
+class LocaleCaptionDates : public CaptionDateFormatter {
 public:
     std::string Format(const PictureDateTime& when) const override;
 };

@@ -9,12 +9,12 @@
 #include "picture/win32/wic_codecs.h"
 #include "picture/win32/text_renderer.h"
 
-namespace velmor {
+namespace velmor::win32 {
 
 void InstallWin32PictureServices() {
-    if (!GetPlatformPictureDecoder()) SetPlatformPictureDecoder(std::make_shared<win32::Win32PictureDecoder>());
-    if (!GetCaptionTextRenderer()) SetCaptionTextRenderer(std::make_shared<win32::GdiCaptionTextRenderer>());
-    if (!GetCaptionDateFormatter()) SetCaptionDateFormatter(std::make_shared<win32::LocaleCaptionDates>());
+    if (!GetPlatformPictureDecoder()) SetPlatformPictureDecoder(std::make_shared<Win32PictureDecoder>());
+    if (!GetCaptionTextRenderer()) SetCaptionTextRenderer(std::make_shared<GdiCaptionTextRenderer>());
+    if (!GetCaptionDateFormatter()) SetCaptionDateFormatter(std::make_shared<LocaleCaptionDates>());
 }
 
-}  // namespace velmor
+}  // namespace velmor::win32

@@ -3,8 +3,8 @@
 // the first picture is loaded (velmor.scr's entry point and velmor-render on Windows do).
 #pragma once
 
-namespace velmor {
+namespace velmor::win32 {
 
 void InstallWin32PictureServices();
 
-}  // namespace velmor
+}  // namespace velmor::win32

@@ -18,7 +18,7 @@ int ScreenPixelsPerInch() {
 
 // A font as the platform's font object makes it: the height in points becomes a negative pixel
 // height (character height without internal leading) at the screen's resolution.
-UniqueFont MakeFont(const TFont& font) {
+UniqueFont MakeFont(const CaptionFont& font) {
     LOGFONTW lf{};
     lf.lfHeight = -MulDiv(font.Size, ScreenPixelsPerInch(), 72);
     lf.lfWeight = (font.Style & fsBold) ? FW_BOLD : FW_NORMAL;
@@ -44,7 +44,7 @@ COLORREF ToRgb(ColorRef c) {
 
 }  // namespace
 
-bool GdiCaptionTextRenderer::Measure(const TFont& font, const std::string& text, TextExtent& extent) const {
+bool GdiCaptionTextRenderer::Measure(const CaptionFont& font, const std::string& text, TextExtent& extent) const {
     UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
     UniqueFont f = MakeFont(font);
     if (!dc || !f) return false;
@@ -58,7 +58,7 @@ bool GdiCaptionTextRenderer::Measure(const TFont& font, const std::string& text,
     return true;
 }
 
-bool GdiCaptionTextRenderer::Draw(Bitmap24& target, int32_t x, int32_t y, const TFont& font,
+bool GdiCaptionTextRenderer::Draw(Bitmap24& target, int32_t x, int32_t y, const CaptionFont& font,
                                   const std::string& text) const {
     if (target.Empty()) return true;
     // A DIB section with the Bitmap24 layout (24 bits, top-down, rows padded to 4 bytes): the

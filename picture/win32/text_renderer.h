@@ -8,10 +8,10 @@
 
 namespace velmor::win32 {
 
-class GdiCaptionTextRenderer : public ICaptionTextRenderer {
+class GdiCaptionTextRenderer : public CaptionTextRenderer {
 public:
-    bool Measure(const TFont& font, const std::string& text, TextExtent& extent) const override;
-    bool Draw(Bitmap24& target, int32_t x, int32_t y, const TFont& font, const std::string& text) const override;
+    bool Measure(const CaptionFont& font, const std::string& text, TextExtent& extent) const override;
+    bool Draw(Bitmap24& target, int32_t x, int32_t y, const CaptionFont& font, const std::string& text) const override;
 };
 
 }  // namespace velmor::win32

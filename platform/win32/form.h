@@ -1,5 +1,5 @@
 // Form: one top-level or child window of the program, its window class registered under the form's
-// class name (TFullscreenForm, TPreviewForm, ...) so tools and tests find it with FindWindow. The
+// class name (FullScreenWindow, LivePreviewWindow, ...) so tools and tests find it with FindWindow. The
 // Form object owns its window: destroying the object destroys the window. A form marked as the main
 // window ends the message loop when its window is destroyed.
 #pragma once

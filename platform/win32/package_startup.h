@@ -4,7 +4,7 @@
 
 #include "core/startup_state.h"
 
-namespace velmor {
+namespace velmor::win32 {
 
 // Fills startup.programPath (when still empty) from the running module, takes the temporary and
 // system folders from the system, prepares WorkFolder (PrepareWorkFolder) and installs the Win32
@@ -12,4 +12,4 @@ namespace velmor {
 // clean-up can reset them.
 void PackageStartOfProcess(StartupState& startup);
 
-}  // namespace velmor
+}  // namespace velmor::win32

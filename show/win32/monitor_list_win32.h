@@ -6,7 +6,7 @@
 
 namespace velmor::win32 {
 
-class Win32MonitorList : public IMonitorList {
+class Win32MonitorList : public MonitorList {
 public:
     std::vector<Rect> Monitors() const override;
     // From each monitor's device name ("\\.\DISPLAY2"), the number the display settings show.

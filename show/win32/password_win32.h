@@ -9,7 +9,7 @@
 
 namespace velmor::win32 {
 
-class Win32PasswordPlatform : public IPasswordPlatform {
+class Win32PasswordPlatform : public PasswordPlatform {
 public:
     std::optional<int32_t> ScreenSaveUsePassword() override;
     std::string SystemFolder() override;

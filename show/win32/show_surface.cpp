@@ -2,14 +2,14 @@
 
 namespace velmor::win32 {
 
-TShowSurface::TShowSurface(HWND window, SaverState& state) : window_(window), state_(state), host_(window) {}
+ShowSurface::ShowSurface(HWND window, SaverState& state) : window_(window), state_(state), host_(window) {}
 
-TShowSurface::~TShowSurface() { FreeDriver(); }
+ShowSurface::~ShowSurface() { FreeDriver(); }
 
-TRunVelmorscreen& TShowSurface::StartDriver(bool preview, PictureDispenser* dispenser, size_t screen) {
+ShowDriver& ShowSurface::StartDriver(bool preview, PictureDispenser* dispenser, size_t screen) {
     RECT client{};
     GetClientRect(window_, &client);
-    TShowOwner owner;
+    ShowOwner owner;
     owner.host = &host_;
     owner.dispatcher = &dispatcher_;
     owner.timers = &timers_;
@@ -17,18 +17,18 @@ TRunVelmorscreen& TShowSurface::StartDriver(bool preview, PictureDispenser* disp
     owner.clientHeight = client.bottom - client.top;
     owner.dispenser = dispenser;
     owner.screen = screen;
-    driver_ = std::make_unique<TRunVelmorscreen>(owner, preview, state_);
+    driver_ = std::make_unique<ShowDriver>(owner, preview, state_);
     host_.SetScreen(&driver_->Display());
     return *driver_;
 }
 
-void TShowSurface::FreeDriver() {
+void ShowSurface::FreeDriver() {
     if (!driver_) return;
     host_.SetScreen(nullptr);
     driver_.reset();
 }
 
-bool TShowSurface::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+bool ShowSurface::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
     if (!driver_) return false;
     switch (message) {
         case WM_PAINT:

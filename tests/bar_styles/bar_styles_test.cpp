@@ -15,8 +15,8 @@ namespace {
 using namespace velmor::testing;
 
 std::optional<Region> RegionAt(int style, int32_t w, int32_t h, int32_t p, uint16_t step = 4) {
-    const TEffectMetrics m = EffectMetrics(Rect{0, 0, w, h}, step, p);
-    return BarStyleRegion(static_cast<TShowStyle>(style), m.W, m.H, m.X, m.Y, m.S);
+    const StyleMetrics m = EffectMetrics(Rect{0, 0, w, h}, step, p);
+    return BarStyleRegion(static_cast<StyleNumber>(style), m.W, m.H, m.X, m.Y, m.S);
 }
 
 std::string Describe(const std::vector<Rect>& rects) {
@@ -147,7 +147,7 @@ TEST(BarsRegion, NoKindMakesNoRegion) { EXPECT_FALSE(BarsRegion(64, 48, 10, 10, 
 TEST(BarStyles, FamilyCoversExactlyItsStyles) {
     for (int style = 0; style <= 150; ++style) {
         const bool mine = (style >= 60 && style <= 64) || (style >= 71 && style <= 75) || (style >= 86 && style <= 99);
-        EXPECT_EQ(BarStyleCalls(static_cast<TShowStyle>(style), 32, 24, 3).count != 0, mine) << style;
+        EXPECT_EQ(BarStyleCalls(static_cast<StyleNumber>(style), 32, 24, 3).count != 0, mine) << style;
     }
 }
 

@@ -11,13 +11,13 @@ namespace {
 using namespace velmor::testing;
 
 std::optional<RoundRectShape> Shape(int style, int32_t w, int32_t h, int32_t p) {
-    const TEffectMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
-    return CurvedStyleShape(static_cast<TShowStyle>(style), m.W, m.H, m.X, m.Y);
+    const StyleMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
+    return CurvedStyleShape(static_cast<StyleNumber>(style), m.W, m.H, m.X, m.Y);
 }
 
 std::optional<Region> RegionAt(int style, int32_t w, int32_t h, int32_t p) {
-    const TEffectMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
-    return CurvedStyleRegion(static_cast<TShowStyle>(style), m.W, m.H, m.X, m.Y);
+    const StyleMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
+    return CurvedStyleRegion(static_cast<StyleNumber>(style), m.W, m.H, m.X, m.Y);
 }
 
 // The part of a region that lies on a w x h screen.
@@ -62,7 +62,7 @@ TEST(CurvedStyles, RoundedRectangles) {
 TEST(CurvedStyles, FamilyCoversExactlyItsStyles) {
     for (int style = 0; style <= 150; ++style) {
         const bool mine = style == 58 || style == 59 || style == 69 || style == 70 || (style >= 80 && style <= 85);
-        EXPECT_EQ(CurvedStyleShape(static_cast<TShowStyle>(style), 64, 48, 32, 24).has_value(), mine) << style;
+        EXPECT_EQ(CurvedStyleShape(static_cast<StyleNumber>(style), 64, 48, 32, 24).has_value(), mine) << style;
     }
 }
 

@@ -15,7 +15,7 @@ using namespace velmor::testing;
 
 TEST(PolygonStyles, WorkedPolygonsAt160x120) {
     struct Case {
-        TShowStyle style;
+        StyleNumber style;
         int32_t p;
         std::vector<Point> points;
     };
@@ -30,7 +30,7 @@ TEST(PolygonStyles, WorkedPolygonsAt160x120) {
         {143, 1, {{80, 60}, {80, -40}}},
     };
     for (const Case& c : cases) {
-        const TEffectMetrics m = EffectMetrics({0, 0, 160, 120}, 4, c.p);
+        const StyleMetrics m = EffectMetrics({0, 0, 160, 120}, 4, c.p);
         const std::vector<Point> got = c.style <= 144 ? SweepPolygon(c.style, 160, 120, c.p)
                                                       : RotatingPolygon(c.style, 160, 120, m.X, m.Y, c.p);
         ASSERT_EQ(got.size(), c.points.size()) << "style " << int{c.style};
@@ -43,7 +43,7 @@ TEST(PolygonStyles, WorkedPolygonsAt160x120) {
 
 TEST(PolygonStyles, WorkedTriangles) {
     struct Case {
-        TShowStyle style;
+        StyleNumber style;
         int32_t w, h, p;
         uint16_t step;
         size_t count;
@@ -60,7 +60,7 @@ TEST(PolygonStyles, WorkedTriangles) {
           {{80, 60}, {160, 0}, {160, 2}}}},
     };
     for (const Case& c : cases) {
-        const TEffectMetrics m = EffectMetrics({0, 0, c.w, c.h}, c.step, c.p);
+        const StyleMetrics m = EffectMetrics({0, 0, c.w, c.h}, c.step, c.p);
         const std::vector<Triangle> got = StyleTriangles(c.style, c.w, c.h, m.X, m.Y);
         ASSERT_EQ(got.size(), c.count) << "style " << int{c.style};
         for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(got[i], c.first[i]) << "style " << int{c.style} << " #" << i;
@@ -85,7 +85,7 @@ TEST(PolygonStyles, TriangleGridEqualsTheUnionOfItsTriangles) {
     };
     const Case cases[] = {{57, 130, 99}, {160, 120, 37}, {643, 479, 71}, {10, 10, 50}};
     for (const Case& c : cases) {
-        const TEffectMetrics m = EffectMetrics({0, 0, c.w, c.h}, 4, c.p);
+        const StyleMetrics m = EffectMetrics({0, 0, c.w, c.h}, 4, c.p);
         Region expected;
         for (const Triangle& t : StyleTriangles(117, c.w, c.h, m.X, m.Y))
             expected = Region::Combine(expected, TriangleRegion(t.a.x, t.a.y, t.b.x, t.b.y, t.c.x, t.c.y), RegionOp::Or);

@@ -35,7 +35,7 @@ protected:
         LoadSettings(state_, registry_, shell_);
         state_.startup.builderFolder = dir_.folder();
     }
-    TDistributeConfigView Show(const BannerLoader& loader = nullptr) {
+    SettingsDialogView Show(const BannerLoader& loader = nullptr) {
         return FormShow(state_, loader);
     }
     std::string SavedFile() {
@@ -52,139 +52,139 @@ protected:
 
 struct ShowCase {
     const char* settings;
-    std::function<bool(const TDistributeConfigView&, const TSaverSetting&)> check;
+    std::function<bool(const SettingsDialogView&, const SaverSettings&)> check;
     const char* story;
 };
 
 TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
     const ShowCase cases[] = {
         {"[Set]\nScrName=Lake View\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.windowTitle == "Lake View" && v.title == "Lake View";
          },
          "a named show titles the window with its name"},
         {"[Set]\nAuthor=Ann\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.windowTitle.empty(); },
+         [](const SettingsDialogView& v, const SaverSettings&) { return v.windowTitle.empty(); },
          "no name: the window keeps its fixed title"},
         {"[Set]\nScrName=\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.windowTitle.empty(); },
+         [](const SettingsDialogView& v, const SaverSettings&) { return v.windowTitle.empty(); },
          "an empty name is no name"},
         {"[Set]\nWebsite=http://www.example.com/page\nAuthor=Ann\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.website.caption == "www.example.com/page" && v.website.hint == "http://www.example.com/page" &&
                     v.website.link && !v.author.link && v.author.top == kAuthorTop;
          },
          "an http:// link shows without the prefix and keeps the full address as its hint"},
         {"[Set]\nWebsite=HTTP://UPPER.example\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.website.caption == "UPPER.example"; },
+         [](const SettingsDialogView& v, const SaverSettings&) { return v.website.caption == "UPPER.example"; },
          "the prefix is recognised in any case"},
         {"[Set]\nWebsite=www.author.com\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.website.caption == "www.author.com" && v.website.hint == "http://www.author.com" &&
                     ShellMayOpen(v.website.hint);
          },
          "a link without a scheme shows as written and opens as a web page"},
         {"[Set]\nWebsite=mailto:ann@example.com\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.website.hint == "mailto:ann@example.com"; },
+         [](const SettingsDialogView& v, const SaverSettings&) { return v.website.hint == "mailto:ann@example.com"; },
          "a mail link keeps its scheme"},
         {"[Set]\nWebsite=https://secure.example\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.website.caption == "https://secure.example";
          },
          "only http:// is cut off"},
         {"[Set]\nScrEmail=ann@example.com\nAuthor=Ann\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.website.caption == "ann@example.com" && v.website.hint == "mailto:ann@example.com" &&
                     !v.author.link && v.author.top == kAuthorTop;
          },
          "e-mail only: the link line shows the address and writes a mail"},
         {"[Set]\nScrEmail=ann@example.com\nWebsite=http://ann.example\nAuthor=Ann\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.author.link && v.author.hint == "mailto:ann@example.com" &&
                     v.website.hint == "http://ann.example" && v.website.caption == "ann.example";
          },
          "both: the author's name writes a mail, the link line opens the page"},
         {"[Set]\nAuthor=Ann\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.author.top == kWebsiteTop && v.author.caption == "Ann" && v.linkRight == 476;
          },
          "neither: the author's name moves down to the link line"},
         {"[Set]\nNoUserSetting=1\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return !v.optionsTabVisible && !v.exitTabVisible && !v.readmeTabVisible &&
                     v.activePage == DialogPage::Readme;
          },
          "NoUserSetting without a readme: no tab at all"},
         {"[Set]\nImageSize=1\nImageSequence=0\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              const DialogChoices& c = v.choices;
              return !c.optimization && c.original && !c.stretch && c.normalize && !c.randomize && !c.intelli;
          },
          "size and order radio buttons"},
         {"[Set]\nImageSize=7\nImageSequence=5\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              const DialogChoices& c = v.choices;
              return !c.optimization && !c.original && !c.stretch && c.intelli && !c.normalize && !c.randomize;
          },
          "unknown size clears all three; unknown order keeps the design check on Intelligent Random"},
         {"[Set]\nImageInterval=0\nEffectSpeed2=9\nBackgroundColor=255\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.choices.interval == 1 && v.choices.speed == 5 && v.choices.backColor == 255;
          },
          "spin edits pull values into their ranges"},
         {"[Set]\nPlayMusic=1\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return !v.choices.playMusicEnabled && !v.choices.playMusic;
          },
          "no music: the box is disabled and unchecked whatever PlayMusic says"},
         {"[Set]\nPlayMusic=1\n[Music]\nsong.mp3=1\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.choices.playMusicEnabled && v.choices.playMusic;
          },
          "music: the box shows PlayMusic"},
         {"[Caption]\nPosition=0\n[captions]\na.jpg=Hello\nb.jpg=World\n",
-         [](const TDistributeConfigView& v, const TSaverSetting& s) {
+         [](const SettingsDialogView& v, const SaverSettings& s) {
              return v.choices.captionEnabled && v.choices.caption && s.Position == 4 &&
                     v.captionKeys == std::vector<std::string>{"a.jpg", "b.jpg"};
          },
          "caption texts with Position 0 enable the box and move captions to the top"},
         {"[Caption]\nPosition=0\n",
-         [](const TDistributeConfigView& v, const TSaverSetting& s) {
+         [](const SettingsDialogView& v, const SaverSettings& s) {
              return !v.choices.captionEnabled && !v.choices.caption && s.Position == 0;
          },
          "no captions at all: disabled, Position stays 0"},
         {"[Caption]\nPosition=2\nForceHide=1\n",
-         [](const TDistributeConfigView& v, const TSaverSetting& s) {
+         [](const SettingsDialogView& v, const SaverSettings& s) {
              return v.choices.captionEnabled && !v.choices.caption && s.Position == 2;
          },
          "a placed caption hidden by ForceHide: enabled, unchecked"},
         {"[Caption]\nPosition=0\nCaptionSource=2\n",
-         [](const TDistributeConfigView& v, const TSaverSetting& s) {
+         [](const SettingsDialogView& v, const SaverSettings& s) {
              return v.choices.captionEnabled && v.choices.caption && v.choices.captionSource == 2 && s.Position == 4;
          },
          "captions from the pictures' dates need no captions section: enabled, placed at the top"},
         {"[Set]\nAutoRotate=0\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) { return !v.choices.autoRotate; },
+         [](const SettingsDialogView& v, const SaverSettings&) { return !v.choices.autoRotate; },
          "pictures shown as stored leave the upright box unchecked"},
         {"",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.choices.autoRotate && v.choices.captionSource == 0;
          },
          "by default photos stand upright and captions come from the list"},
         {"[Set]\nShowCursor=1\nMouseMove=1\nMousePress=0\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              const DialogChoices& c = v.choices;
              return !c.exitBoxesEnabled && c.showCursor && c.mouseMove && !c.mousePress && c.keyboard;
          },
          "the interlock runs at show and keeps the checks"},
         {"[Set]\nHideSarnixText=1\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) { return !v.poweredByVisible; },
+         [](const SettingsDialogView& v, const SaverSettings&) { return !v.poweredByVisible; },
          "the powered-by line hidden"},
         {"[Set]\nImageSameMonitor=0\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) { return v.choices.monitorMode == 1; },
+         [](const SettingsDialogView& v, const SaverSettings&) { return v.choices.monitorMode == 1; },
          "a file from before the monitor mode shows one picture across all monitors as it did"},
         {"[Set]\nMonitorMode=2\nMonitorShape=1\nMonitorsBlack=3\n",
-         [](const TDistributeConfigView& v, const TSaverSetting&) {
+         [](const SettingsDialogView& v, const SaverSettings&) {
              return v.choices.monitorMode == 2 && v.choices.monitorShape && v.choices.monitorsBlack == "3";
          },
          "each monitor its own show, by shape, the third black"},
@@ -192,7 +192,7 @@ TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
     for (const ShowCase& c : cases) {
         SetUp();
         Load(c.settings);
-        TDistributeConfigView view = Show();
+        SettingsDialogView view = Show();
         EXPECT_TRUE(c.check(view, state_.setting)) << c.story;
     }
 }
@@ -200,7 +200,7 @@ TEST_F(DialogTest, FormShowFollowsTheSettingsFile) {
 TEST_F(DialogTest, LongAddressShowsAtMostAHundredCharacters) {
     const std::string host(150, 'a');
     Load("[Set]\nWebsite=http://" + host + "\n");
-    TDistributeConfigView view = Show();
+    SettingsDialogView view = Show();
     EXPECT_EQ(view.website.caption, host.substr(0, 100));
     EXPECT_EQ(view.website.hint, "http://" + host);
 }
@@ -208,7 +208,7 @@ TEST_F(DialogTest, LongAddressShowsAtMostAHundredCharacters) {
 TEST_F(DialogTest, ReadmeFromTheBuilderFolderKeepsTheReadmePageOfNoUserSetting) {
     ASSERT_TRUE(WriteWholeFile(dir_.file("readme.txt"), "Read me\r\nfirst"));
     Load("[Set]\nNoUserSetting=1\n");
-    TDistributeConfigView view = Show();
+    SettingsDialogView view = Show();
     EXPECT_EQ(view.readme, "Read me\r\nfirst");
     EXPECT_FALSE(view.optionsTabVisible);
     EXPECT_FALSE(view.exitTabVisible);
@@ -236,7 +236,7 @@ TEST_F(DialogTest, BannerShowsOnlyWhenWantedAndLoaded) {
         SetUp();
         Load(std::string("[Set]\nBuild_BannerTips=Visit us\n") + c.settings);
         std::string loaded;
-        TDistributeConfigView view = Show([&](const std::string& path) {
+        SettingsDialogView view = Show([&](const std::string& path) {
             loaded = path;
             return c.loads;
         });
@@ -316,7 +316,7 @@ TEST(DialogControls, SpinEditsAndColourList) {
 
 TEST_F(DialogTest, OkWritesEveryFieldBesideAnUnpackagedRuntime) {
     Load("[Set]\nAuthor=Ann\nShowCursor=1\nMouseMove=1\n[Caption]\nPosition=0\n[captions]\na.jpg=Hi\n");
-    TDistributeConfigView view = Show();
+    SettingsDialogView view = Show();
     DialogChoices c = view.choices;
     ASSERT_FALSE(c.exitBoxesEnabled);
     c.original = true;
@@ -363,7 +363,7 @@ TEST_F(DialogTest, OkWritesEveryFieldBesideAnUnpackagedRuntime) {
 
 TEST_F(DialogTest, OkWithNoneOfTheSizesCheckedKeepsTheSize) {
     Load("[Set]\nImageSize=7\n");
-    TDistributeConfigView view = Show();
+    SettingsDialogView view = Show();
     ApplyDialogChoices(view.choices, state_.setting);
     EXPECT_EQ(state_.setting.ImageSize, 7);
 }
@@ -373,7 +373,7 @@ TEST_F(DialogTest, OkOfAPackagedScreensaverWritesTheUsersRegistryValues) {
     // A package's settings file lies in the working folder; the program keeps its own key.
     state_.startup.packageFound = true;
     state_.startup.settingsPath = dir_.file("work.002");
-    TDistributeConfigView view = Show();
+    SettingsDialogView view = Show();
     DialogChoices c = view.choices;
     c.caption = false;
     c.interval = 9;

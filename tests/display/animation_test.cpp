@@ -272,8 +272,8 @@ TEST_F(ThreadedRun, FramesComposedOnTheWorkerAreTheSameFrames) {
     Bitmap24 picture(64, 48);
     for (int32_t y = 0; y < 48; ++y)
         for (int32_t x = 0; x < 64; ++x) picture.SetPixel(x, y, static_cast<ColorRef>((x * 4) | (y * 5) << 8 | 0x400000));
-    const TShowStyle styles[] = {0, 5, 33, 60, 101, 130, 145};  // no effect, built-in families, table styles
-    for (const TShowStyle style : styles) {
+    const StyleNumber styles[] = {0, 5, 33, 60, 101, 130, 145};  // no effect, built-in families, table styles
+    for (const StyleNumber style : styles) {
         std::vector<std::vector<Bitmap24>> runs;
         for (const bool onWorker : {false, true}) {
             TransitionDisplay d(&host, queue);
@@ -361,7 +361,7 @@ TEST(AnimationStress, StartStopAndDestroyRepeatedly) {
         auto s = std::make_unique<TransitionDisplay>(&host, queue);
         s->SetDelay(static_cast<uint16_t>(choice.Next(3)));
         s->SetStep(static_cast<uint16_t>(1 + choice.Next(30)));
-        s->SetStyle(static_cast<TShowStyle>(choice.Next(151)));
+        s->SetStyle(static_cast<StyleNumber>(choice.Next(151)));
         s->SetPicture(SolidBitmap(40 + choice.Next(40), 30 + choice.Next(30), 0x00FFFF));
         s->OnComplete = [&](TransitionDisplay&) { ++completes; };
         s->StartTransition();

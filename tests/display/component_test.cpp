@@ -39,7 +39,7 @@ TEST_F(ScreenTest, InitialValues) {
     EXPECT_FALSE(screen.Reverse());
     EXPECT_FALSE(screen.Manual());
     EXPECT_TRUE(screen.Threaded());
-    EXPECT_EQ(screen.ThreadPriority(), TThreadPriority::tpNormal);
+    EXPECT_EQ(screen.ThreadPriority(), WorkerPriority::tpNormal);
     EXPECT_EQ(screen.Progress(), 0);
     EXPECT_FALSE(screen.Busy());
     EXPECT_EQ(screen.Bounds(), (Rect{0, 0, 100, 100}));

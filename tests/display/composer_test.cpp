@@ -17,7 +17,7 @@ class ComposerTest : public ::testing::Test {
 protected:
     ComposerTest() : screen(&host, queue) { host.screen = &screen; }
 
-    void Prepare(const Bitmap24& old, const Bitmap24& next, TShowStyle style) {
+    void Prepare(const Bitmap24& old, const Bitmap24& next, StyleNumber style) {
         screen.SetManual(false);
         screen.SetThreaded(false);
         screen.SetStyle(0);
@@ -52,7 +52,7 @@ TEST_F(ComposerTest, EveryStyleShowsTheOldPictureAtZeroAndTheNewOneAtHundred) {
         s.StartTransition();
         s.HandlePaint();
         s.SetManual(true);
-        s.SetStyle(static_cast<TShowStyle>(style));
+        s.SetStyle(static_cast<StyleNumber>(style));
         s.SetPicture(next);
         s.StartTransition();
         s.SetProgress(100);

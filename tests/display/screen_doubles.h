@@ -9,7 +9,7 @@
 
 namespace velmor::testing {
 
-class RecordingHost : public IScreenHost {
+class RecordingHost : public ScreenHost {
 public:
     void InvalidateParent(const Rect& r) override {
         invalidated.push_back(r);

@@ -162,7 +162,7 @@ TEST(EffectTable, HoldsEveryStyleWithItsStoredName) {
     };
     static_assert(sizeof names / sizeof names[0] == kStyleCount, "one name per style");
     for (int32_t style = 1; style <= kStyleCount; ++style) {
-        const TEffect& e = EffectTable()[static_cast<size_t>(style - 1)];
+        const StyleEntry& e = EffectTable()[static_cast<size_t>(style - 1)];
         EXPECT_EQ(e.Name, names[style - 1]) << "style " << style;
         EXPECT_EQ(StyleName(style), names[style - 1]) << "style " << style;
         EXPECT_NE(e.Proc, nullptr) << "style " << style;
@@ -174,7 +174,7 @@ TEST(EffectTable, HoldsEveryStyleWithItsStoredName) {
 TEST(EffectMetrics, LongerSideDrivesAndAspectIsKept) {
     struct Case {
         int32_t w, h, step, p;
-        TEffectMetrics expected;  // W, H, X, Y, S
+        StyleMetrics expected;  // W, H, X, Y, S
     };
     const Case cases[] = {
         {640, 480, 4, 1, {640, 480, 6, 5, 28}},      // the half of 4.5 rounds up
@@ -186,7 +186,7 @@ TEST(EffectMetrics, LongerSideDrivesAndAspectIsKept) {
         {10, 10, 4, 50, {10, 10, 5, 5, 0}},           // S is 0 on tiny pictures
     };
     for (const Case& c : cases) {
-        TEffectMetrics m = EffectMetrics(Rect{0, 0, c.w, c.h}, static_cast<uint16_t>(c.step), c.p);
+        StyleMetrics m = EffectMetrics(Rect{0, 0, c.w, c.h}, static_cast<uint16_t>(c.step), c.p);
         EXPECT_EQ(m.W, c.expected.W);
         EXPECT_EQ(m.H, c.expected.H);
         EXPECT_EQ(m.X, c.expected.X) << c.w << "x" << c.h << " p" << c.p;

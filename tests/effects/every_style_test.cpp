@@ -25,7 +25,7 @@ TEST(EveryStyle, StretchingStylesInvalidateWhatTheyDraw) {
     for (const Size& size : sizes) {
         const Bitmap24 old = PositionPicture(size.w, size.h, false);
         const Bitmap24 next = PositionPicture(size.w, size.h, true);
-        for (TShowStyle style = 1; style <= 57; ++style) {
+        for (StyleNumber style = 1; style <= 57; ++style) {
             for (int32_t p = 1; p < 100; p += size.every) {
                 Bitmap24 screen = old;
                 BuiltinFrame f(screen, next, 4, p);
@@ -58,7 +58,7 @@ TEST(EveryStyle, StretchingStylesInvalidateWhatTheyDraw) {
 TEST(EveryStyle, TableProceduresDrawTheComposersFrame) {
     const Bitmap24 old = PositionPicture(211, 157, false);
     const Bitmap24 next = PositionPicture(211, 157, true);
-    for (TShowStyle style = 1; style <= 127; ++style) {
+    for (StyleNumber style = 1; style <= 127; ++style) {
         for (int32_t p : {1, 37, 63, 99}) {
             Bitmap24 byTable = old, byComposer = old;
             SharedRandom().SetSeed(4711);

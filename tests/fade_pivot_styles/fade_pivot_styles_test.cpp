@@ -34,7 +34,7 @@ TEST(PivotStyles, PixelsTurnAboutAPointOutsideTheCorner) {
     // 8 x 6 at progress 50 (an eighth of a turn); the screen pixel takes the new picture's pixel at
     // the source position, or keeps the old frame when that falls outside.
     struct Case {
-        TShowStyle style;
+        StyleNumber style;
         Point screen;
         Point source;  // (-1, -1) for the old frame
     };
@@ -58,7 +58,7 @@ TEST(PivotStyles, PixelsTurnAboutAPointOutsideTheCorner) {
 TEST(PivotStyles, EarlyFramesKeepMostOfTheOldPicture) {
     const Bitmap24 old = PositionPicture(64, 48, false);
     StyleStage stage(old, PositionPicture(64, 48, true));
-    for (TShowStyle style = 119; style <= 122; ++style) {
+    for (StyleNumber style = 119; style <= 122; ++style) {
         const Bitmap24& frame = stage.Compose(style, 4);
         int32_t kept = 0;
         for (int32_t y = 0; y < 48; ++y)

@@ -35,7 +35,7 @@ protected:
     static std::pair<int, std::string> Raised(F&& f) {
         try {
             f();
-        } catch (const TMPEGError& e) {
+        } catch (const MpegError& e) {
             return {e.Code(), e.what()};
         }
         return {-1, "nothing raised"};
@@ -43,7 +43,7 @@ protected:
 
     FakeDecoderLoader loader;
     FakeTimerFactory timers;
-    TMPEGPlayer player{loader, timers};
+    MpegPlayer player{loader, timers};
 };
 
 TEST_F(MpegPlayerTest, OperationsWithoutLibraryRaiseNotLoaded) {
@@ -68,7 +68,7 @@ TEST_F(MpegPlayerTest, LoadDecoderTakesTheLibraryByFullPathOnly) {
     };
     for (const Case& c : cases) {
         FakeDecoderLoader l;
-        TMPEGPlayer p(l, timers);
+        MpegPlayer p(l, timers);
         p.SetPathToDLL(c.folder);
         const auto raised = Raised([&] { p.LoadDecoder(); });
         if (c.loaded.empty()) {
@@ -83,14 +83,14 @@ TEST_F(MpegPlayerTest, LoadDecoderTakesTheLibraryByFullPathOnly) {
 }
 
 TEST_F(MpegPlayerTest, LoadDecoderFailures) {
-    loader.outcome = TMPEGLibraryLoader::Outcome::CannotLoad;
+    loader.outcome = MpegLibraryLoader::Outcome::CannotLoad;
     EXPECT_EQ(Raised([&] { player.LoadDecoder(); }), std::make_pair(0, std::string("Can't load MPEG library")));
-    loader.outcome = TMPEGLibraryLoader::Outcome::EntryPointMissing;
+    loader.outcome = MpegLibraryLoader::Outcome::EntryPointMissing;
     EXPECT_EQ(Raised([&] { player.LoadDecoder(); }), std::make_pair(0, std::string("MPEG library not loaded")));
     EXPECT_FALSE(player.IsLoaded());
 
     // "init" failing raises the library's own code and leaves the player without a library.
-    loader.outcome = TMPEGLibraryLoader::Outcome::Loaded;
+    loader.outcome = MpegLibraryLoader::Outcome::Loaded;
     lib().initResult = false;
     lib().errors["init"] = 1;
     EXPECT_EQ(Raised([&] { player.LoadDecoder(); }), std::make_pair(1, std::string("Internal decoder error")));
@@ -216,24 +216,24 @@ TEST_F(MpegPlayerTest, LibraryErrorsRaiseAndKeepTheFlags) {
 
 TEST_F(MpegPlayerTest, OutputDeviceCodeIsFixedWhenTheDeviceIsSet) {
     player.LoadDecoder();
-    player.SetOutputDevice(TOutputDevice::pcmfile);  // no file name yet: stays the wave mapper
-    EXPECT_EQ(player.OutputDevice(), TOutputDevice::wavemapper);
+    player.SetOutputDevice(OutputDevice::pcmfile);  // no file name yet: stays the wave mapper
+    EXPECT_EQ(player.CurrentOutputDevice(), OutputDevice::wavemapper);
     player.SetOutFilename("C:\\out.wav");
-    EXPECT_EQ(player.OutputDevice(), TOutputDevice::wavemapper);
-    player.SetOutputDevice(TOutputDevice::pcmfile);
-    EXPECT_EQ(player.OutputDevice(), TOutputDevice::pcmfile);
+    EXPECT_EQ(player.CurrentOutputDevice(), OutputDevice::wavemapper);
+    player.SetOutputDevice(OutputDevice::pcmfile);
+    EXPECT_EQ(player.CurrentOutputDevice(), OutputDevice::pcmfile);
     player.OpenStream();
     player.PlayStream();
     EXPECT_TRUE(Called("SetOutputDevice:2:C:\\out.wav"));
 }
 
 TEST_F(MpegPlayerTest, PriorityMapsToThreadPriorityNumbers) {
-    const std::pair<TPlayPriority, int> cases[] = {
-        {TPlayPriority::Idle, -15},  {TPlayPriority::Lowest, -2},     {TPlayPriority::BelowNormal, -1},
-        {TPlayPriority::Normal, 0},  {TPlayPriority::AboveNormal, 1}, {TPlayPriority::Highest, 2},
-        {TPlayPriority::TimeCritical, 15},
+    const std::pair<PlayPriority, int> cases[] = {
+        {PlayPriority::Idle, -15},  {PlayPriority::Lowest, -2},     {PlayPriority::BelowNormal, -1},
+        {PlayPriority::Normal, 0},  {PlayPriority::AboveNormal, 1}, {PlayPriority::Highest, 2},
+        {PlayPriority::TimeCritical, 15},
     };
-    player.SetPlayerPriority(TPlayPriority::Highest);  // before loading: stored only
+    player.SetPlayerPriority(PlayPriority::Highest);  // before loading: stored only
     EXPECT_TRUE(lib().calls.empty());
     player.LoadDecoder();
     for (const auto& [priority, number] : cases) {
@@ -248,7 +248,7 @@ TEST_F(MpegPlayerTest, PositionUpdatesAndEndOfTrack) {
     std::vector<std::pair<int, int>> updates;
     int ends = 0;
     player.OnPosUpdate = [&](int pos, int len) { updates.emplace_back(pos, len); };
-    player.OnPlayEnd = [&](TMPEGPlayer& sender) {
+    player.OnPlayEnd = [&](MpegPlayer& sender) {
         EXPECT_EQ(&sender, &player);
         EXPECT_FALSE(sender.IsEndReached());  // cleared before the event, so a restart starts clean
         ++ends;
@@ -304,7 +304,7 @@ TEST_F(MpegPlayerTest, StreamCallbacksReachTheEventsOrTheirDefaults) {
     player.LoadDecoder();
     player.OpenStream();
     EXPECT_EQ(lib().openedName, "<stream>");
-    TMPEGStreamHandler* h = lib().handler;
+    MpegStreamHandler* h = lib().handler;
     ASSERT_NE(h, nullptr);
 
     // No handlers: context nil, res false, seek and size -1.
@@ -355,7 +355,7 @@ TEST_F(MpegPlayerTest, StreamCallbacksReachTheEventsOrTheirDefaults) {
 TEST_F(MpegPlayerTest, DestructionShutsTheLibraryDown) {
     auto state = loader.state;
     {
-        TMPEGPlayer p(loader, timers);
+        MpegPlayer p(loader, timers);
         p.SetPathToDLL("C:\\Saver");
         p.LoadDecoder();
     }

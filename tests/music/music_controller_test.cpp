@@ -16,15 +16,15 @@ protected:
     }
     // The MPEG track now playing reaches its end and the position timer sees it.
     void EndMp3Track() {
-        ASSERT_NE(controller.MpegPlayer(), nullptr);
+        ASSERT_NE(controller.Mpeg(), nullptr);
         platform.loader.state->Finish();
-        AsFake(controller.MpegPlayer()->PositionTimer())->Fire();
+        AsFake(controller.Mpeg()->PositionTimer())->Fire();
     }
     void Poll() { AsFake(controller.PollTimer())->Fire(); }
 
     FakeMusicPlatform platform;
     FakeMusicEnvironment env;
-    TMusicController controller{platform, env};
+    MusicController controller{platform, env};
 };
 
 TEST_F(MusicControllerTest, NothingHappensWithoutMusic) {
@@ -34,7 +34,7 @@ TEST_F(MusicControllerTest, NothingHappensWithoutMusic) {
     env.list = {"C:\\Music\\a.mp3"};
     controller.StartMusic();
     EXPECT_TRUE(platform.played.empty());
-    EXPECT_EQ(controller.MpegPlayer(), nullptr);
+    EXPECT_EQ(controller.Mpeg(), nullptr);
     EXPECT_EQ(controller.PollTimer(), nullptr);
     EXPECT_EQ(env.prepared, 0);
 }
@@ -146,7 +146,7 @@ TEST_F(MusicControllerTest, EntryKindChoosesThePlayer) {
         p.files = platform.files;
         FakeMusicEnvironment e;
         e.settings.MediaPlayerMp3 = c.mediaPlayerMp3;
-        TMusicController m(p, e);
+        MusicController m(p, e);
         m.PlayMusicEntry(c.entry);
         EXPECT_EQ(p.played, c.played.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.played})
             << c.entry;
@@ -168,22 +168,22 @@ TEST_F(MusicControllerTest, RealMediaNames) {
         {"mms://h/a", false},
     };
     for (const auto& [address, real] : cases) {
-        EXPECT_EQ(TMusicController::IsRealMediaName(address), real) << address;
+        EXPECT_EQ(MusicController::IsRealMediaName(address), real) << address;
     }
 }
 
 TEST_F(MusicControllerTest, MciTrackEndsWhenStoppedOrAtLengthLessOne) {
     struct Case {
-        TMciMode mode;
+        MciMode mode;
         int32_t position;
         int32_t length;
         bool ended;
     };
     const Case cases[] = {
-        {TMciMode::Playing, 8999, 10000, false},  // still playing
-        {TMciMode::Playing, 9999, 10000, true},   // length - 1 reached though the device says playing
-        {TMciMode::Stopped, 100, 10000, true},    // the device stopped
-        {TMciMode::Paused, 100, 10000, false},
+        {MciMode::Playing, 8999, 10000, false},  // still playing
+        {MciMode::Playing, 9999, 10000, true},   // length - 1 reached though the device says playing
+        {MciMode::Stopped, 100, 10000, true},    // the device stopped
+        {MciMode::Paused, 100, 10000, false},
     };
     for (const Case& c : cases) {
         FakeMusicPlatform p;
@@ -191,7 +191,7 @@ TEST_F(MusicControllerTest, MciTrackEndsWhenStoppedOrAtLengthLessOne) {
         FakeMusicEnvironment e;
         e.settings.LoopMusic = false;
         e.list = {"C:\\Music\\d.wav", "C:\\Music\\d.wav"};
-        TMusicController m(p, e);
+        MusicController m(p, e);
         m.StartMusic();
         ASSERT_EQ(p.played.size(), 1u);
         ASSERT_TRUE(m.PollTimer()->Enabled());
@@ -209,7 +209,7 @@ TEST_F(MusicControllerTest, FinishedMciDeviceDoesNotEndTheNextStreamedTrack) {
     env.settings.LoopMusic = false;
     env.list = {"C:\\Music\\d.wav", "http://radio.example/a.asf", "C:\\Music\\a.mp3"};
     controller.StartMusic();
-    platform.mci->mode = TMciMode::Stopped;
+    platform.mci->mode = MciMode::Stopped;
     Poll();
     EXPECT_EQ(platform.played.back(), "wmp:http://radio.example/a.asf");
     Poll();
@@ -224,7 +224,7 @@ TEST_F(MusicControllerTest, WindowsMediaTrackEnd) {
     auto& wmp = *platform.windowsMedia;
     wmp.length = 0;
     wmp.position = 0;  // still connecting: neither a length nor a position
-    wmp.property1068 = 0;
+    wmp.stillPlaying = 0;
     Poll();
     EXPECT_TRUE(wmp.alive);
     wmp.length = 200;
@@ -232,11 +232,11 @@ TEST_F(MusicControllerTest, WindowsMediaTrackEnd) {
     Poll();
     EXPECT_TRUE(wmp.alive);
     wmp.position = 199;
-    wmp.property1068 = 1;
-    wmp.property1061 = 1;  // at the end but not yet stopped
+    wmp.stillPlaying = 1;
+    wmp.stillRunning = 1;  // at the end but not yet stopped
     Poll();
     EXPECT_TRUE(wmp.alive);
-    wmp.property1061 = 0;
+    wmp.stillRunning = 0;
     Poll();
     EXPECT_FALSE(wmp.alive);
     EXPECT_EQ(platform.played.back(), "mp3:C:\\Music\\a.mp3");
@@ -274,7 +274,7 @@ TEST_F(MusicControllerTest, MissingControlsStaySilent) {
 }
 
 TEST_F(MusicControllerTest, MissingDecoderLibraryOnlySilencesMp3) {
-    platform.loader.outcome = TMPEGLibraryLoader::Outcome::CannotLoad;
+    platform.loader.outcome = MpegLibraryLoader::Outcome::CannotLoad;
     env.settings.LoopMusic = false;
     env.list = {"C:\\Music\\a.mp3", "C:\\Music\\d.wav"};
     controller.StartMusic();
@@ -290,17 +290,17 @@ TEST_F(MusicControllerTest, DecoderLibraryComesFromWorkingOrProgramFolder) {
 
     FakeMusicPlatform p;
     p.files = {"C:\\Music\\a.mp3", "C:\\Temp\\Sarnix\\mpegdll.dll", "C:\\Saver\\mpegdll.dll"};
-    TMusicController m(p, env);
+    MusicController m(p, env);
     m.StartMusic();
     EXPECT_EQ(p.loader.paths, std::vector<std::string>{"C:\\Temp\\Sarnix\\mpegdll.dll"});
 
     // A library in the working folder that does not load (the other architecture, damaged, one of
     // its names missing) leaves the program folder's to play the music.
-    for (auto failure : {TMPEGLibraryLoader::Outcome::CannotLoad, TMPEGLibraryLoader::Outcome::EntryPointMissing}) {
+    for (auto failure : {MpegLibraryLoader::Outcome::CannotLoad, MpegLibraryLoader::Outcome::EntryPointMissing}) {
         FakeMusicPlatform q;
         q.files = p.files;
         q.loader.outcomeOf["C:\\Temp\\Sarnix\\mpegdll.dll"] = failure;
-        TMusicController n(q, env);
+        MusicController n(q, env);
         n.StartMusic();
         EXPECT_EQ(q.loader.paths, (std::vector<std::string>{"C:\\Temp\\Sarnix\\mpegdll.dll", "C:\\Saver\\mpegdll.dll"}));
         EXPECT_EQ(q.played, std::vector<std::string>{"mp3:C:\\Music\\a.mp3"});
@@ -315,14 +315,14 @@ TEST_F(MusicControllerTest, StopMusicStopsEveryPlayer) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "Stop");
     EXPECT_EQ(calls.back(), "Close");
-    EXPECT_NE(controller.MpegPlayer(), nullptr);  // the MPEG player stays for the next start
+    EXPECT_NE(controller.Mpeg(), nullptr);  // the MPEG player stays for the next start
     EXPECT_EQ(controller.MusicSet().Current, "");
 
     controller.PlayMusicEntry("C:\\Music\\d.wav");
     controller.PlayMusicEntry("http://radio.example/a.asf");
     controller.StopMusic(true);
     EXPECT_EQ(platform.mci->stops, 1);
-    EXPECT_EQ(controller.MciPlayer(), nullptr);
+    EXPECT_EQ(controller.Mci(), nullptr);
     EXPECT_FALSE(platform.windowsMedia->alive);
 }
 

@@ -25,7 +25,7 @@ struct DecoderState {
     int32_t lastError = 0;
     std::string openedName;
     std::atomic<uint8_t>* endFlag = nullptr;
-    TMPEGStreamHandler* handler = nullptr;
+    MpegStreamHandler* handler = nullptr;
     bool released = false;
     std::vector<std::string>* playLog = nullptr;  // "mp3:<name>" per play or restart
 
@@ -36,14 +36,14 @@ struct DecoderState {
     }
 };
 
-class FakeDecoderLibrary : public TMPEGLibrary {
+class FakeDecoderLibrary : public MpegLibrary {
 public:
     explicit FakeDecoderLibrary(std::shared_ptr<DecoderState> s) : s_(std::move(s)) {}
     ~FakeDecoderLibrary() override { s_->released = true; }
 
     bool Init() override { return Call("init"), s_->initResult; }
     void Deinit() override { Call("deinit"); }
-    int32_t Open(const char* fileName, TMPEGStreamHandler* handler) override {
+    int32_t Open(const char* fileName, MpegStreamHandler* handler) override {
         s_->openedName = fileName != nullptr ? std::string(fileName) : std::string("<stream>");
         s_->handler = handler;
         Call("Open:" + s_->openedName, "Open");
@@ -100,7 +100,7 @@ private:
     std::shared_ptr<DecoderState> s_;
 };
 
-class FakeDecoderLoader : public TMPEGLibraryLoader {
+class FakeDecoderLoader : public MpegLibraryLoader {
 public:
     std::shared_ptr<DecoderState> state = std::make_shared<DecoderState>();
     Outcome outcome = Outcome::Loaded;
@@ -117,7 +117,7 @@ public:
     }
 };
 
-class FakeTimer : public TMusicTimer {
+class FakeTimer : public MusicTimer {
 public:
     void SetInterval(uint32_t ms) override { interval_ = ms; }
     uint32_t Interval() const override { return interval_; }
@@ -135,9 +135,9 @@ private:
     std::function<void()> handler_;
 };
 
-class FakeTimerFactory : public TMusicTimerFactory {
+class FakeTimerFactory : public MusicTimerFactory {
 public:
-    std::unique_ptr<TMusicTimer> CreateTimer() override { return std::make_unique<FakeTimer>(); }
+    std::unique_ptr<MusicTimer> CreateTimer() override { return std::make_unique<FakeTimer>(); }
 };
 
 // One log of what started playing, shared by every player double: "mp3:", "mci:", "wmp:", "ra:".
@@ -145,7 +145,7 @@ struct MciState {
     std::vector<std::string>* playLog = nullptr;
     std::string fileName;
     bool open = false;
-    TMciMode mode = TMciMode::NotReady;
+    MciMode mode = MciMode::NotReady;
     int32_t position = 0;
     int32_t length = 0;
     bool failOpen = false;
@@ -153,30 +153,30 @@ struct MciState {
     int stops = 0;
 };
 
-class FakeMciPlayer : public TMciPlayer {
+class FakeMciPlayer : public MciPlayer {
 public:
     explicit FakeMciPlayer(std::shared_ptr<MciState> s) : s_(std::move(s)) {}
     void Close() override {
         s_->open = false;
-        s_->mode = TMciMode::NotReady;
+        s_->mode = MciMode::NotReady;
     }
     void SetFileName(const std::string& fileName) override { s_->fileName = fileName; }
     void Open() override {
         if (s_->failOpen) throw std::runtime_error("cannot open");
         s_->open = true;
-        s_->mode = TMciMode::Stopped;
+        s_->mode = MciMode::Stopped;
         s_->position = 0;
     }
     void Play() override {
         if (!s_->open) throw std::runtime_error("not open");
-        s_->mode = TMciMode::Playing;
+        s_->mode = MciMode::Playing;
         s_->playLog->push_back("mci:" + s_->fileName);
     }
     void Stop() override {
         ++s_->stops;
-        s_->mode = TMciMode::Stopped;
+        s_->mode = MciMode::Stopped;
     }
-    TMciMode Mode() override { return s_->mode; }
+    MciMode Mode() override { return s_->mode; }
     int32_t Position() override { return s_->position; }
     int32_t Length() override { return s_->length; }
     void SetOnNotify(std::function<void()> handler) override { s_->onNotify = std::move(handler); }
@@ -189,27 +189,27 @@ struct StreamControlState {
     std::vector<std::string>* playLog = nullptr;
     double position = 0;   // Windows Media Player: CurrentPosition; RealAudio: GetPosition
     double length = 0;
-    int32_t property1068 = 1;
-    int32_t property1061 = 1;
+    int32_t stillPlaying = 1;
+    int32_t stillRunning = 1;
     int32_t playState = 3;
     bool alive = false;
 };
 
-class FakeWindowsMedia : public TWindowsMediaControl {
+class FakeWindowsMedia : public WindowsMediaControl {
 public:
     explicit FakeWindowsMedia(std::shared_ptr<StreamControlState> s) : s_(std::move(s)) { s_->alive = true; }
     ~FakeWindowsMedia() override { s_->alive = false; }
     void OpenAndPlay(const std::string& address) override { s_->playLog->push_back("wmp:" + address); }
     double CurrentPosition() override { return s_->position; }
     double ClipLength() override { return s_->length; }
-    int32_t Property1068() override { return s_->property1068; }
-    int32_t Property1061() override { return s_->property1061; }
+    int32_t StillPlaying() override { return s_->stillPlaying; }
+    int32_t StillRunning() override { return s_->stillRunning; }
 
 private:
     std::shared_ptr<StreamControlState> s_;
 };
 
-class FakeRealAudio : public TRealAudioControl {
+class FakeRealAudio : public RealAudioControl {
 public:
     explicit FakeRealAudio(std::shared_ptr<StreamControlState> s) : s_(std::move(s)) { s_->alive = true; }
     ~FakeRealAudio() override { s_->alive = false; }
@@ -224,7 +224,7 @@ private:
     std::string source_;
 };
 
-class FakeMusicPlatform : public TMusicPlatform {
+class FakeMusicPlatform : public MusicPlatform {
 public:
     FakeMusicPlatform() {
         loader.state->playLog = &played;
@@ -241,30 +241,30 @@ public:
     bool controlsInstalled = true;
     std::set<std::string> files;
 
-    TMPEGLibraryLoader& DecoderLoader() override { return loader; }
-    std::unique_ptr<TMciPlayer> CreateMciPlayer() override { return std::make_unique<FakeMciPlayer>(mci); }
-    std::unique_ptr<TWindowsMediaControl> CreateWindowsMedia() override {
+    MpegLibraryLoader& DecoderLoader() override { return loader; }
+    std::unique_ptr<MciPlayer> CreateMciPlayer() override { return std::make_unique<FakeMciPlayer>(mci); }
+    std::unique_ptr<WindowsMediaControl> CreateWindowsMedia() override {
         if (!controlsInstalled) return nullptr;
         return std::make_unique<FakeWindowsMedia>(windowsMedia);
     }
-    std::unique_ptr<TRealAudioControl> CreateRealAudio() override {
+    std::unique_ptr<RealAudioControl> CreateRealAudio() override {
         if (!controlsInstalled) return nullptr;
         return std::make_unique<FakeRealAudio>(realAudio);
     }
     bool FileExists(const std::string& path) override { return files.count(path) != 0; }
-    std::unique_ptr<TMusicTimer> CreateTimer() override { return std::make_unique<FakeTimer>(); }
+    std::unique_ptr<MusicTimer> CreateTimer() override { return std::make_unique<FakeTimer>(); }
 };
 
-class FakeMusicEnvironment : public TMusicEnvironment {
+class FakeMusicEnvironment : public MusicEnvironment {
 public:
-    TMusicSettings settings;
+    MusicSettings settings;
     std::vector<std::string> list;
     std::set<std::string> unusable;  // entries ResolveEntry rejects
     std::string resolvePrefix;       // prepended by ResolveEntry (a packaged item's extracted path)
     int prepared = 0;
     std::vector<std::string> folders = {"C:\\Temp\\Sarnix\\", "C:\\Saver\\"};
 
-    TMusicSettings Settings() override { return settings; }
+    MusicSettings Settings() override { return settings; }
     std::vector<std::string>& MusicList() override { return list; }
     bool ResolveEntry(std::string& entry) override {
         if (unusable.count(entry) != 0) return false;
@@ -275,6 +275,6 @@ public:
     std::vector<std::string> DecoderFolders() override { return folders; }
 };
 
-inline FakeTimer* AsFake(TMusicTimer* timer) { return static_cast<FakeTimer*>(timer); }
+inline FakeTimer* AsFake(MusicTimer* timer) { return static_cast<FakeTimer*>(timer); }
 
 }  // namespace velmor::testing

@@ -9,7 +9,7 @@
 
 namespace velmor::picture_test {
 
-class BoxTextRenderer : public ICaptionTextRenderer {
+class BoxTextRenderer : public CaptionTextRenderer {
 public:
     struct Call {
         int32_t x, y;
@@ -17,12 +17,12 @@ public:
         std::string fontName;
     };
 
-    bool Measure(const TFont&, const std::string& text, TextExtent& extent) const override {
+    bool Measure(const CaptionFont&, const std::string& text, TextExtent& extent) const override {
         extent.width = 8 * static_cast<int32_t>(text.size());
         extent.height = 16;
         return true;
     }
-    bool Draw(Bitmap24& target, int32_t x, int32_t y, const TFont& font, const std::string& text) const override {
+    bool Draw(Bitmap24& target, int32_t x, int32_t y, const CaptionFont& font, const std::string& text) const override {
         calls.push_back({x, y, text, font.Name});
         target.FillRect({x, y, x + 8 * static_cast<int32_t>(text.size()), y + 16}, font.Color);
         return true;

@@ -68,7 +68,7 @@ TEST(PictureCaption, ADateTheCalendarLacksGivesWayToTheFilesTime) {
     EXPECT_EQ(CaptionFromPicture(kCaptionDateTaken, path, m), IsoCaptionDate(FileModifiedTime(path)));
 }
 
-class LocaleDates : public ICaptionDateFormatter {
+class LocaleDates : public CaptionDateFormatter {
 public:
     std::string Format(const PictureDateTime& when) const override {
         return std::to_string(when.day) + "." + std::to_string(when.month) + "." + std::to_string(when.year);

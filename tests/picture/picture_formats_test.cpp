@@ -57,7 +57,7 @@ TEST(PictureFormats, AnExtensionThatLiesGivesWayToTheSignature) {
         Result<Bitmap24> decoded = DecodePictureFile(path, kFlatColor);
         ASSERT_TRUE(decoded.ok()) << c.savedAs << ": " << decoded.error();
         EXPECT_EQ(*decoded, *expected) << c.savedAs;
-        TPicture picture;
+        PictureSlot picture;
         ASSERT_TRUE(LoadPictureFile(kFlatColor, picture, path).ok()) << c.savedAs;
         EXPECT_EQ(picture.Bitmap(), *expected) << c.savedAs;
     }

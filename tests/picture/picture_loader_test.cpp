@@ -173,7 +173,7 @@ TEST_F(LoadPictureTest, AMissingJpegFailsLikeAnyMissingPicture) {
 }
 
 TEST_F(LoadPictureTest, LoadPictureFileFlattensOntoTheComponentsColour) {
-    TPicture target;
+    PictureSlot target;
     ASSERT_TRUE(LoadPictureFile(prep.stage.color, target, FixturePath("transparent.gif")).ok());
     EXPECT_EQ(target.Bitmap().Pixel(5, 3), kColor);
     ASSERT_TRUE(LoadPictureFile(prep.stage.color, target, FixturePath("alpha.png")).ok());

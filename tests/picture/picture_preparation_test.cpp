@@ -117,7 +117,7 @@ TEST(DrawCaption, DrawsOnAControlSizedCopyWithThePictureCentred) {
     Bitmap24 picture(40, 30);
     picture.Fill(0x0000FF);
     BoxTextRenderer renderer;
-    CaptionSpec caption{"Hello", TFont{}, 2, 0, 0};
+    CaptionSpec caption{"Hello", CaptionFont{}, 2, 0, 0};
     caption.font.Color = 0xFF0000;
     Bitmap24 out;
     Result<bool> r = DrawCaption(picture, 100, 80, 0x00FF00, &renderer, caption, 30, out);
@@ -135,14 +135,14 @@ TEST(DrawCaption, DrawsOnAControlSizedCopyWithThePictureCentred) {
 TEST(DrawCaption, NoTextOrPositionZeroDrawsNothing) {
     Bitmap24 picture(4, 4), out;
     BoxTextRenderer renderer;
-    EXPECT_FALSE(*DrawCaption(picture, 10, 10, 0, &renderer, CaptionSpec{"", TFont{}, 3, 0, 0}, 4, out));
-    EXPECT_FALSE(*DrawCaption(picture, 10, 10, 0, &renderer, CaptionSpec{"x", TFont{}, 0, 0, 0}, 4, out));
+    EXPECT_FALSE(*DrawCaption(picture, 10, 10, 0, &renderer, CaptionSpec{"", CaptionFont{}, 3, 0, 0}, 4, out));
+    EXPECT_FALSE(*DrawCaption(picture, 10, 10, 0, &renderer, CaptionSpec{"x", CaptionFont{}, 0, 0, 0}, 4, out));
     EXPECT_TRUE(renderer.calls.empty());
 }
 
 TEST(DrawCaption, WithoutARendererThePictureStillGetsTheControlsSize) {
     Bitmap24 picture(4, 4), out;
-    Result<bool> r = DrawCaption(picture, 10, 8, 0x123456, nullptr, CaptionSpec{"x", TFont{}, 3, 0, 0}, 4, out);
+    Result<bool> r = DrawCaption(picture, 10, 8, 0x123456, nullptr, CaptionSpec{"x", CaptionFont{}, 3, 0, 0}, 4, out);
     ASSERT_TRUE(r.ok() && *r);
     EXPECT_EQ(out.Width(), 10);
     EXPECT_EQ(out.Height(), 8);

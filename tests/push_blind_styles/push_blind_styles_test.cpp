@@ -13,13 +13,13 @@ namespace {
 
 using namespace velmor::testing;
 
-TEffectMetrics Metrics(int32_t w, int32_t h, int32_t p, uint16_t step = 4) {
+StyleMetrics Metrics(int32_t w, int32_t h, int32_t p, uint16_t step = 4) {
     return EffectMetrics({0, 0, w, h}, step, p);
 }
 
 TEST(GridStyles, WorkedRectangles) {
     struct Case {
-        TShowStyle style;
+        StyleNumber style;
         int32_t w, h, p;
         uint16_t step;
         std::vector<Rect> rects;
@@ -102,7 +102,7 @@ TEST(PushStyles, SelfCopyReadsTheOldFrameWhole) {
         const Bitmap24 old = PositionPicture(size.x, size.y, false);
         const Bitmap24 next = PositionPicture(size.x, size.y, true);
         StyleStage stage(old, next);
-        for (TShowStyle style = 128; style <= 135; ++style) {
+        for (StyleNumber style = 128; style <= 135; ++style) {
             for (int32_t p : {1, 23, 50, 77, 99}) {
                 const PushCopies c = PushStyleCopies(style, Metrics(size.x, size.y, p));
                 Bitmap24 expected = old;

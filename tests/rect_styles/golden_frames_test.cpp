@@ -26,8 +26,8 @@ uint64_t FrameHash(int style, int32_t p) {
             picture.SetPixel(x, y, MakeColorRef(static_cast<uint8_t>(255 - x), static_cast<uint8_t>(y * 3), 200));
         }
     BuiltinFrame f(screen, picture, 4, p);
-    if (!RunBuiltinCase(static_cast<TShowStyle>(style), f)) return 0;
-    FinishBuiltinFrame(static_cast<TShowStyle>(style), f);
+    if (!RunBuiltinCase(static_cast<StyleNumber>(style), f)) return 0;
+    FinishBuiltinFrame(static_cast<StyleNumber>(style), f);
     uint64_t h = 1469598103934665603ull;
     for (int32_t y = 0; y < kH; ++y)
         for (int32_t x = 0; x < kW * 3; ++x) h = (h ^ screen.Row(y)[x]) * 1099511628211ull;

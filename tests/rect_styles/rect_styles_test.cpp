@@ -10,8 +10,8 @@ namespace velmor {
 namespace {
 
 std::vector<StretchPiece> Pieces(int style, int32_t w, int32_t h, int32_t p) {
-    TEffectMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
-    StretchPieces ps = RectStylePieces(static_cast<TShowStyle>(style), m.W, m.H, m.X, m.Y);
+    StyleMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
+    StretchPieces ps = RectStylePieces(static_cast<StyleNumber>(style), m.W, m.H, m.X, m.Y);
     return std::vector<StretchPiece>(ps.piece, ps.piece + ps.count);
 }
 
@@ -70,9 +70,9 @@ TEST(RectStyles, VerticalStylesAreTheHorizontalOnesTurned) {
     for (const auto& size : sizes) {
         for (int32_t p = 1; p < 100; p += 7) {
             for (int k = 1; k <= 13; ++k) {
-                TEffectMetrics m = EffectMetrics(Rect{0, 0, size[0], size[1]}, 4, p);
-                StretchPieces horizontal = RectStylePieces(static_cast<TShowStyle>(k), m.H, m.W, m.Y, m.X);
-                StretchPieces vertical = RectStylePieces(static_cast<TShowStyle>(17 + k), m.W, m.H, m.X, m.Y);
+                StyleMetrics m = EffectMetrics(Rect{0, 0, size[0], size[1]}, 4, p);
+                StretchPieces horizontal = RectStylePieces(static_cast<StyleNumber>(k), m.H, m.W, m.Y, m.X);
+                StretchPieces vertical = RectStylePieces(static_cast<StyleNumber>(17 + k), m.W, m.H, m.X, m.Y);
                 ASSERT_EQ(vertical.count, horizontal.count) << k;
                 for (size_t i = 0; i < vertical.count; ++i) {
                     EXPECT_EQ(vertical.piece[i].dst, turned(horizontal.piece[i].dst)) << "style " << 17 + k << " p" << p;
@@ -86,7 +86,7 @@ TEST(RectStyles, VerticalStylesAreTheHorizontalOnesTurned) {
 TEST(RectStyles, FamilyCoversExactlyItsStyles) {
     for (int style = 0; style <= 150; ++style) {
         const bool mine = (style >= 1 && style <= 13) || (style >= 18 && style <= 30) || (style >= 35 && style <= 54);
-        EXPECT_EQ(RectStylePieces(static_cast<TShowStyle>(style), 64, 48, 32, 24).count != 0, mine) << style;
+        EXPECT_EQ(RectStylePieces(static_cast<StyleNumber>(style), 64, 48, 32, 24).count != 0, mine) << style;
     }
 }
 

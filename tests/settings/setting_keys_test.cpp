@@ -23,28 +23,28 @@ protected:
 
 // A value no default has, of the field's kind: a number for numbers, text for text.
 struct Distinct {
-    const TSaverSetting& loaded;
-    const TSaverSetting& fresh;
+    const SaverSettings& loaded;
+    const SaverSettings& fresh;
     // True when the field holds what the file said and the record's default is something else.
-    bool operator()(bool TSaverSetting::*f) const { return loaded.*f != fresh.*f; }
-    bool operator()(int32_t TSaverSetting::*f) const { return loaded.*f == 77; }
-    bool operator()(uint8_t TSaverSetting::*f) const { return loaded.*f == 77; }
-    bool operator()(std::string TSaverSetting::*f) const { return loaded.*f == "written"; }
+    bool operator()(bool SaverSettings::*f) const { return loaded.*f != fresh.*f; }
+    bool operator()(int32_t SaverSettings::*f) const { return loaded.*f == 77; }
+    bool operator()(uint8_t SaverSettings::*f) const { return loaded.*f == 77; }
+    bool operator()(std::string SaverSettings::*f) const { return loaded.*f == "written"; }
     bool operator()(std::monostate) const { return true; }
 };
 
 struct SameAsRecord {
-    const TSaverSetting& loaded;
-    const TSaverSetting& fresh;
+    const SaverSettings& loaded;
+    const SaverSettings& fresh;
     template <typename T>
-    bool operator()(T TSaverSetting::*f) const { return loaded.*f == fresh.*f; }
+    bool operator()(T SaverSettings::*f) const { return loaded.*f == fresh.*f; }
     bool operator()(std::monostate) const { return true; }
 };
 
 TEST_F(SettingKeysTest, AnEmptyFileGivesTheRecordsDefaults) {
     state_.settingsFile.LoadFromText("");
     ReadSettingsFromFile(state_.settingsFile, state_.startup.builderFolder, state_.setting);
-    const TSaverSetting fresh;
+    const SaverSettings fresh;
     for (const SettingKey& k : SettingKeys()) {
         if (std::string(k.key) == "Back_Image_Path") continue;  // the builder folder's, set by the load
         EXPECT_TRUE(std::visit(SameAsRecord{state_.setting, fresh}, k.field)) << k.key;
@@ -52,7 +52,7 @@ TEST_F(SettingKeysTest, AnEmptyFileGivesTheRecordsDefaults) {
 }
 
 TEST_F(SettingKeysTest, EachKeyIsReadIntoItsOwnField) {
-    const TSaverSetting fresh;
+    const SaverSettings fresh;
     for (const SettingKey& k : SettingKeys()) {
         SetUp();
         const bool flag = k.type == SettingType::Boolean;

@@ -19,7 +19,7 @@ protected:
         state_ = SaverState();
         state_.startup.builderFolder = "C:\\Builder\\";
     }
-    TSaverSetting& Load(const std::string& text) {
+    SaverSettings& Load(const std::string& text) {
         state_.settingsFile.LoadFromText(text);
         ReadSettingsFromFile(state_.settingsFile, state_.startup.builderFolder, state_.setting);
         return state_.setting;
@@ -29,61 +29,61 @@ protected:
 
 struct LoadCase {
     const char* file;
-    std::function<bool(const TSaverSetting&)> check;
+    std::function<bool(const SaverSettings&)> check;
     const char* story;
 };
 
 TEST_F(SettingsFileTest, ReadsKeysWithTheConversionRules) {
     const LoadCase cases[] = {
-        {"[Set]\nImageSize=258\n", [](const TSaverSetting& s) { return s.ImageSize == 2; }, "byte keeps the low 8 bits"},
-        {"[Caption]\nPosition=9\n", [](const TSaverSetting& s) { return s.Position == 0; }, "position outside 1..5 is 0"},
-        {"[Caption]\nPosition=5\nX=-5\n", [](const TSaverSetting& s) { return s.Position == 5 && s.X == -5; },
+        {"[Set]\nImageSize=258\n", [](const SaverSettings& s) { return s.ImageSize == 2; }, "byte keeps the low 8 bits"},
+        {"[Caption]\nPosition=9\n", [](const SaverSettings& s) { return s.Position == 0; }, "position outside 1..5 is 0"},
+        {"[Caption]\nPosition=5\nX=-5\n", [](const SaverSettings& s) { return s.Position == 5 && s.X == -5; },
          "negative X is kept for the drawing code to clamp"},
-        {"[Set]\nPlayMusic=\n", [](const TSaverSetting& s) { return s.PlayMusic; }, "empty boolean gives the default true"},
-        {"[Set]\nScrName=\n", [](const TSaverSetting& s) { return s.ScrName.empty(); }, "empty text is a value"},
-        {"[Set]\nImageInterval=0x10\n", [](const TSaverSetting& s) { return s.ImageInterval == 16; }, "0x hexadecimal"},
-        {"[Set]\nImageInterval=$10\n", [](const TSaverSetting& s) { return s.ImageInterval == 16; }, "$ hexadecimal"},
-        {"[Set]\nImageInterval=abc\n", [](const TSaverSetting& s) { return s.ImageInterval == 3; }, "text gives the default"},
-        {"[set]\nMouseMove=1\nScrName=Razud\n", [](const TSaverSetting& s) { return s.MouseMove && s.ScrName == "Razud"; },
+        {"[Set]\nPlayMusic=\n", [](const SaverSettings& s) { return s.PlayMusic; }, "empty boolean gives the default true"},
+        {"[Set]\nScrName=\n", [](const SaverSettings& s) { return s.ScrName.empty(); }, "empty text is a value"},
+        {"[Set]\nImageInterval=0x10\n", [](const SaverSettings& s) { return s.ImageInterval == 16; }, "0x hexadecimal"},
+        {"[Set]\nImageInterval=$10\n", [](const SaverSettings& s) { return s.ImageInterval == 16; }, "$ hexadecimal"},
+        {"[Set]\nImageInterval=abc\n", [](const SaverSettings& s) { return s.ImageInterval == 3; }, "text gives the default"},
+        {"[set]\nMouseMove=1\nScrName=Razud\n", [](const SaverSettings& s) { return s.MouseMove && s.ScrName == "Razud"; },
          "[set] serves the Set keys"},
-        {"[Set]\nFontName=Arial\n", [](const TSaverSetting& s) { return s.FontName == "MS Sans Serif"; },
+        {"[Set]\nFontName=Arial\n", [](const SaverSettings& s) { return s.FontName == "MS Sans Serif"; },
          "caption keys live in Caption, not Set"},
-        {"[Set]\nBackgroundColor=$FFFFFF\n", [](const TSaverSetting& s) { return s.BackgroundColor == 16777215; },
+        {"[Set]\nBackgroundColor=$FFFFFF\n", [](const SaverSettings& s) { return s.BackgroundColor == 16777215; },
          "colour in hexadecimal"},
-        {"", [](const TSaverSetting& s) { return s.Back_Image_Path == "C:\\Builder\\background\\"; },
+        {"", [](const SaverSettings& s) { return s.Back_Image_Path == "C:\\Builder\\background\\"; },
          "background path defaults below the builder folder"},
-        {"", [](const TSaverSetting& s) { return s.EffectSet.count() == 105 && s.EffectSet.test(59) && !s.EffectSet.test(1); },
+        {"", [](const SaverSettings& s) { return s.EffectSet.count() == 105 && s.EffectSet.test(59) && !s.EffectSet.test(1); },
          "missing useeffects gives the default list"},
-        {"[Set]\nuseeffects=5,6\n", [](const TSaverSetting& s) { return s.EffectSet.count() == 1 && s.EffectSet.test(5); },
+        {"[Set]\nuseeffects=5,6\n", [](const SaverSettings& s) { return s.EffectSet.count() == 1 && s.EffectSet.test(5); },
          "useeffects in Set; the last number needs its comma"},
-        {"[Set]\nuseeffects=\n", [](const TSaverSetting& s) { return s.EffectSet.none(); },
+        {"[Set]\nuseeffects=\n", [](const SaverSettings& s) { return s.EffectSet.none(); },
          "an empty useeffects is an empty set, not the default"},
-        {"", [](const TSaverSetting& s) { return s.AutoRotate && s.CaptionSource == 0; },
+        {"", [](const SaverSettings& s) { return s.AutoRotate && s.CaptionSource == 0; },
          "photos stand upright and captions come from the list unless the file says otherwise"},
-        {"[Set]\nAutoRotate=0\n", [](const TSaverSetting& s) { return !s.AutoRotate; }, "AutoRotate=0 shows as stored"},
-        {"[Caption]\nCaptionSource=4\n", [](const TSaverSetting& s) { return s.CaptionSource == 4; },
+        {"[Set]\nAutoRotate=0\n", [](const SaverSettings& s) { return !s.AutoRotate; }, "AutoRotate=0 shows as stored"},
+        {"[Caption]\nCaptionSource=4\n", [](const SaverSettings& s) { return s.CaptionSource == 4; },
          "caption source in Caption"},
-        {"[Caption]\nCaptionSource=5\n", [](const TSaverSetting& s) { return s.CaptionSource == 0; },
+        {"[Caption]\nCaptionSource=5\n", [](const SaverSettings& s) { return s.CaptionSource == 0; },
          "an unknown caption source is the list's"},
-        {"[Set]\nCaptionSource=2\n", [](const TSaverSetting& s) { return s.CaptionSource == 0; },
+        {"[Set]\nCaptionSource=2\n", [](const SaverSettings& s) { return s.CaptionSource == 0; },
          "the caption source lives in Caption, not Set"},
         // A file from before MonitorMode shows what it showed: ImageSameMonitor decides.
-        {"", [](const TSaverSetting& s) { return s.MonitorMode == 0 && !s.MonitorShape && s.MonitorsBlack.empty(); },
+        {"", [](const SaverSettings& s) { return s.MonitorMode == 0 && !s.MonitorShape && s.MonitorsBlack.empty(); },
          "no monitor keys: the same picture on every monitor"},
-        {"[Set]\nImageSameMonitor=0\n", [](const TSaverSetting& s) { return s.MonitorMode == 1; },
+        {"[Set]\nImageSameMonitor=0\n", [](const SaverSettings& s) { return s.MonitorMode == 1; },
          "ImageSameMonitor=0 alone: one picture across all monitors"},
-        {"[Set]\nImageSameMonitor=0\nMonitorMode=2\n", [](const TSaverSetting& s) { return s.MonitorMode == 2; },
+        {"[Set]\nImageSameMonitor=0\nMonitorMode=2\n", [](const SaverSettings& s) { return s.MonitorMode == 2; },
          "MonitorMode wins over ImageSameMonitor"},
-        {"[Set]\nImageSameMonitor=1\nMonitorMode=1\n", [](const TSaverSetting& s) { return s.MonitorMode == 1; },
+        {"[Set]\nImageSameMonitor=1\nMonitorMode=1\n", [](const SaverSettings& s) { return s.MonitorMode == 1; },
          "MonitorMode 1 with ImageSameMonitor set"},
-        {"[set]\nmonitormode=0\nImageSameMonitor=0\n", [](const TSaverSetting& s) { return s.MonitorMode == 0; },
+        {"[set]\nmonitormode=0\nImageSameMonitor=0\n", [](const SaverSettings& s) { return s.MonitorMode == 0; },
          "MonitorMode 0 is a value, not an absent key, in any case"},
-        {"[Set]\nImageSameMonitor=0\nMonitorMode=3\n", [](const TSaverSetting& s) { return s.MonitorMode == 1; },
+        {"[Set]\nImageSameMonitor=0\nMonitorMode=3\n", [](const SaverSettings& s) { return s.MonitorMode == 1; },
          "a mode past 2 leaves it to ImageSameMonitor"},
-        {"[Set]\nImageSameMonitor=0\nMonitorMode=two\n", [](const TSaverSetting& s) { return s.MonitorMode == 1; },
+        {"[Set]\nImageSameMonitor=0\nMonitorMode=two\n", [](const SaverSettings& s) { return s.MonitorMode == 1; },
          "a mode that is no number leaves it to ImageSameMonitor"},
         {"[Set]\nMonitorShape=1\nMonitorsBlack=2, 3\n",
-         [](const TSaverSetting& s) { return s.MonitorShape && s.MonitorsBlack == "2, 3"; },
+         [](const SaverSettings& s) { return s.MonitorShape && s.MonitorsBlack == "2, 3"; },
          "shape preference and black monitors as written"},
     };
     for (const auto& c : cases) {
@@ -93,8 +93,8 @@ TEST_F(SettingsFileTest, ReadsKeysWithTheConversionRules) {
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
-    const TSaverSetting& s = Load("");
-    const TSaverSetting d;
+    const SaverSettings& s = Load("");
+    const SaverSettings d;
     EXPECT_EQ(s.ImageInterval, 3);
     EXPECT_EQ(s.EffectSpeed2, 3);
     EXPECT_EQ(s.ImageSequence, 1);
@@ -122,7 +122,7 @@ TEST(ParseEffectList, FollowsTheTrailingCommaRule) {
         {"99999999999999,2,", {2}},         // an enormous number is skipped, not wrapped
     };
     for (const auto& c : cases) {
-        TEffectSet expected;
+        StyleSet expected;
         for (int m : c.members) expected.set(static_cast<size_t>(m));
         EXPECT_EQ(ParseEffectList(c.text), expected) << c.text;
     }

@@ -81,7 +81,7 @@ TEST_F(SettingsLoadTest, PicturesOwnSectionsAreReadWithTheLists) {
                                "[intervals]\r\nsea.jpg=12\r\nsky.jpg=soon\r\nhill.jpg=$10\r\n"));
     state_.startup.programPath = folder_ + "saver.scr";
     LoadSettings(state_, registry_, host_);
-    const TSaverSetting& s = state_.setting;
+    const SaverSettings& s = state_.setting;
     struct Case {
         const char* key;
         const char* effects;  // the styles the picture's own list gives; nullptr: it has none
@@ -95,7 +95,7 @@ TEST_F(SettingsLoadTest, PicturesOwnSectionsAreReadWithTheLists) {
         {"moon.jpg", nullptr, std::nullopt, "a picture without entries"},
     };
     for (const Case& c : cases) {
-        const TEffectSet* effects = FindPictureEffects(s, c.key);
+        const StyleSet* effects = FindPictureEffects(s, c.key);
         ASSERT_EQ(effects != nullptr, c.effects != nullptr) << c.story;
         if (effects != nullptr) {
             EXPECT_EQ(*effects, ParseEffectList(c.effects)) << c.story;

@@ -16,28 +16,28 @@ const char* const kKey = "Software\\Tolvenmark\\saver.scr";
 struct OverrideCase {
     std::function<void(MemoryRegistry&)> plant;
     uint8_t variant;
-    std::function<bool(const TSaverSetting&)> check;
+    std::function<bool(const SaverSettings&)> check;
     const char* story;
 };
 
 TEST(ApplyUserOverrides, LaysTheUsersValuesOverTheFile) {
     const OverrideCase cases[] = {
         {[](MemoryRegistry& r) { r.SetDword(kKey, "ImageInterval", 10); }, 0,
-         [](const TSaverSetting& s) {
-             TSaverSetting d;
+         [](const SaverSettings& s) {
+             SaverSettings d;
              d.ImageInterval = 10;
              return s.ImageInterval == 10 && s.EffectSpeed2 == d.EffectSpeed2 && s.MouseMove == d.MouseMove &&
                     s.PlayMusic == d.PlayMusic && s.ForceHide == d.ForceHide;
          },
          "only ImageInterval changes"},
         {[](MemoryRegistry& r) { r.SetDword(kKey, "CaptionForceHide", 0); }, 0,
-         [](const TSaverSetting& s) { return s.ForceHide; }, "CaptionForceHide 0 hides captions"},
+         [](const SaverSettings& s) { return s.ForceHide; }, "CaptionForceHide 0 hides captions"},
         {[](MemoryRegistry& r) { r.SetDword(kKey, "CaptionForceHide", 1); }, 0,
-         [](const TSaverSetting& s) { return !s.ForceHide; }, "CaptionForceHide 1 shows them"},
+         [](const SaverSettings& s) { return !s.ForceHide; }, "CaptionForceHide 1 shows them"},
         {[](MemoryRegistry& r) { r.SetDword(kKey, "ImageInterval", 10); }, 2,
-         [](const TSaverSetting& s) { return s.ImageInterval == 3; }, "the video variant ignores the image group"},
+         [](const SaverSettings& s) { return s.ImageInterval == 3; }, "the video variant ignores the image group"},
         {[](MemoryRegistry& r) { r.SetDword(kKey, "VideoSize", 2); r.SetDword(kKey, "MouseMoveExit", 1); }, 2,
-         [](const TSaverSetting& s) { return s.VideoSize == 2 && s.MouseMove; }, "video group and the all group"},
+         [](const SaverSettings& s) { return s.VideoSize == 2 && s.MouseMove; }, "video group and the all group"},
         {[](MemoryRegistry& r) {
              r.SetDword(kKey, "MouseMoveExit", 1);
              r.SetDword(kKey, "MousePressExit", 0);
@@ -47,26 +47,26 @@ TEST(ApplyUserOverrides, LaysTheUsersValuesOverTheFile) {
              r.SetDword(kKey, "ImageInterval", 10);
          },
          0,
-         [](const TSaverSetting& s) {
+         [](const SaverSettings& s) {
              return s.MouseMove && !s.MousePress && !s.KeyboardPress && !s.ShowCursor && !s.OnlyEscKeyExit &&
                     s.ImageInterval == 3;
          },
          "ShowCursor stored as text stops the reading there"},
         {[](MemoryRegistry& r) { r.SetDword(kKey, "ImageSize", 258); r.SetDword(kKey, "ImageSequence", 0x102); }, 0,
-         [](const TSaverSetting& s) { return s.ImageSize == 2 && s.ImageSequence == 2; }, "byte values keep 8 bits"},
+         [](const SaverSettings& s) { return s.ImageSize == 2 && s.ImageSequence == 2; }, "byte values keep 8 bits"},
         {[](MemoryRegistry& r) { r.SetDword(kKey, "BackgroundColor", 0xFFFFFFFFu); }, 0,
-         [](const TSaverSetting& s) { return s.BackgroundColor == -1; }, "a colour takes all 32 bits"},
+         [](const SaverSettings& s) { return s.BackgroundColor == -1; }, "a colour takes all 32 bits"},
         {[](MemoryRegistry& r) { r.SetDword(kKey, "PlayMusic", 0); }, 3,
-         [](const TSaverSetting& s) { return !s.PlayMusic; }, "the web group reads PlayMusic too"},
+         [](const SaverSettings& s) { return !s.PlayMusic; }, "the web group reads PlayMusic too"},
         {[](MemoryRegistry& r) { r.SetDword(kKey, "FlashSize", 4); }, 0,
-         [](const TSaverSetting& s) { return s.FlashSize == 0; }, "the image variant skips the flash group"},
-        {[](MemoryRegistry&) {}, 0, [](const TSaverSetting& s) { return s.ImageInterval == 3; },
+         [](const SaverSettings& s) { return s.FlashSize == 0; }, "the image variant skips the flash group"},
+        {[](MemoryRegistry&) {}, 0, [](const SaverSettings& s) { return s.ImageInterval == 3; },
          "no key: the file's values stand"},
     };
     for (const auto& c : cases) {
         MemoryRegistry reg;
         c.plant(reg);
-        TSaverSetting s;
+        SaverSettings s;
         ApplyUserOverrides(reg, kKey, c.variant, s);
         EXPECT_TRUE(c.check(s)) << c.story;
     }
@@ -74,7 +74,7 @@ TEST(ApplyUserOverrides, LaysTheUsersValuesOverTheFile) {
 
 TEST(SaveUserOverrides, WritesTheDialogsValuesWhateverTheVariant) {
     MemoryRegistry reg;
-    TSaverSetting s;
+    SaverSettings s;
     s.ForceHide = true;
     s.ImageInterval = 12;
     s.BackgroundColor = -1;
@@ -97,7 +97,7 @@ TEST(SaveUserOverrides, WritesTheDialogsValuesWhateverTheVariant) {
     EXPECT_EQ(values->count("flashsize"), 0u);
 
     // What was saved reads back into an equal record, also under the video variant for the all group.
-    TSaverSetting back;
+    SaverSettings back;
     ApplyUserOverrides(reg, kKey, 0, back);
     EXPECT_TRUE(back.ForceHide);
     EXPECT_EQ(back.ImageInterval, 12);
@@ -111,7 +111,7 @@ TEST(SaveUserOverrides, WritesTheDialogsValuesWhateverTheVariant) {
 TEST(SaveUserOverrides, StopsWhenTheKeyCannotBeCreated) {
     MemoryRegistry reg;
     reg.SetReadOnly(true);
-    EXPECT_FALSE(SaveUserOverrides(reg, kKey, TSaverSetting()));
+    EXPECT_FALSE(SaveUserOverrides(reg, kKey, SaverSettings()));
     EXPECT_EQ(reg.KeyCount(), 0u);
 }
 
@@ -126,7 +126,7 @@ TEST(UserOverrides, WithoutAPackageTheRegistryIsNotTouched) {
     startup.programPath = "C:\\Savers\\saver.scr";
     MemoryRegistry reg;
     reg.SetDword(kKey, "ImageInterval", 10);
-    TSaverSetting setting;
+    SaverSettings setting;
     ApplyUserOverrides(reg, startup, setting);
     EXPECT_TRUE(SaveUserOverrides(reg, startup, setting));
     EXPECT_EQ(reg.Calls(), 0);

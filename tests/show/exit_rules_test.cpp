@@ -5,8 +5,8 @@
 namespace velmor {
 namespace {
 
-TExitSettings Make(bool mouseMove, bool mousePress, bool keyboardPress, bool showCursor, bool onlyEsc) {
-    TExitSettings s;
+ExitSettings Make(bool mouseMove, bool mousePress, bool keyboardPress, bool showCursor, bool onlyEsc) {
+    ExitSettings s;
     s.MouseMove = mouseMove;
     s.MousePress = mousePress;
     s.KeyboardPress = keyboardPress;
@@ -17,16 +17,16 @@ TExitSettings Make(bool mouseMove, bool mousePress, bool keyboardPress, bool sho
 
 TEST(ExitRulesTest, DecisionTable) {
     struct Case {
-        TExitSettings s;
+        ExitSettings s;
         uint32_t message;
         uint64_t wParam;
         bool tryExit, handled;
     };
-    const TExitSettings defaults = Make(false, true, true, false, false);
-    const TExitSettings escOnly = Make(true, true, true, false, true);
-    const TExitSettings cursor = Make(true, true, false, true, false);
-    const TExitSettings none = Make(false, false, false, false, false);
-    const TExitSettings mouseOnly = Make(true, false, false, false, false);
+    const ExitSettings defaults = Make(false, true, true, false, false);
+    const ExitSettings escOnly = Make(true, true, true, false, true);
+    const ExitSettings cursor = Make(true, true, false, true, false);
+    const ExitSettings none = Make(false, false, false, false, false);
+    const ExitSettings mouseOnly = Make(true, false, false, false, false);
     const Case cases[] = {
         {defaults, msg::kKeyDown, 'A', true, false},           // any key ends it; the key still reaches the window
         {defaults, msg::kSysKeyDown, 18, true, false},         // Alt too
@@ -52,14 +52,14 @@ TEST(ExitRulesTest, DecisionTable) {
     };
     for (const Case& c : cases) {
         int32_t allowance = kMouseMoveAllowance;
-        const TExitDecision d = DecideExitMessage(c.s, c.message, c.wParam, allowance);
+        const ExitDecision d = DecideExitMessage(c.s, c.message, c.wParam, allowance);
         EXPECT_EQ(d.tryExit, c.tryExit) << "message " << std::hex << c.message << " wParam " << c.wParam;
         EXPECT_EQ(d.handled, c.handled) << "message " << std::hex << c.message << " wParam " << c.wParam;
     }
 }
 
 TEST(ExitRulesTest, TwentyMovesAreForgivenTheTwentyFirstEndsTheShow) {
-    TExitSettings s = Make(true, true, true, false, false);
+    ExitSettings s = Make(true, true, true, false, false);
     int32_t allowance = kMouseMoveAllowance;
     for (int i = 1; i <= 20; ++i)
         EXPECT_FALSE(DecideExitMessage(s, msg::kMouseMove, 0, allowance).tryExit) << "move " << i;

@@ -43,7 +43,7 @@ TEST(MonitorLayoutTest, PlacementByMonitorsAndMode) {
         {{primary, right}, kMonitorModeEach, {true, true}, true, primary, kBlack, {{right, kBlack}}},
     };
     for (const Case& c : cases) {
-        const TFullscreenPlacement p = PlanFullscreen(c.monitors, c.mode, c.black);
+        const FullScreenPlacement p = PlanFullscreen(c.monitors, c.mode, c.black);
         const std::string what = std::to_string(c.monitors.size()) + " monitors, mode " + std::to_string(c.mode) +
                                  ", " + std::to_string(c.black.size()) + " black flags";
         EXPECT_EQ(p.maximized, c.maximized) << what;
@@ -89,7 +89,7 @@ TEST(MonitorLayoutTest, EveryPixelOfEveryMonitorIsCoveredInEveryMode) {
                 const std::vector<bool> black{false, secondBlack};
                 const std::string what = std::string(a.name) + ", mode " + std::to_string(mode) +
                                          (secondBlack ? ", second black" : "");
-                const TFullscreenPlacement p = PlanFullscreen(a.monitors, mode, black);
+                const FullScreenPlacement p = PlanFullscreen(a.monitors, mode, black);
                 Region covered = Region::FromRect(p.window);
                 for (const MonitorWindow& cover : p.covers)
                     covered = Region::Combine(covered, Region::FromRect(cover.rect), RegionOp::Or);

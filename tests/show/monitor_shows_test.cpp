@@ -14,7 +14,7 @@ class MonitorShowsTest : public ShowTest {
 protected:
     struct Screen {
         RecordingHost host;
-        std::unique_ptr<TRunVelmorscreen> driver;
+        std::unique_ptr<ShowDriver> driver;
         FakeTimer* timer = nullptr;
     };
 
@@ -26,7 +26,7 @@ protected:
             [this](size_t i) { return ShapeOfListEntry(state_, i); });
         for (const PictureSize& size : sizes) {
             auto screen = std::make_unique<Screen>();
-            TShowOwner owner;
+            ShowOwner owner;
             owner.host = &screen->host;
             owner.dispatcher = &dispatcher_;
             owner.timers = &timers_;
@@ -34,7 +34,7 @@ protected:
             owner.clientHeight = size.height;
             owner.dispenser = dispenser_.get();
             owner.screen = dispenser_->AddScreen(size.width, size.height);
-            screen->driver = std::make_unique<TRunVelmorscreen>(owner, false, state_);
+            screen->driver = std::make_unique<ShowDriver>(owner, false, state_);
             screen->host.screen = &screen->driver->Display();
             screen->driver->Display().SetThreaded(false);
             screen->timer = timers_.made.back();
@@ -54,7 +54,7 @@ protected:
 // own size, and with MonitorShape the upright one takes the upright pictures. A picture that cannot
 // be read is passed over by the screen that drew it.
 TEST_F(MonitorShowsTest, EachMonitorShowsItsOwnPictureAtItsOwnSize) {
-    TSaverSetting& s = state_.setting;
+    SaverSettings& s = state_.setting;
     s.ImageSize = 2;  // stretched to the screen: the prepared picture tells the screen's size
     s.MonitorShape = true;
     s.PictureList = {Picture("wide1.bmp", 0x0000FF),   Entry(PicturePath("up1.bmp", 0x00FF00, 30, 40)),
@@ -86,7 +86,7 @@ TEST_F(MonitorShowsTest, EachMonitorShowsItsOwnPictureAtItsOwnSize) {
 // A monitor whose timer fires while another's transition runs waits for nobody: the timers are the
 // screens' own, and a per-picture interval holds for the screen showing that picture only.
 TEST_F(MonitorShowsTest, EachMonitorKeepsItsOwnTiming) {
-    TSaverSetting& s = state_.setting;
+    SaverSettings& s = state_.setting;
     s.ImageInterval = 5;
     s.PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00), Picture("c.bmp", 0xFF0000)};
     Settings("[intervals]\nb.bmp=9\n");

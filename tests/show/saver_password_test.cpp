@@ -8,7 +8,7 @@ namespace velmor {
 namespace {
 
 // The system as the password code sees it, with a record of what was asked.
-class FakePasswordPlatform : public IPasswordPlatform {
+class FakePasswordPlatform : public PasswordPlatform {
 public:
     std::optional<int32_t> ScreenSaveUsePassword() override { return usePassword; }
     std::string SystemFolder() override { return systemFolder; }

@@ -19,7 +19,7 @@ TEST_F(ShowDriverTest, CreateSetsUpTheComponentAndAskesForTheFirstPictureAfter10
     state_.setting.BackgroundColor = 0x123456;
     state_.setting.ImageSize = 2;
     state_.setting.AutoRotate = false;
-    TRunVelmorscreen& d = Start(/*preview=*/true);
+    ShowDriver& d = Start(/*preview=*/true);
     EXPECT_TRUE(Timer().enabled);
     EXPECT_EQ(Timer().interval, 100u);
     EXPECT_TRUE(d.SplashPending());
@@ -51,14 +51,14 @@ TEST_F(ShowDriverTest, EffectSpeedSetsStepAndDelay) {
     };
     for (const Case& c : cases) {
         state_.setting.EffectSpeed2 = c.speed;
-        TRunVelmorscreen& d = Start();
+        ShowDriver& d = Start();
         EXPECT_EQ(d.Display().Step(), c.step) << "speed " << c.speed;
         EXPECT_EQ(d.Display().Delay(), c.delay) << "speed " << c.speed;
     }
 }
 
 TEST_F(ShowDriverTest, CaptionFontAndPlaceComeFromTheCaptionSettings) {
-    TSaverSetting& s = state_.setting;
+    SaverSettings& s = state_.setting;
     s.Position = 5;
     s.X = 33;
     s.Y = 44;
@@ -111,7 +111,7 @@ TEST_F(ShowDriverTest, OrderedSequencesStepThroughTheListAndWrap) {
     for (uint8_t sequence : {0, 2}) {
         state_.setting.ImageSequence = sequence;
         state_.setting.PictureList = list;
-        TRunVelmorscreen& d = Start();
+        ShowDriver& d = Start();
         std::vector<int32_t> shown;
         for (int i = 0; i < 6; ++i) {
             Tick();
@@ -126,7 +126,7 @@ TEST_F(ShowDriverTest, ShuffleNeverRepeatsAPictureImmediately) {
     state_.setting.ImageSequence = 1;
     state_.setting.PictureList = {Picture("a.bmp", 1), Picture("b.bmp", 2)};
     SharedRandom().SetSeed(12345);
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     std::set<int32_t> seen;
     int32_t previous = -1;
     for (int i = 0; i < 100; ++i) {
@@ -141,7 +141,7 @@ TEST_F(ShowDriverTest, ShuffleNeverRepeatsAPictureImmediately) {
 TEST_F(ShowDriverTest, ShuffleOfOnePictureShowsItEveryTime) {
     state_.setting.ImageSequence = 1;
     state_.setting.PictureList = {Picture("only.bmp", 0x00FF00)};
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     for (int i = 0; i < 3; ++i) {
         Tick();
         EXPECT_EQ(d.CurrentIndex(), 0);
@@ -153,7 +153,7 @@ TEST_F(ShowDriverTest, ShuffleOfOnePictureShowsItEveryTime) {
 // prepared for the size the component has when the picture is loaded, not the one it was made with.
 TEST_F(ShowDriverTest, PicturesArePreparedForTheComponentsSizeAtTheirLoad) {
     state_.setting.PictureList = {Entry(PicturePath("a.bmp", 0x00FF00, 60, 40))};
-    TRunVelmorscreen& d = Start();  // made on an 80 x 60 window, where the picture fits as it is
+    ShowDriver& d = Start();  // made on an 80 x 60 window, where the picture fits as it is
     d.Display().SetBounds(0, 0, 30, 20);
     Tick();
     EXPECT_EQ(d.Display().Picture().Width(), 30) << "shrunk to the 30 x 20 window";
@@ -161,7 +161,7 @@ TEST_F(ShowDriverTest, PicturesArePreparedForTheComponentsSizeAtTheirLoad) {
 }
 
 TEST_F(ShowDriverTest, EmptyListShowsTheBackgroundAndTicksNoMore) {
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     Tick();
     EXPECT_FALSE(Timer().enabled);
     EXPECT_FALSE(Timer().Fire());
@@ -172,7 +172,7 @@ TEST_F(ShowDriverTest, EmptyListShowsTheBackgroundAndTicksNoMore) {
 TEST_F(ShowDriverTest, TimerWaitsForTheTransitionAndThenRunsTheInterval) {
     state_.setting.ImageInterval = 7;
     state_.setting.PictureList = {Picture("a.bmp", 1)};
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     d.Display().SetThreaded(true);  // the transition now outlives the tick
     const auto next = d.TimerTick();
     EXPECT_EQ(next.count(), 7000);
@@ -184,7 +184,7 @@ TEST_F(ShowDriverTest, TimerWaitsForTheTransitionAndThenRunsTheInterval) {
 }
 
 // Style numbers chosen for one picture over many changes.
-std::set<int> StylesChosen(ShowTest& t, TRunVelmorscreen& d) {
+std::set<int> StylesChosen(ShowTest& t, ShowDriver& d) {
     std::set<int> styles;
     d.Display().SetStep(100);  // one frame per change: only the choice matters here
     for (int i = 0; i < 100; ++i) {
@@ -213,7 +213,7 @@ TEST_F(ShowDriverTest, StyleComesFromThePicturesEffectsEntryOrTheGeneralList) {
         Settings("[effects]\r\n" + c.effects + "\r\n");
         state_.setting.EffectSet = ParseEffectList(c.general);
         state_.setting.PictureList = {Entry(picture)};
-        TRunVelmorscreen& d = Start();
+        ShowDriver& d = Start();
         EXPECT_EQ(StylesChosen(*this, d), c.styles) << c.effects << " / " << c.general;
     }
 }
@@ -225,7 +225,7 @@ TEST_F(ShowDriverTest, PicturesOwnSettingsComeFromTheLoadNotTheFileAtEachChange)
     state_.settingsFile.LoadFromText("[effects]\r\nx1.bmp=7,\r\n[intervals]\r\nx1.bmp=30\r\n");
     state_.setting.EffectSet = ParseEffectList("3,");
     state_.setting.PictureList = {Picture("x1.bmp", 5)};
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     Tick();
     EXPECT_EQ(d.Display().Style(), 5);
     EXPECT_EQ(Timer().interval, 12000u);
@@ -248,7 +248,7 @@ TEST_F(ShowDriverTest, IntervalsEntryHoldsForItsPictureOnly) {
         Settings("[intervals]\r\nx1.bmp=" + c.value + "\r\n");
         state_.setting.ImageInterval = 4;
         state_.setting.PictureList = {Entry(folder_.file("x[1].bmp")), other};
-        TRunVelmorscreen& d = Start();
+        ShowDriver& d = Start();
         Tick();
         EXPECT_EQ(Timer().interval, c.ms) << c.value;
         if (c.ms == 0) {
@@ -292,7 +292,7 @@ TEST_F(ShowDriverTest, CaptionFromTheCaptionsSectionOrTheFileName) {
         state_.setting.ForceHide = c.forceHide;
         state_.setting.CaptionSource = c.captionSource;
         state_.setting.PictureList = {Entry(bracketed)};
-        TRunVelmorscreen& d = Start(c.preview);
+        ShowDriver& d = Start(c.preview);
         Tick();
         EXPECT_EQ(d.Stage().caption.text, c.caption) << c.captions << " source " << int(c.captionSource);
         EXPECT_EQ(d.Stage().captionSource, c.fromPicture) << c.captions << " source " << int(c.captionSource);
@@ -304,7 +304,7 @@ TEST_F(ShowDriverTest, SplashComesOnceWithoutEffectBeforeTheFirstPicture) {
     state_.setting.SplashImage = Picture("splash.bmp", 0x00FFFF);
     state_.setting.EffectSet = ParseEffectList("3,");
     state_.setting.PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00)};
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     Tick();
     EXPECT_EQ(ShownColor(), 0x00FFFFu);
     EXPECT_EQ(d.Display().Style(), 0);
@@ -324,7 +324,7 @@ TEST_F(ShowDriverTest, UnusableSplashIsSkipped) {
         state_.setting.ShowSplash = true;
         state_.setting.SplashImage = splash;
         state_.setting.PictureList = {Picture("a.bmp", 0x0000FF)};
-        TRunVelmorscreen& d = Start();
+        ShowDriver& d = Start();
         Tick();
         EXPECT_EQ(d.CurrentIndex(), 0) << splash;
         EXPECT_EQ(FrameColor(), 0x0000FFu) << splash;
@@ -337,7 +337,7 @@ TEST_F(ShowDriverTest, BrokenPicturesNeverStopTheShow) {
     ASSERT_TRUE(WriteWholeFile(junk, "BM but not really"));
     state_.setting.PictureList = {Picture("a.bmp", 0x0000FF), Entry(folder_.file("missing.bmp")), Entry(junk),
                                   Picture("d.bmp", 0x00FF00)};
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     Tick();
     Tick();  // the two broken entries give way to the next one at once
     EXPECT_EQ(d.CurrentIndex(), 3);
@@ -370,7 +370,7 @@ TEST_F(ShowDriverTest, BrokenFirstEntryGivesWayToTheNextInEveryOrder) {
                 SharedRandom().SetSeed(seed);
                 state_.setting.ImageSequence = sequence;
                 state_.setting.PictureList = c.list;
-                TRunVelmorscreen& d = Start();
+                ShowDriver& d = Start();
                 Tick();
                 const std::string where = std::string(c.what) + ", sequence " + std::to_string(sequence) +
                                           ", seed " + std::to_string(seed);
@@ -391,7 +391,7 @@ TEST_F(ShowDriverTest, WhenNothingLoadsTheBackgroundStaysAndTheListIsTriedAgainA
         std::filesystem::remove(std::filesystem::u8path(later));
         state_.setting.ImageSequence = sequence;
         state_.setting.PictureList = {Entry(later), Entry(folder_.file("damaged.bmp"))};
-        TRunVelmorscreen& d = Start();
+        ShowDriver& d = Start();
         Tick();
         EXPECT_TRUE(d.Display().ScreenBitmap().Empty()) << "only the background, sequence " << int(sequence);
         EXPECT_FALSE(d.Display().Busy());
@@ -415,7 +415,7 @@ TEST_F(ShowDriverTest, PictureThatCannotBeBroughtInIsSkipped) {
     state_.setting.PictureList = {Picture("small.bmp", 0x0000FF), Entry(PicturePath("large.bmp", 0xFF00FF, 600, 600)),
                                   Picture("next.bmp", 0x00FF00), Picture("refused.bmp", 0xFF0000),
                                   Picture("last.bmp", 0x00FFFF)};
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     Tick();
     {
         testing::FailLargeAllocations outOfMemory(1 << 20);  // the large picture needs just over 1 MB
@@ -436,7 +436,7 @@ TEST_F(ShowDriverTest, ClearOldImageStartsFromAnEmptyFrame) {
     state_.setting.ClearOldImage = true;
     state_.setting.EffectSet = ParseEffectList("3,");
     state_.setting.PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00)};
-    TRunVelmorscreen& d = Start();
+    ShowDriver& d = Start();
     Tick();
     d.Display().SetThreaded(true);
     d.Display().SetDelay(200);  // hold the first frame long enough to look at it

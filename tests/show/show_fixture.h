@@ -16,13 +16,13 @@
 #include "picture/codecs.h"
 #include "settings/saver_setting.h"
 #include "settings/saver_state.h"
-#include "show/run_velmorscreen.h"
+#include "show/show_driver.h"
 #include "tests/display/screen_doubles.h"
 #include "tests/support/temp_folder.h"
 
 namespace velmor::testing {
 
-class FakeTimer : public TShowTimer {
+class FakeTimer : public ShowTimer {
 public:
     void SetInterval(uint32_t ms) override { interval = ms; }
     uint32_t Interval() const override { return interval; }
@@ -40,9 +40,9 @@ public:
     std::function<void()> handler;
 };
 
-class FakeTimerFactory : public TShowTimerFactory {
+class FakeTimerFactory : public ShowTimerFactory {
 public:
-    std::unique_ptr<TMusicTimer> CreateTimer() override {
+    std::unique_ptr<MusicTimer> CreateTimer() override {
         auto t = std::make_unique<FakeTimer>();
         made.push_back(t.get());
         return t;
@@ -56,7 +56,7 @@ protected:
     static constexpr int32_t kHeight = 60;
 
     ShowTest() : folder_("show") {
-        TSaverSetting& s = state_.setting;
+        SaverSettings& s = state_.setting;
         s.EffectSpeed2 = 1;  // ten frames of 1 ms: a transition is over at once
         s.ImageSequence = 0;
         s.TempImageFile = folder_.file("tempimagefile");
@@ -85,14 +85,14 @@ public:
     FakeTimer& Timer() { return *timers_.made.back(); }
 
 protected:
-    TRunVelmorscreen& Start(bool preview = false) {
-        TShowOwner owner;
+    ShowDriver& Start(bool preview = false) {
+        ShowOwner owner;
         owner.host = &host_;
         owner.dispatcher = &dispatcher_;
         owner.timers = &timers_;
         owner.clientWidth = kWidth;
         owner.clientHeight = kHeight;
-        driver_ = std::make_unique<TRunVelmorscreen>(owner, preview, state_);
+        driver_ = std::make_unique<ShowDriver>(owner, preview, state_);
         host_.screen = &driver_->Display();
         driver_->Display().SetThreaded(false);
         return *driver_;
@@ -113,7 +113,7 @@ protected:
     RecordingHost host_;
     MainThreadQueue dispatcher_;
     FakeTimerFactory timers_;
-    std::unique_ptr<TRunVelmorscreen> driver_;
+    std::unique_ptr<ShowDriver> driver_;
 };
 
 }  // namespace velmor::testing

@@ -33,8 +33,8 @@ TEST(ShowPictureLoadTest, AMissingJpegKeepsThePictureAndPreparesItAgain) {
         SCOPED_TRACE(c.missing);
         PictureStage stage;
         stage.size = PictureSize{1280, 720};
-        TPicture picture;
-        std::unique_ptr<TPicture> previous;
+        PictureSlot picture;
+        std::unique_ptr<PictureSlot> previous;
         Rect area;
         ASSERT_TRUE(LoadShowPicture(shown, stage, picture, previous, area));
         stage.sizeMode = 2;
@@ -50,8 +50,8 @@ TEST(ShowPictureLoadTest, AMissingFirstJpegLeavesAnEmptyBitmap) {
     testing::TempFolder folder("show-picture-load");
     PictureStage stage;
     stage.size = PictureSize{640, 480};
-    TPicture picture;
-    std::unique_ptr<TPicture> previous;
+    PictureSlot picture;
+    std::unique_ptr<PictureSlot> previous;
     Rect area;
     EXPECT_TRUE(LoadShowPicture(folder.file("gone.jpg"), stage, picture, previous, area));
     EXPECT_TRUE(picture.HasGraphic());

@@ -29,14 +29,14 @@ protected:
     }
 };
 
-const TShowStyle kRandomStyles[] = {65,  66,  67,  68,  76,  77,  78,  79,  100, 101, 102, 103,
+const StyleNumber kRandomStyles[] = {65,  66,  67,  68,  76,  77,  78,  79,  100, 101, 102, 103,
                                     104, 105, 106, 107, 108, 109, 123, 124, 125, 126, 127};
 
 TEST_F(RandomStyles, ShredEndsJitterByTheAmplitudeAroundTheCoveredDistance) {
     // 640 x 480 at progress 50: X = 320, Y = 240; amplitude W div 7 = 91 for rows, H div 7 = 68 for
     // columns, so an end lies within amplitude - 1 of its place.
     struct Case {
-        TShowStyle style;
+        StyleNumber style;
         bool rows;       // row strips (else column strips)
         int32_t place;   // where the moving end sits without jitter
         int draws;       // draws per frame
@@ -143,7 +143,7 @@ TEST_F(RandomStyles, RandomSquaresLieOnTheProgressGrid) {
 }
 
 TEST_F(RandomStyles, SameSeedSameRegionAndEveryFrameANewOne) {
-    for (TShowStyle style : kRandomStyles) {
+    for (StyleNumber style : kRandomStyles) {
         SharedRandom().SetSeed(kSeed);
         const std::optional<Region> first = CaseRegion(style, 640, 480, 50);
         const std::optional<Region> next = CaseRegion(style, 640, 480, 50);

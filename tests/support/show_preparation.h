@@ -13,8 +13,8 @@ namespace velmor::testing {
 
 struct ShowPreparation {
     PictureStage stage;
-    TPicture picture;
-    std::unique_ptr<TPicture> previous;
+    PictureSlot picture;
+    std::unique_ptr<PictureSlot> previous;
     Rect area;
 
     bool Load(const std::string& file) { return LoadAndPreparePicture(file, stage, picture, previous, area); }

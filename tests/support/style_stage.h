@@ -49,7 +49,7 @@ public:
     }
 
     // The frame of style at progress p; the component composes only when the progress changes.
-    const Bitmap24& Compose(TShowStyle style, int32_t p, uint16_t step = 4) {
+    const Bitmap24& Compose(StyleNumber style, int32_t p, uint16_t step = 4) {
         screen_.SetStyle(style);
         screen_.SetStep(step);
         if (screen_.Progress() == p) screen_.SetProgress(p == 0 ? 1 : 0);
@@ -99,7 +99,7 @@ inline std::string ForeignPixel(const Bitmap24& frame) {
 // shows the old picture, 100 the new one, and every frame between holds nothing but the two
 // pictures' pixels (at their own place, or from anywhere in them for the stretching and pushing
 // styles; the fade and pivot frames, which blend and turn, only have to come).
-inline void ExpectEveryStepFromOldToNew(const std::vector<TShowStyle>& styles) {
+inline void ExpectEveryStepFromOldToNew(const std::vector<StyleNumber>& styles) {
     struct SizeCase {
         int32_t w, h;
         int32_t every;     // progress increment; with more than 1, progress 1 and 99 as well
@@ -121,7 +121,7 @@ inline void ExpectEveryStepFromOldToNew(const std::vector<TShowStyle>& styles) {
         for (int32_t p = 0; p < 100; p += size.every) steps.push_back(p);
         if (size.every > 1) steps.insert(steps.end(), {1, 99});
         StyleStage stage(old, next);
-        for (TShowStyle style : styles) {
+        for (StyleNumber style : styles) {
             const bool moves = style <= 57 || (style >= 128 && style <= 135);  // stretching or pushing
             const bool blends = style >= 118 && style <= 122;
             const std::string where = "style " + std::to_string(style) + " on " + std::to_string(size.w) + "x" +
@@ -142,15 +142,15 @@ inline void ExpectEveryStepFromOldToNew(const std::vector<TShowStyle>& styles) {
 }
 
 // The styles of the ranges {first, last}, in order.
-inline std::vector<TShowStyle> StyleRanges(std::initializer_list<std::pair<int, int>> ranges) {
-    std::vector<TShowStyle> styles;
+inline std::vector<StyleNumber> StyleRanges(std::initializer_list<std::pair<int, int>> ranges) {
+    std::vector<StyleNumber> styles;
     for (const auto& range : ranges)
-        for (int s = range.first; s <= range.second; ++s) styles.push_back(static_cast<TShowStyle>(s));
+        for (int s = range.first; s <= range.second; ++s) styles.push_back(static_cast<StyleNumber>(s));
     return styles;
 }
 
 // The region the composer's case of a built-in style builds for a W x H picture.
-inline std::optional<Region> CaseRegion(TShowStyle style, int32_t w, int32_t h, int32_t p, uint16_t step = 4) {
+inline std::optional<Region> CaseRegion(StyleNumber style, int32_t w, int32_t h, int32_t p, uint16_t step = 4) {
     Bitmap24 screen(w, h);
     const Bitmap24 picture(w, h);
     BuiltinFrame f(screen, picture, step, p);

@@ -20,8 +20,8 @@ std::string Describe(const Rect& r) {
 }
 
 std::vector<UnrollPiece> Pieces(int style, int32_t w, int32_t h, int32_t p) {
-    const TEffectMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
-    const UnrollPieces ps = UnrollStylePieces(static_cast<TShowStyle>(style), m.W, m.H, m.X, m.Y);
+    const StyleMetrics m = EffectMetrics(Rect{0, 0, w, h}, 4, p);
+    const UnrollPieces ps = UnrollStylePieces(static_cast<StyleNumber>(style), m.W, m.H, m.X, m.Y);
     return std::vector<UnrollPiece>(ps.piece, ps.piece + ps.count);
 }
 
@@ -123,7 +123,7 @@ TEST(UnrollStyles, RollWidthChangesRuleAtTheFifths) {
 TEST(UnrollStyles, FamilyCoversExactlyItsStyles) {
     for (int style = 0; style <= 150; ++style) {
         const bool mine = (style >= 14 && style <= 17) || (style >= 31 && style <= 34) || (style >= 55 && style <= 57);
-        EXPECT_EQ(UnrollStylePieces(static_cast<TShowStyle>(style), 64, 48, 32, 24).count != 0, mine) << style;
+        EXPECT_EQ(UnrollStylePieces(static_cast<StyleNumber>(style), 64, 48, 32, 24).count != 0, mine) << style;
     }
 }
 
@@ -144,7 +144,7 @@ protected:
     }
 
     // Composes one frame the way the composer does, recording the invalidated rectangles.
-    void Compose(TShowStyle style, int32_t p) {
+    void Compose(StyleNumber style, int32_t p) {
         BuiltinFrame f(screen, picture, 4, p);
         f.Invalidate = [this](const Rect& r) { invalidated.push_back(r); };
         ASSERT_TRUE(RunBuiltinCase(style, f));
@@ -190,7 +190,7 @@ TEST_F(UnrollFrame, FirstRollIsFiveColumnsWide) {
 // part keeps the old picture, and each shows a column of the slice that lies inside the picture.
 TEST_F(UnrollFrame, BuildUpSlicePastTheEdgeLeavesNoOldPicture) {
     struct Case {
-        TShowStyle style;
+        StyleNumber style;
         int32_t p;
         Rect fill;
         int32_t lo, hi;  // the columns or rows of the picture the fill may show

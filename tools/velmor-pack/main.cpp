@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     // The check reads pictures as the runtime does, TIFF and the other formats of the system's
     // imaging codecs among them.
-    InstallWin32PictureServices();
+    velmor::win32::InstallWin32PictureServices();
     // The arguments as UTF-16 from the system, so file names outside the ANSI code page survive.
     (void)argv;
     int count = 0;

@@ -150,9 +150,9 @@ class Mp3Opener {
 public:
     explicit Mp3Opener(const std::string& library) {
         if (library.empty()) return;
-        win32::TWin32DecoderLoader loader;
-        TMPEGLibraryLoader::LoadResult loaded = loader.Load(library);
-        if (loaded.outcome == TMPEGLibraryLoader::Outcome::Loaded && loaded.library && loaded.library->Init())
+        win32::Win32DecoderLoader loader;
+        MpegLibraryLoader::LoadResult loaded = loader.Load(library);
+        if (loaded.outcome == MpegLibraryLoader::Outcome::Loaded && loaded.library && loaded.library->Init())
             library_ = std::move(loaded.library);
     }
     ~Mp3Opener() {
@@ -173,7 +173,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TMPEGLibrary> library_;
+    std::unique_ptr<MpegLibrary> library_;
 };
 #else
 // The Linux tool opens it with the decoder library's own decode core over the system's shared
@@ -539,7 +539,7 @@ private:
     }
 
     void CheckPictures() {
-        const TSaverSetting& s = state_->setting;
+        const SaverSettings& s = state_->setting;
         for (const std::string& entry : s.PictureList) {
             CheckPicture("[Pictures] " + entry, entry);
             std::string resolved = entry;
@@ -551,7 +551,7 @@ private:
 
     // The settings that name a picture, where the setting that uses them is on: key and entry.
     std::vector<std::pair<const char*, std::string>> UsedPictureSettings() const {
-        const TSaverSetting& s = state_->setting;
+        const SaverSettings& s = state_->setting;
         const struct {
             bool used;
             const char* key;
@@ -573,7 +573,7 @@ private:
     }
 
     void CheckMusic() {
-        const TSaverSetting& s = state_->setting;
+        const SaverSettings& s = state_->setting;
         if (!s.PlayMusic) return;
         Mp3Opener mp3(library_.empty() ? std::string() : SystemPath(library_));
         for (const std::string& entry : s.MusicList) {
@@ -582,20 +582,20 @@ private:
             std::string path;
             if (!Resolve(where, entry, path)) continue;
             switch (MusicPlayerKindOf(path, s.MediaPlayerMp3)) {
-                case TMusicPlayerKind::Mpeg:
+                case MusicPlayerKind::Mpeg:
                     mp3Listed_ = true;
                     if (mp3.CanOpen() && !mp3.Opens(SystemPath(path))) Add("music", where, "the MPEG decoder cannot open it: no MPEG audio found");
                     break;
-                case TMusicPlayerKind::Mci:
+                case MusicPlayerKind::Mci:
                     if (!MciPlaysExtension(ExtractFileExt(path)))
                         Add("music", where,
                             "the media control interface has no player for \"" + ExtractFileExt(path) + "\" files");
                     break;
-                case TMusicPlayerKind::RealAudio:
+                case MusicPlayerKind::RealAudio:
                     Add("music", where, "needs the RealAudio control, which current Windows systems do not have");
                     break;
-                case TMusicPlayerKind::WindowsMedia:
-                case TMusicPlayerKind::None:
+                case MusicPlayerKind::WindowsMedia:
+                case MusicPlayerKind::None:
                     break;
             }
         }

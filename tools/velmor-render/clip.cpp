@@ -350,7 +350,7 @@ std::vector<ClipFrame> TransitionClip(const Bitmap24& oldPicture, const Bitmap24
     screen.OnProgress = [&frames, delay](TransitionDisplay& s) {
         frames.push_back({s.ScreenBitmap(), delay});
     };
-    screen.SetStyle(static_cast<TShowStyle>(style));
+    screen.SetStyle(static_cast<StyleNumber>(style));
     screen.SetStep(static_cast<uint16_t>(step));
     screen.SetDelay(static_cast<uint16_t>(delay));
     screen.SetPicture(newPicture);

@@ -60,7 +60,7 @@ FrameRenderer::~FrameRenderer() = default;
 
 const Bitmap24& FrameRenderer::Compose(int32_t style, int32_t progress, int32_t step) {
     TransitionDisplay& s = *screen_;
-    s.SetStyle(static_cast<TShowStyle>(style));
+    s.SetStyle(static_cast<StyleNumber>(style));
     s.SetStep(static_cast<uint16_t>(step));
     // Composing needs a change of Progress: pass through another value first when it is the same.
     if (s.Progress() == progress) s.SetProgress(progress == 0 ? 1 : 0);

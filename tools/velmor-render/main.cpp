@@ -23,7 +23,7 @@
 #include "core/file_io.h"
 #include "effects/effect_table.h"
 #include "frame_renderer.h"
-#include "show/run_velmorscreen.h"
+#include "show/show_driver.h"
 #include "picture_command.h"
 
 namespace {

@@ -121,7 +121,7 @@ int RunPictureCommand(int argc, char** argv) {
     if (outExt != ".PNG" && outExt != ".BMP") return Usage("the output must be a .png or .bmp file");
 
 #ifdef _WIN32
-    InstallWin32PictureServices();
+    win32::InstallWin32PictureServices();
 #endif
     if (o.hasCaption && !GetCaptionTextRenderer())
         return Usage("--caption needs the platform text renderer, which this build does not have");
@@ -135,7 +135,7 @@ int RunPictureCommand(int argc, char** argv) {
     stage.autoRotate = o.autoRotate;
     SharedRandom().SetSeed(static_cast<uint32_t>(o.seed));
 
-    TPicture background;
+    PictureSlot background;
     if (!o.background.empty()) {
         Result<Bitmap24> loaded = DecodePictureFile(o.background, stage.color);
         if (!loaded) return Fail("cannot load " + o.background + ": " + loaded.error());
@@ -158,8 +158,8 @@ int RunPictureCommand(int argc, char** argv) {
 
     // The preparation keeps quiet about failures, as the show needs; the command checks each file
     // first so a picture that cannot be loaded is reported instead of silently left out.
-    TPicture prepared;
-    std::unique_ptr<TPicture> previous;
+    PictureSlot prepared;
+    std::unique_ptr<PictureSlot> previous;
     Rect area;
     PictureMetadata metadata;
     for (const std::string* file : {&o.previous, &o.in}) {

@@ -30,8 +30,8 @@ UniqueRegion PolygonRgn(const std::vector<Point>& points) {
 }
 
 // The polygons of a style's frame, as GDI would be handed them.
-std::vector<std::vector<Point>> StylePolygons(TShowStyle style, int32_t w, int32_t h, int32_t p) {
-    const TEffectMetrics m = EffectMetrics({0, 0, w, h}, 4, p);
+std::vector<std::vector<Point>> StylePolygons(StyleNumber style, int32_t w, int32_t h, int32_t p) {
+    const StyleMetrics m = EffectMetrics({0, 0, w, h}, 4, p);
     if (style == 143 || style == 144) return {SweepPolygon(style, w, h, p)};
     if (style == 149 || style == 150) return {RotatingPolygon(style, w, h, m.X, m.Y, p)};
     std::vector<std::vector<Point>> out;
@@ -65,12 +65,12 @@ const FrameCase kSizes[] = {
 const int32_t kProgresses[] = {1, 5, 10, 37, 50, 63, 99};
 
 TEST(GdiStyles, PolygonStylesClipLikeCreatePolygonRgnWinding) {
-    const TShowStyle styles[] = {110, 111, 112, 113, 114, 115, 116, 117, 143, 144, 149, 150};
+    const StyleNumber styles[] = {110, 111, 112, 113, 114, 115, 116, 117, 143, 144, 149, 150};
     for (const FrameCase& size : kSizes) {
         const Bitmap24 old = PositionPicture(size.w, size.h, false);
         const Bitmap24 next = PositionPicture(size.w, size.h, true);
         StyleStage stage(old, next);
-        for (TShowStyle style : styles)
+        for (StyleNumber style : styles)
             for (int32_t p : kProgresses)
                 EXPECT_TRUE(SamePixels(GdiPolygonFrame(old, next, StylePolygons(style, size.w, size.h, p)),
                                        stage.Compose(style, p)))
@@ -83,7 +83,7 @@ TEST(GdiStyles, PushStylesCopyTheScreenOntoItselfLikeStretchBlt) {
         const Bitmap24 old = PositionPicture(size.w, size.h, false);
         const Bitmap24 next = PositionPicture(size.w, size.h, true);
         StyleStage stage(old, next);
-        for (TShowStyle style = 128; style <= 135; ++style) {
+        for (StyleNumber style = 128; style <= 135; ++style) {
             for (int32_t p : kProgresses) {
                 const PushCopies c = PushStyleCopies(style, EffectMetrics({0, 0, size.w, size.h}, 4, p));
                 GdiFrame screen(old, next);

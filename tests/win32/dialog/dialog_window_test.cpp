@@ -23,13 +23,13 @@
 #include "settings/saver_state.h"
 #include "settings/settings_load.h"
 #include "settings/user_overrides.h"
-#include "settings/win32/distribute_config_form.h"
+#include "settings/win32/settings_dialog.h"
 #include "tests/support/temp_folder.h"
 
 namespace velmor::win32 {
 namespace {
 
-using Form = TDistributeConfigForm;
+using Form = SettingsDialog;
 
 class NoShell : public SettingsHost {
 public:
@@ -190,16 +190,16 @@ TEST_F(DialogWindowTest, ShowsTheSettingsWithControlsInPlace) {
     EXPECT_EQ(client.right, MulDiv(503, base.cx, 6));
     EXPECT_EQ(client.bottom, MulDiv(350, base.cy, 13));
     EXPECT_EQ(GetWindowLongPtrW(h, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
-    EXPECT_EQ(GetFocus(), C(Form::kButton1)) << "Cancel is active at open";
+    EXPECT_EQ(GetFocus(), C(Form::kCancelButton)) << "Cancel is active at open";
 
     struct Place {
         int id;
         RECT rect;  // relative to the parent: the form, or the page's panel
     };
     const Place places[] = {
-        {Form::kBtnOK, {319, 315, 392, 340}},
-        {Form::kButton1, {401, 315, 474, 340}},
-        {Form::kPageControl1, {17, 85, 485, 305}},
+        {Form::kOkButton, {319, 315, 392, 340}},
+        {Form::kCancelButton, {401, 315, 474, 340}},
+        {Form::kPageTabs, {17, 85, 485, 305}},
         {Form::kTitleLabel, {28, 24, 256, 50}},
         {Form::kOptimizationRadio, {28, 31, 168, 48}},     // group box 20,11 + 8,20
         {Form::kIntelliRadio, {28, 155, 168, 172}},        // group box 20,102 + 8,53
@@ -239,9 +239,9 @@ TEST_F(DialogWindowTest, ShowsTheSettingsWithControlsInPlace) {
     EXPECT_TRUE(IsWindowEnabled(C(Form::kPlayMusicCheck)));
     EXPECT_FALSE(IsWindowEnabled(C(Form::kCaptionCheck)));
     EXPECT_TRUE(Checked(C(Form::kMouseMoveCheck)));
-    EXPECT_TRUE(IsWindowVisible(C(Form::kPanel1)));
-    EXPECT_FALSE(IsWindowVisible(C(Form::kPanel3)));
-    EXPECT_EQ(SendMessageW(C(Form::kPageControl1), TCM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_TRUE(IsWindowVisible(C(Form::kOptionsPanel)));
+    EXPECT_FALSE(IsWindowVisible(C(Form::kReadmePanel)));
+    EXPECT_EQ(SendMessageW(C(Form::kPageTabs), TCM_GETITEMCOUNT, 0, 0), 3);
 }
 
 TEST_F(DialogWindowTest, TitledWithTheShowsNameWhenTheSettingsGiveOne) {
@@ -310,7 +310,7 @@ bool Inside(const RECT& inner, const RECT& outer) {
 std::vector<std::string> LayoutFaults(const Form& form) {
     std::vector<std::string> faults;
     std::vector<HWND> parents{form.Handle()};
-    for (int panel : {Form::kPanel1, Form::kPanel2, Form::kPanel3}) parents.push_back(form.Control(panel));
+    for (int panel : {Form::kOptionsPanel, Form::kExitConditionsPanel, Form::kReadmePanel}) parents.push_back(form.Control(panel));
     const auto name = [](HWND h) { return std::to_string(GetDlgCtrlID(h)) + " \"" + TextOf(h) + "\""; };
     const auto onPurpose = [](int a, int b) {
         const auto either = [&](int x, std::initializer_list<int> ys) {
@@ -319,7 +319,7 @@ std::vector<std::string> LayoutFaults(const Form& form) {
             return false;
         };
         return either(Form::kBannerImage, {Form::kTitleLabel, Form::kAuthorLabel, Form::kWebsiteLabel}) ||
-               either(Form::kPageControl1, {Form::kPanel1, Form::kPanel2, Form::kPanel3});
+               either(Form::kPageTabs, {Form::kOptionsPanel, Form::kExitConditionsPanel, Form::kReadmePanel});
     };
     for (HWND parent : parents) {
         RECT client{};
@@ -358,7 +358,7 @@ TEST_F(DialogWindowTest, EveryTextFitsAndNothingOverlapsAtEachScaling) {
         SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&window));
         Pump();
         EXPECT_EQ(form_->Dpi(), dpi);
-        HFONT font = reinterpret_cast<HFONT>(SendMessageW(C(Form::kBtnOK), WM_GETFONT, 0, 0));
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(C(Form::kOkButton), WM_GETFONT, 0, 0));
         LOGFONTW logFont{};
         ASSERT_TRUE(GetObjectW(font, sizeof logFont, &logFont));
         EXPECT_EQ(-logFont.lfHeight, MulDiv(11, dpi, 96)) << "the dialog font: 11 pixels at 96 dots per inch";
@@ -395,7 +395,7 @@ TEST_F(DialogWindowTest, OkStoresTheChangedControlsInTheSettingsFile) {
     EXPECT_TRUE(SendMessageW(C(Form::kAutoRotateCheck), BM_GETCHECK, 0, 0) == BST_CHECKED) << "upright by default";
     Click(Form::kAutoRotateCheck);  // off: shown as stored
     SendMessageW(C(Form::kCaptionSourceCb), CB_SETCURSEL, 3, 0);  // Title
-    Click(Form::kBtnOK);
+    Click(Form::kOkButton);
     Pump();
     EXPECT_EQ(form_->Handle(), nullptr) << "OK closes the window";
 
@@ -419,7 +419,7 @@ TEST_F(DialogWindowTest, OkOfAPackagedScreensaverWritesTheUsersKey) {
     Open(kAuthorSettings, true);
     Click(Form::kEscKeyCheck);
     SetWindowTextW(C(Form::kIntervalEdit), L"12");
-    Click(Form::kBtnOK);
+    Click(Form::kOkButton);
     Pump();
     ASSERT_TRUE(KeyExists());
     EXPECT_EQ(RegValue("OnlyEscKeyExit"), 1u);
@@ -441,7 +441,7 @@ TEST_F(DialogWindowTest, OkThatCannotWriteTheSettingsFileSaysWhichAndStaysOpen) 
     SetWindowTextW(C(Form::kIntervalEdit), L"25");
     {
         MessageBoxWatch watch;
-        Click(Form::kBtnOK);
+        Click(Form::kOkButton);
         Pump();
         ASSERT_EQ(watch.boxes.size(), 1u);
         EXPECT_NE(watch.boxes[0].text.find(path), std::string::npos) << watch.boxes[0].text;
@@ -456,7 +456,7 @@ TEST_F(DialogWindowTest, OkThatCannotWriteTheSettingsFileSaysWhichAndStaysOpen) 
     ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL));
     {
         MessageBoxWatch watch;
-        Click(Form::kBtnOK);
+        Click(Form::kOkButton);
         Pump();
         EXPECT_TRUE(watch.boxes.empty());
     }
@@ -470,7 +470,7 @@ TEST_F(DialogWindowTest, OkThatCannotWriteTheSettingsFileSaysWhichAndStaysOpen) 
     state_.startup.settingsPath = dir_.file("gone") + "\\unpacked.002";
     {
         MessageBoxWatch watch;
-        Click(Form::kBtnOK);
+        Click(Form::kOkButton);
         Pump();
         ASSERT_EQ(watch.boxes.size(), 1u);
         EXPECT_NE(watch.boxes[0].text.find(state_.startup.settingsPath), std::string::npos) << watch.boxes[0].text;
@@ -487,11 +487,11 @@ TEST_F(DialogWindowTest, CancelCloseAndEscStoreNothing) {
         const std::string before = Saved();
         Click(Form::kOriginalRadio);
         Click(Form::kEscKeyCheck);
-        if (how == CancelButton) Click(Form::kButton1);
+        if (how == CancelButton) Click(Form::kCancelButton);
         if (how == SystemMenuClose) SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         if (how == EscKey) {
-            SetFocus(C(Form::kButton1));
-            PostMessageW(C(Form::kButton1), WM_KEYDOWN, VK_ESCAPE, 0);
+            SetFocus(C(Form::kCancelButton));
+            PostMessageW(C(Form::kCancelButton), WM_KEYDOWN, VK_ESCAPE, 0);
         }
         Pump();
         Pump();
@@ -512,7 +512,7 @@ TEST_F(DialogWindowTest, EnterAndAltOPressOk) {
             SetFocus(C(Form::kIntervalEdit));  // Enter in an edit presses the default button
             PostMessageW(C(Form::kIntervalEdit), WM_KEYDOWN, VK_RETURN, 0);
         } else {
-            PostMessageW(C(Form::kButton1), WM_SYSCHAR, 'o', 1 << 29);
+            PostMessageW(C(Form::kCancelButton), WM_SYSCHAR, 'o', 1 << 29);
         }
         Pump();
         Pump();
@@ -534,7 +534,7 @@ TEST_F(DialogWindowTest, LinksOpenOnlyWebAndMailAddresses) {
     ClickLabel(Form::kWebsiteLabel);
     ClickLabel(Form::kAuthorLabel);
     ClickLabel(Form::kBannerImage);
-    ClickLabel(Form::kTextWebsite);
+    ClickLabel(Form::kMakerWebsiteLabel);
     ASSERT_EQ(opened_.size(), 4u);
     EXPECT_EQ(opened_[0], "http://ann.example");
     EXPECT_EQ(opened_[1], "mailto:ann@example.com");
@@ -560,7 +560,7 @@ TEST_F(DialogWindowTest, ReadmeControlsLibraryComesFromTheSystemFolder) {
     GetSystemDirectoryW(system, MAX_PATH);
     EXPECT_TRUE(SameText(Utf8(path), Utf8(system) + "\\msftedit.dll")) << Utf8(path);
     wchar_t cls[64] = {};
-    GetClassNameW(C(Form::kMemo1), cls, 63);
+    GetClassNameW(C(Form::kReadmeText), cls, 63);
     EXPECT_TRUE(SameText(Utf8(cls), Utf8(MSFTEDIT_CLASS))) << Utf8(cls);  // class names ignore case
 }
 
@@ -609,8 +609,8 @@ const NamedControl kControls[] = {
     {"PlayMusicCheck", Form::kPlayMusicCheck},       {"CaptionCheck", Form::kCaptionCheck},
     {"MouseMoveCheck", Form::kMouseMoveCheck},       {"MousePressCheck", Form::kMousePressCheck},
     {"KeyboardCheck", Form::kKeyboardCheck},         {"ShowCursorCheck", Form::kShowCursorCheck},
-    {"EscKeyCheck", Form::kEscKeyCheck},             {"BtnOK", Form::kBtnOK},
-    {"Button1", Form::kButton1},
+    {"EscKeyCheck", Form::kEscKeyCheck},             {"BtnOK", Form::kOkButton},
+    {"Button1", Form::kCancelButton},
 };
 
 // GetWindowText does not ask another process's controls; WM_GETTEXT does.
@@ -622,7 +622,7 @@ std::string ForeignText(HWND h) {
 
 HWND FindControl(HWND dialog, int id) {
     if (HWND h = GetDlgItem(dialog, id)) return h;
-    for (int panel : {Form::kPanel1, Form::kPanel2, Form::kPanel3})
+    for (int panel : {Form::kOptionsPanel, Form::kExitConditionsPanel, Form::kReadmePanel})
         if (HWND p = GetDlgItem(dialog, panel))
             if (HWND h = GetDlgItem(p, id)) return h;
     return nullptr;
@@ -657,8 +657,8 @@ int Drive(int argc, char** argv) {
             std::printf("SpeedEdit=%s\n", ForeignText(FindControl(dialog, Form::kSpeedEdit)).c_str());
             std::printf("BackcolorCb=%d\n",
                         static_cast<int>(SendMessageW(FindControl(dialog, Form::kBackcolorCb), CB_GETCURSEL, 0, 0)));
-            for (int panel : {Form::kPanel1, Form::kPanel2, Form::kPanel3})
-                if (IsWindowVisible(GetDlgItem(dialog, panel))) std::printf("Page=%d\n", panel - Form::kPanel1);
+            for (int panel : {Form::kOptionsPanel, Form::kExitConditionsPanel, Form::kReadmePanel})
+                if (IsWindowVisible(GetDlgItem(dialog, panel))) std::printf("Page=%d\n", panel - Form::kOptionsPanel);
         } else if (action == "click" && i + 1 < argc) {
             HWND h = ControlNamed(dialog, argv[++i]);
             if (!h) return 4;

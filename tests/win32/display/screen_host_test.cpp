@@ -10,6 +10,9 @@
 namespace velmor {
 namespace {
 
+using win32::Win32MainThreadDispatcher;
+using win32::Win32ScreenHost;
+
 // A plain parent window whose paint is the component's, as the show's windows do it.
 class ParentWindow {
 public:
@@ -69,7 +72,7 @@ protected:
     }
 
     ParentWindow parent;
-    Win32Dispatcher dispatcher;
+    Win32MainThreadDispatcher dispatcher;
     Win32ScreenHost host;
     TransitionDisplay screen;
 };

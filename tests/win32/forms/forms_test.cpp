@@ -13,10 +13,10 @@
 #include "platform/win32/single_instance.h"
 #include "platform/win32/unicode.h"
 #include "settings/saver_state.h"
-#include "settings/win32/distribute_config_form.h"
-#include "show/win32/commerce_preview_form.h"
-#include "show/win32/fullscreen_form.h"
-#include "show/win32/preview_form.h"
+#include "settings/win32/settings_dialog.h"
+#include "show/win32/static_preview_window.h"
+#include "show/win32/full_screen_window.h"
+#include "show/win32/live_preview_window.h"
 
 namespace velmor::win32 {
 namespace {
@@ -65,9 +65,9 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
+TEST(Forms, FullScreenWindowCoversTheScreenAndIsTopmost) {
     SaverState state;
-    TFullscreenForm form(state);
+    FullScreenWindow form(state);
     ASSERT_TRUE(form.Create());
     EXPECT_EQ(ClassOf(form.Handle()), "TFullscreenForm");
     RECT r{};
@@ -81,7 +81,7 @@ TEST(Forms, FullscreenFormCoversTheScreenAndIsTopmost) {
 
 TEST(Forms, SettingsDialogHasItsCaptionAndClientSize) {
     SaverState state;
-    TDistributeConfigForm form(state);
+    SettingsDialog form(state);
     ASSERT_TRUE(form.Create());
     EXPECT_EQ(ClassOf(form.Handle()), "TDistributeConfigForm");
     EXPECT_EQ(CaptionOf(form.Handle()), "Razud Adeda Setting");
@@ -99,9 +99,9 @@ TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
     RECT hostRect{};
     GetWindowRect(host.get(), &hostRect);
     SaverState state;
-    TPreviewForm live(state);
+    LivePreviewWindow live(state);
     ASSERT_TRUE(live.Create(host.get()));
-    TCommercePreviewForm still(state);
+    StaticPreviewWindow still(state);
     ASSERT_TRUE(still.Create(host.get()));
     for (HWND child : {live.Handle(), still.Handle()}) {
         EXPECT_EQ(GetParent(child), host.get());
@@ -128,7 +128,7 @@ TEST(Forms, PreviewFormsBecomeChildrenCoveringTheHost) {
 
 TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
     SaverState state;
-    TPreviewForm form(state);
+    LivePreviewWindow form(state);
     ASSERT_TRUE(form.Create(nullptr));
     EXPECT_EQ(ClassOf(form.Handle()), "TPreviewForm");
     EXPECT_EQ(GetParent(form.Handle()), nullptr);
@@ -140,7 +140,7 @@ TEST(Forms, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
 
 TEST(Forms, ClosingTheMainWindowEndsTheMessageLoop) {
     SaverState state;
-    TDistributeConfigForm form(state);
+    SettingsDialog form(state);
     ASSERT_TRUE(form.Create());
     const HWND hwnd = form.Handle();
     form.SetMainWindow(true);
@@ -150,14 +150,14 @@ TEST(Forms, ClosingTheMainWindowEndsTheMessageLoop) {
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
-TEST(Forms, AKeyOrClickEndsTheFullscreenForm) {
+TEST(Forms, AKeyOrClickEndsTheFullScreenWindow) {
     SaverState state;
-    TFullscreenForm form(state);
+    FullScreenWindow form(state);
     ASSERT_TRUE(form.Create());
     const HWND hwnd = form.Handle();
     // The exit rules see the application's queued messages before they are dispatched.
     MSG key{hwnd, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
-    form.ApplicationEvents1Message(key);
+    form.FilterQueuedMessage(key);
     Pump();
     Pump();
     EXPECT_EQ(form.Handle(), nullptr);

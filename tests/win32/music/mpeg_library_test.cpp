@@ -1,4 +1,4 @@
-// The real mpegdll.dll driven by the real TMPEGPlayer: decoding the test MP3 files to WAV files
+// The real mpegdll.dll driven by the real MpegPlayer: decoding the test MP3 files to WAV files
 // through device code 2 must give exactly the samples Debian's mpg123 decodes from them
 // (tests/data/music, made by scripts/make-test-mp3.sh), from a file name and from the stream
 // events, and the end must reach OnPlayEnd through the position timer.
@@ -75,7 +75,7 @@ protected:
         player.SetPathToDLL(LibraryFolder());
         player.SetUseTimer(true);
         player.SetTimerFreq(kTimerFreq);
-        player.OnPlayEnd = [this](TMPEGPlayer&) { ++ends; };
+        player.OnPlayEnd = [this](MpegPlayer&) { ++ends; };
         player.OnPosUpdate = [this](int32_t, int32_t) { ++ticks; };
         outFile = TempFolder() + "velmor-music-test.wav";
         DeleteFileA(outFile.c_str());
@@ -84,7 +84,7 @@ protected:
 
     void UseWavOutput() {
         player.SetOutFilename(outFile);
-        player.SetOutputDevice(TOutputDevice::pcmfile);
+        player.SetOutputDevice(OutputDevice::pcmfile);
     }
 
     // Plays the open stream to its end; false when OnPlayEnd did not come. Counts the position
@@ -138,9 +138,9 @@ protected:
 
     static constexpr int kTimerFreq = 200;
     size_t streamPos = 0;
-    win32::TWin32DecoderLoader loader;
-    win32::TWin32MusicTimerFactory timers;
-    TMPEGPlayer player{loader, timers};
+    win32::Win32DecoderLoader loader;
+    win32::Win32MusicTimerFactory timers;
+    MpegPlayer player{loader, timers};
     std::string outFile;
     int ends = 0;
     int ticks = 0;
@@ -149,15 +149,15 @@ protected:
 
 TEST_F(MpegLibraryTest, LoadsOnlyByFullPath) {
     auto loaded = loader.Load(LibraryFolder() + "mpegdll.dll");
-    EXPECT_EQ(loaded.outcome, TMPEGLibraryLoader::Outcome::Loaded);
-    EXPECT_EQ(loader.Load("mpegdll.dll").outcome, TMPEGLibraryLoader::Outcome::CannotLoad);
+    EXPECT_EQ(loaded.outcome, MpegLibraryLoader::Outcome::Loaded);
+    EXPECT_EQ(loader.Load("mpegdll.dll").outcome, MpegLibraryLoader::Outcome::CannotLoad);
     EXPECT_EQ(loader.Load(TempFolder() + "no-such-folder\\mpegdll.dll").outcome,
-              TMPEGLibraryLoader::Outcome::CannotLoad);
+              MpegLibraryLoader::Outcome::CannotLoad);
     // A library without the 19 names (a system library) is refused.
     char system[MAX_PATH];
     const UINT n = GetSystemDirectoryA(system, MAX_PATH);
     EXPECT_EQ(loader.Load(std::string(system, n) + "\\winmm.dll").outcome,
-              TMPEGLibraryLoader::Outcome::EntryPointMissing);
+              MpegLibraryLoader::Outcome::EntryPointMissing);
 }
 
 TEST_F(MpegLibraryTest, DecodesFilesLikeTheReferenceDecoder) {
@@ -249,7 +249,7 @@ TEST_F(MpegLibraryTest, BadInputIsAnInputStreamError) {
         try {
             player.OpenStream();
             ADD_FAILURE() << c.why << ": opened";
-        } catch (const TMPEGError& e) {
+        } catch (const MpegError& e) {
             EXPECT_EQ(e.Code(), 3) << c.why;
             EXPECT_STREQ(e.what(), "Input stream error") << c.why;
         }
@@ -275,7 +275,7 @@ TEST_F(MpegLibraryTest, WaveMapperPlaysOrFailsWithoutHanging) {
         EXPECT_EQ(player.GetMode(), 1);
         player.CloseStream();
         EXPECT_EQ(player.GetMode(), 0);
-    } catch (const TMPEGError& e) {
+    } catch (const MpegError& e) {
         RecordProperty("wave_mapper", "failed");
         EXPECT_EQ(e.Code(), 5);
         EXPECT_STREQ(e.what(), "Output device failure");

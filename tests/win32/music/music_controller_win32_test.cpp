@@ -23,11 +23,11 @@ bool SoundExpected() {
     return v != nullptr && std::string(v) == "1";
 }
 
-class TestEnvironment : public TMusicEnvironment {
+class TestEnvironment : public MusicEnvironment {
 public:
-    TMusicSettings settings;
+    MusicSettings settings;
     std::vector<std::string> list;
-    TMusicSettings Settings() override { return settings; }
+    MusicSettings Settings() override { return settings; }
     std::vector<std::string>& MusicList() override { return list; }
     bool ResolveEntry(std::string&) override { return true; }
     void PrepareDecoderLibrary() override {}
@@ -36,9 +36,9 @@ public:
 
 class MusicControllerWin32Test : public ::testing::Test {
 protected:
-    win32::TWin32MusicPlatform platform;
+    win32::Win32MusicPlatform platform;
     TestEnvironment env;
-    std::unique_ptr<TMusicController> controller = std::make_unique<TMusicController>(platform, env);
+    std::unique_ptr<MusicController> controller = std::make_unique<MusicController>(platform, env);
 
     void TearDown() override {
         controller->StopMusic(true);
@@ -63,17 +63,17 @@ TEST_F(MusicControllerWin32Test, PackagedMp3TracksFollowEachOther) {
     env.settings.LoopMusic = false;
     env.list = {DataFolder() + "tone-stereo.mp3", DataFolder() + "tone-mono.mp3"};
     controller->StartMusic();
-    ASSERT_NE(controller->MpegPlayer(), nullptr);
-    EXPECT_TRUE(controller->MpegPlayer()->IsLoaded());
+    ASSERT_NE(controller->Mpeg(), nullptr);
+    EXPECT_TRUE(controller->Mpeg()->IsLoaded());
     EXPECT_EQ(controller->MusicIndex(), 0);
     if (!SoundExpected()) {
         // No sound device: the wave mapper refused, the entry is silent, the show goes on.
-        if (!controller->MpegPlayer()->IsPlaying()) {
-            EXPECT_EQ(controller->MpegPlayer()->LastErrorCode(), 5);
+        if (!controller->Mpeg()->IsPlaying()) {
+            EXPECT_EQ(controller->Mpeg()->LastErrorCode(), 5);
             return;
         }
     }
-    ASSERT_TRUE(controller->MpegPlayer()->IsPlaying());
+    ASSERT_TRUE(controller->Mpeg()->IsPlaying());
     bool sawSecond = false;
     const bool ended = PumpUntil(
         [&] {
@@ -83,7 +83,7 @@ TEST_F(MusicControllerWin32Test, PackagedMp3TracksFollowEachOther) {
         std::chrono::seconds(20));
     EXPECT_TRUE(ended);
     EXPECT_TRUE(sawSecond);
-    EXPECT_FALSE(controller->MpegPlayer()->IsPlaying());
+    EXPECT_FALSE(controller->Mpeg()->IsPlaying());
 }
 
 // A WAV file goes to the MCI device; the poll sees its end and the next entry (an MP3) starts.
@@ -113,16 +113,16 @@ TEST_F(MusicControllerWin32Test, MciTrackEndLeadsToTheNextEntry) {
     env.settings.LoopMusic = false;
     env.list = {wav, DataFolder() + "tone-stereo.mp3"};
     controller->StartMusic();
-    ASSERT_NE(controller->MciPlayer(), nullptr);
+    ASSERT_NE(controller->Mci(), nullptr);
     if (SoundExpected()) {
-        EXPECT_TRUE(PumpUntil([&] { return controller->MpegPlayer() != nullptr; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(PumpUntil([&] { return controller->Mpeg() != nullptr; }, std::chrono::seconds(10)));
         EXPECT_EQ(controller->MusicSet().Current, DataFolder() + "tone-stereo.mp3");
     } else {
         // Whatever the device does, a second of polling neither hangs nor disturbs anything.
         PumpUntil([] { return false; }, std::chrono::milliseconds(1000));
     }
     controller->StopMusic(true);
-    EXPECT_EQ(controller->MciPlayer(), nullptr);
+    EXPECT_EQ(controller->Mci(), nullptr);
     DeleteFileA(wav.c_str());
 }
 

@@ -27,7 +27,7 @@ protected:
                std::to_string(GetCurrentProcessId()) + "\\";
         CreateFolders(temp);
         SetEnvironmentVariableW(L"TMP", win32::Wide(temp).c_str());
-        PackageStartOfProcess(startup_);
+        win32::PackageStartOfProcess(startup_);
         SetInstanceMutexOwner(true);
     }
     void TearDown() override {

@@ -38,7 +38,7 @@ int ScreenDpi(int index) {
 
 class PlatformPictures : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallWin32PictureServices(); }
+    static void SetUpTestSuite() { win32::InstallWin32PictureServices(); }
 
     // An EMF whose frame is 1 x 0.5 inch, with a red rectangle at (10, 10) - (40, 30) in screen pixels.
     std::string MakeEmf() {
@@ -184,7 +184,7 @@ protected:
         font.Color = kRed;
     }
     win32::GdiCaptionTextRenderer renderer;
-    TFont font;
+    CaptionFont font;
 };
 
 TEST_F(GdiText, DrawsInsideItsExtentWithAClearBackground) {
@@ -214,9 +214,9 @@ TEST_F(GdiText, DrawsInsideItsExtentWithAClearBackground) {
 TEST_F(GdiText, StylesAndSizesChangeTheExtent) {
     TextExtent regular, bold, large;
     ASSERT_TRUE(renderer.Measure(font, "Caption text", regular));
-    TFont boldFont = font;
+    CaptionFont boldFont = font;
     boldFont.Style = fsBold;
-    TFont largeFont = font;
+    CaptionFont largeFont = font;
     largeFont.Size = 40;
     ASSERT_TRUE(renderer.Measure(boldFont, "Caption text", bold));
     ASSERT_TRUE(renderer.Measure(largeFont, "Caption text", large));
@@ -232,7 +232,7 @@ TEST_F(GdiText, TextOutsideAsciiIsMeasuredAsUtf8) {
 }
 
 TEST_F(GdiText, CaptionsLandBelowThePictureInLoadPicture) {
-    InstallWin32PictureServices();
+    win32::InstallWin32PictureServices();
     ScratchFolder folder;
     Bitmap24 picture(640, 480);
     picture.Fill(0x00FF00);
@@ -282,7 +282,7 @@ std::string OrientedTiff(uint16_t orientation) {
 }
 
 TEST(WicOrientation, TheCodecsOrientationIsReadAndAppliedOnce) {
-    InstallWin32PictureServices();
+    win32::InstallWin32PictureServices();
     picture_test::ScratchFolder folder;
     const std::string stored = folder.File("o1.tif");
     ASSERT_TRUE(WriteWholeFile(stored, OrientedTiff(1)));
@@ -304,7 +304,7 @@ TEST(WicOrientation, TheCodecsOrientationIsReadAndAppliedOnce) {
 }
 
 TEST(CaptionDates, WrittenInTheUsersFormat) {
-    InstallWin32PictureServices();
+    win32::InstallWin32PictureServices();
     PictureMetadata m;
     m.taken = {2019, 7, 4, 18, 5, 59};
     const std::string caption = CaptionFromPicture(kCaptionDateTaken, "unused.jpg", m);

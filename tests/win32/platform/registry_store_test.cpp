@@ -60,12 +60,12 @@ TEST_F(RegistryStoreTest, ReadsWritesAndReportsTypes) {
 }
 
 TEST_F(RegistryStoreTest, UserOverridesRoundTripAndStopAtAWrongType) {
-    TSaverSetting written;
+    SaverSettings written;
     written.MouseMove = true;
     written.ForceHide = true;
     written.ImageInterval = 42;
     ASSERT_TRUE(SaveUserOverrides(store_, key_, written));
-    TSaverSetting read;
+    SaverSettings read;
     ApplyUserOverrides(store_, key_, 0, read);
     EXPECT_TRUE(read.MouseMove);
     EXPECT_TRUE(read.ForceHide);
@@ -73,7 +73,7 @@ TEST_F(RegistryStoreTest, UserOverridesRoundTripAndStopAtAWrongType) {
 
     const wchar_t text[] = L"1";
     Plant("ShowCursor", REG_SZ, text, sizeof text);
-    TSaverSetting stopped;
+    SaverSettings stopped;
     ApplyUserOverrides(store_, key_, 0, stopped);
     EXPECT_TRUE(stopped.MouseMove);          // read before the wrong type
     EXPECT_EQ(stopped.ImageInterval, 3);      // after it: not read

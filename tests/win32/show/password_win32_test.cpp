@@ -6,7 +6,7 @@
 
 #include "core/startup_state.h"
 #include "settings/saver_state.h"
-#include "show/win32/fullscreen_form.h"
+#include "show/win32/full_screen_window.h"
 #include "show/win32/password_win32.h"
 
 namespace velmor::win32 {
@@ -147,14 +147,14 @@ TEST_F(PasswordTest, OnceTheShowMayEndFurtherInputAsksNoMore) {
     SaverState state;
     state.setting.PlayMusic = false;
     {
-        TFullscreenForm form(state);
+        FullScreenWindow form(state);
         ASSERT_TRUE(form.Create());
         const LONG before = checks();
         const MSG key{form.Handle(), WM_KEYDOWN, 'A', 0, 0, {}};
         const MSG click{form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
-        form.ApplicationEvents1Message(key);  // accepted: the close is posted
-        form.ApplicationEvents1Message(key);  // both still in the queue before the close
-        form.ApplicationEvents1Message(click);
+        form.FilterQueuedMessage(key);  // accepted: the close is posted
+        form.FilterQueuedMessage(key);  // both still in the queue before the close
+        form.FilterQueuedMessage(click);
         EXPECT_EQ(checks() - before, 1);
     }
     FreeLibrary(standIn);

@@ -8,16 +8,16 @@
 #include "picture/codecs.h"
 #include "settings/monitor_settings.h"
 #include "settings/saver_state.h"
-#include "show/win32/commerce_preview_form.h"
-#include "show/win32/fullscreen_form.h"
-#include "show/win32/preview_form.h"
+#include "show/win32/static_preview_window.h"
+#include "show/win32/full_screen_window.h"
+#include "show/win32/live_preview_window.h"
 #include "tests/support/temp_folder.h"
 
 namespace velmor::win32 {
 namespace {
 
 // Monitors as a multi-monitor desktop would list them (Wine in Xvfb has one).
-class FixedMonitors : public IMonitorList {
+class FixedMonitors : public MonitorList {
 public:
     explicit FixedMonitors(std::vector<Rect> m) : monitors(std::move(m)) {}
     std::vector<Rect> Monitors() const override { return monitors; }
@@ -70,7 +70,7 @@ TEST_F(ShowWindowsTest, FullscreenPlacementFollowsTheMonitorList) {
     for (const Case& c : cases) {
         state_.setting.MonitorMode = c.sameMonitor ? kMonitorModeSame : kMonitorModeAcross;
         FixedMonitors monitors(c.monitors);
-        TFullscreenForm form(state_, &monitors);
+        FullScreenWindow form(state_, &monitors);
         ASSERT_TRUE(form.Create());
         EXPECT_EQ(WindowRect(form.Handle()), c.window);
         EXPECT_NE(GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
@@ -109,14 +109,14 @@ TEST_F(ShowWindowsTest, EachMonitorRunsItsOwnShowFromOneList) {
     const Rect left{-400, 0, 0, 300};
     const Rect black{0, 480, 320, 720};
     FixedMonitors monitors({primary, upright, left, black});
-    TFullscreenForm form(state_, &monitors);
+    FullScreenWindow form(state_, &monitors);
     ASSERT_TRUE(form.Create());
     ASSERT_NE(form.Dispenser(), nullptr);
     ASSERT_EQ(form.CoverWindows().size(), 3u);
     EXPECT_EQ(form.Dispenser()->ScreenCount(), 3u) << "the window and two covers draw from it; the black one not";
     EXPECT_EQ(form.CoverWindows()[2]->Driver(), nullptr) << "monitor 4 stays black";
     Pump(600);
-    std::vector<TRunVelmorscreen*> drivers{form.Driver(), form.CoverWindows()[0]->Driver(),
+    std::vector<ShowDriver*> drivers{form.Driver(), form.CoverWindows()[0]->Driver(),
                                            form.CoverWindows()[1]->Driver()};
     const Rect sizes[] = {primary, upright, left};
     std::set<int32_t> shown;
@@ -130,7 +130,7 @@ TEST_F(ShowWindowsTest, EachMonitorRunsItsOwnShowFromOneList) {
     EXPECT_EQ(shown.size(), 3u) << "two monitors show the same picture";
 
     MSG click{form.CoverWindows()[1]->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
-    form.ApplicationEvents1Message(click);
+    form.FilterQueuedMessage(click);
     Pump(100);
     EXPECT_EQ(form.Handle(), nullptr) << "a click on another monitor ends the show";
 }
@@ -143,7 +143,7 @@ TEST_F(ShowWindowsTest, BlackCoverLiesAboveTheSpanningWindow) {
     const Rect primary{0, 0, 640, 480};
     const Rect second{640, 0, 1280, 480};
     FixedMonitors monitors({primary, second});
-    TFullscreenForm form(state_, &monitors);
+    FullScreenWindow form(state_, &monitors);
     ASSERT_TRUE(form.Create());
     EXPECT_EQ(WindowRect(form.Handle()), (Rect{0, 0, 1280, 480}));
     ASSERT_EQ(form.CoverWindows().size(), 1u);
@@ -163,18 +163,18 @@ TEST_F(ShowWindowsTest, BlackCoverLiesAboveTheSpanningWindow) {
 TEST_F(ShowWindowsTest, ButtonsAndKeysEndTheShowOnlyByTheRules) {
     state_.setting.OnlyEscKeyExit = true;
     FixedMonitors monitors({{0, 0, 1280, 1024}});
-    TFullscreenForm form(state_, &monitors);
+    FullScreenWindow form(state_, &monitors);
     ASSERT_TRUE(form.Create());
     MSG click{form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
-    EXPECT_FALSE(form.ApplicationEvents1Message(click));
+    EXPECT_FALSE(form.FilterQueuedMessage(click));
     MSG key{form.Handle(), WM_KEYDOWN, 'A', 0, 0, {}};
-    form.ApplicationEvents1Message(key);
+    form.FilterQueuedMessage(key);
     Pump(100);
     EXPECT_TRUE(IsWindow(form.Handle())) << "only Esc ends the show";
     MSG screensave{form.Handle(), WM_SYSCOMMAND, SC_SCREENSAVE, 0, 0, {}};
-    EXPECT_TRUE(form.ApplicationEvents1Message(screensave));
+    EXPECT_TRUE(form.FilterQueuedMessage(screensave));
     MSG esc{form.Handle(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
-    form.ApplicationEvents1Message(esc);
+    form.FilterQueuedMessage(esc);
     Pump(100);
     EXPECT_EQ(form.Handle(), nullptr) << "Esc closed the window";
 }
@@ -190,7 +190,7 @@ TEST_F(ShowWindowsTest, PreviewCoversItsHostAsAChild) {
     ASSERT_NE(host, nullptr);
     state_.startup.hostWindow = reinterpret_cast<uintptr_t>(host);
     {
-        TPreviewForm preview(state_);
+        LivePreviewWindow preview(state_);
         ASSERT_TRUE(preview.Create(host));
         EXPECT_EQ(GetParent(preview.Handle()), host);
         EXPECT_NE(GetWindowLongPtrW(preview.Handle(), GWL_STYLE) & WS_CHILD, 0);
@@ -215,7 +215,7 @@ TEST_F(ShowWindowsTest, PreviewCoversItsHostAsAChild) {
 
 TEST_F(ShowWindowsTest, PreviewWithoutHostIsATopLevelWindowOfItsDesignSize) {
     state_.startup.hostWindow = 0;
-    TPreviewForm preview(state_);
+    LivePreviewWindow preview(state_);
     ASSERT_TRUE(preview.Create(nullptr));
     EXPECT_EQ(GetParent(preview.Handle()), nullptr);
     const Rect r = WindowRect(preview.Handle());
@@ -230,7 +230,7 @@ TEST_F(ShowWindowsTest, StaticPreviewStretchesThePictureInto152By112At4And4) {
     ASSERT_TRUE(SaveBmp(folder.file("static.bmp"), b).ok());
     state_.setting.Build_StaticImage = folder.file("static.bmp");
     state_.startup.hostWindow = 0;
-    TCommercePreviewForm form(state_);
+    StaticPreviewWindow form(state_);
     ASSERT_TRUE(form.Create(nullptr));
     EXPECT_TRUE(form.PictureLoaded());
     UpdateWindow(form.Handle());
@@ -245,7 +245,7 @@ TEST_F(ShowWindowsTest, StaticPreviewStretchesThePictureInto152By112At4And4) {
 TEST_F(ShowWindowsTest, StaticPreviewWithoutItsPictureShowsTheName) {
     state_.setting.Build_StaticImage = "C:\\no\\such\\picture.jpg";
     state_.startup.programPath = "C:\\savers\\Harbour Lights.scr";
-    TCommercePreviewForm form(state_);
+    StaticPreviewWindow form(state_);
     ASSERT_TRUE(form.Create(nullptr));
     EXPECT_FALSE(form.PictureLoaded());
     EXPECT_EQ(form.LabelCaption(), "Harbour Lights");

@@ -159,8 +159,8 @@ TEST_P(StyleOracle, FramesMatchGdi) {
 
             Bitmap24 ours = old;
             BuiltinFrame f(ours, picture, 4, p);
-            ASSERT_TRUE(RunBuiltinCase(static_cast<TShowStyle>(style), f));
-            FinishBuiltinFrame(static_cast<TShowStyle>(style), f);
+            ASSERT_TRUE(RunBuiltinCase(static_cast<StyleNumber>(style), f));
+            FinishBuiltinFrame(static_cast<StyleNumber>(style), f);
             EXPECT_TRUE(SamePixels(gdi.Read(), ours)) << "style " << style << " " << size[0] << "x" << size[1] << " p" << p;
         }
     }

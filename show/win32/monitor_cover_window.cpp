@@ -1,4 +1,4 @@
-#include "show/win32/multi_screen_form.h"
+#include "show/win32/monitor_cover_window.h"
 
 #include "platform/win32/gdi.h"
 
@@ -8,16 +8,16 @@ namespace {
 HWND g_mirrorSource = nullptr;
 }
 
-const char* const TMultiScreenForm::kClassName = "TMultiScreenForm";
+const char* const MonitorCoverWindow::kClassName = "TMultiScreenForm";
 
-void TMultiScreenForm::SetMirrorSource(HWND source) { g_mirrorSource = source; }
+void MonitorCoverWindow::SetMirrorSource(HWND source) { g_mirrorSource = source; }
 
-TMultiScreenForm::~TMultiScreenForm() { StopShow(); }
+MonitorCoverWindow::~MonitorCoverWindow() { StopShow(); }
 
-void TMultiScreenForm::StopShow() {
+void MonitorCoverWindow::StopShow() {
     if (!surface_) return;
     try {
-        if (TRunVelmorscreen* driver = surface_->Driver()) {
+        if (ShowDriver* driver = surface_->Driver()) {
             driver->PictureTimer().SetEnabled(false);
             driver->Display().StopTransition();
         }
@@ -27,7 +27,7 @@ void TMultiScreenForm::StopShow() {
     surface_.reset();
 }
 
-bool TMultiScreenForm::Create(const Rect& monitor) {
+bool MonitorCoverWindow::Create(const Rect& monitor) {
     WindowClassOptions options;
     options.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     if (!RegisterFormClass(kClassName, options)) return false;
@@ -41,7 +41,7 @@ bool TMultiScreenForm::Create(const Rect& monitor) {
         RECT client{};
         GetClientRect(Handle(), &client);
         try {
-            surface_ = std::make_unique<TShowSurface>(Handle(), *state_);
+            surface_ = std::make_unique<ShowSurface>(Handle(), *state_);
             surface_->StartDriver(false, dispenser_, dispenser_->AddScreen(client.right, client.bottom));
         } catch (...) {
             // A show that cannot be had leaves the monitor black.
@@ -49,11 +49,11 @@ bool TMultiScreenForm::Create(const Rect& monitor) {
         }
         return true;
     }
-    SetTimer(Handle(), kTimer1Id, kTimer1Interval, nullptr);
+    SetTimer(Handle(), kMirrorTimerId, kMirrorIntervalMs, nullptr);
     return true;
 }
 
-void TMultiScreenForm::Timer1Timer() {
+void MonitorCoverWindow::CopyMirrorPicture() {
     if (!mirror_ || g_mirrorSource == nullptr || Handle() == nullptr) return;
     RECT from{};
     RECT to{};
@@ -66,15 +66,15 @@ void TMultiScreenForm::Timer1Timer() {
     StretchBlt(target.get(), 0, 0, to.right, to.bottom, source.get(), 0, 0, from.right, from.bottom, SRCCOPY);
 }
 
-LRESULT TMultiScreenForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MonitorCoverWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (surface_ && surface_->HandleMessage(message, wParam, lParam, result)) return result;
-    if (message == WM_TIMER && wParam == kTimer1Id) {
-        Timer1Timer();
+    if (message == WM_TIMER && wParam == kMirrorTimerId) {
+        CopyMirrorPicture();
         return 0;
     }
     if (message == WM_DESTROY && Handle() != nullptr) {
-        KillTimer(Handle(), kTimer1Id);
+        KillTimer(Handle(), kMirrorTimerId);
         StopShow();
     }
     return Form::HandleMessage(message, wParam, lParam);

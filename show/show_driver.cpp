@@ -1,4 +1,4 @@
-#include "show/run_velmorscreen.h"
+#include "show/show_driver.h"
 
 #include <filesystem>
 #include <limits>
@@ -23,7 +23,7 @@ bool PaceOfSpeed(int32_t effectSpeed2, TransitionPace& pace) {
     return true;
 }
 
-TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview, SaverState& state)
+ShowDriver::ShowDriver(const ShowOwner& owner, bool preview, SaverState& state)
     : state_(state), host_(owner.host), dispenser_(owner.dispenser), screen_(owner.screen) {
     display_ = std::make_unique<TransitionDisplay>(owner.host, *owner.dispatcher);
     pictureTimer_ = owner.timers->CreateTimer();
@@ -49,15 +49,15 @@ TRunVelmorscreen::TRunVelmorscreen(const TShowOwner& owner, bool preview, SaverS
     }
 }
 
-TRunVelmorscreen::~TRunVelmorscreen() {
+ShowDriver::~ShowDriver() {
     pictureTimer_->SetEnabled(false);
     pictureTimer_.reset();
     if (display_) display_->OnComplete = nullptr;
     display_.reset();
 }
 
-void TRunVelmorscreen::ApplySettings() {
-    const TSaverSetting& s = state_.setting;
+void ShowDriver::ApplySettings() {
+    const SaverSettings& s = state_.setting;
     TransitionDisplay& d = *display_;
     stage_.sizeMode = s.ImageSize;
     d.SetColor(static_cast<ColorRef>(s.BackgroundColor));
@@ -87,7 +87,7 @@ void TRunVelmorscreen::ApplySettings() {
     std::string background = s.Back_Image_Filename;
     if (!preview_ && !s.Back_Mode_UseColor && ResolveEntry(state_, background)) {
         try {
-            if (!background_) background_ = std::make_unique<TPicture>();
+            if (!background_) background_ = std::make_unique<PictureSlot>();
             if (LoadPictureFile(d.Color(), *background_, background, {}, DecodeOptions{s.AutoRotate, nullptr}).ok())
                 stage_.backgroundKind = s.Back_Image_UseTiled ? kBackgroundTiled : kBackgroundStretched;
         } catch (...) {
@@ -98,7 +98,7 @@ void TRunVelmorscreen::ApplySettings() {
     d.SetTransparent(s.TransparentMode, static_cast<ColorRef>(s.TransparentModeColor));
 }
 
-void TRunVelmorscreen::SetPictureInterval(int64_t seconds) {
+void ShowDriver::SetPictureInterval(int64_t seconds) {
     // A timer interval is an unsigned millisecond count; 0 (and below) never fires.
     int64_t ms = seconds * 1000;
     if (ms < 0) ms = 0;
@@ -106,7 +106,7 @@ void TRunVelmorscreen::SetPictureInterval(int64_t seconds) {
     pictureTimer_->SetInterval(static_cast<uint32_t>(ms));
 }
 
-std::chrono::milliseconds TRunVelmorscreen::TimerTick() {
+std::chrono::milliseconds ShowDriver::TimerTick() {
     pictureTimer_->SetEnabled(false);
     SetPictureInterval(state_.setting.ImageInterval);
     if (!ShowNextPicture() && !state_.setting.PictureList.empty()) {
@@ -118,9 +118,9 @@ std::chrono::milliseconds TRunVelmorscreen::TimerTick() {
     return std::chrono::milliseconds(pictureTimer_->Interval());
 }
 
-void TRunVelmorscreen::TransitionDone() { pictureTimer_->SetEnabled(true); }
+void ShowDriver::TransitionDone() { pictureTimer_->SetEnabled(true); }
 
-bool TRunVelmorscreen::SplashDue() {
+bool ShowDriver::SplashDue() {
     if (!splashPending_ || !state_.setting.ShowSplash) return false;
     // The setting keeps the author's entry; each look resolves it afresh (a packaged item is
     // extracted only once), so a resolved path is never resolved a second time.
@@ -130,7 +130,7 @@ bool TRunVelmorscreen::SplashDue() {
     return true;
 }
 
-bool TRunVelmorscreen::ShowNextPicture() {
+bool ShowDriver::ShowNextPicture() {
     const size_t count = state_.setting.PictureList.size();
     if (count == 0) return false;
     TickAttempts attempts{std::vector<bool>(count, false), 0, currentIndex_};
@@ -145,12 +145,12 @@ bool TRunVelmorscreen::ShowNextPicture() {
     return false;
 }
 
-bool TRunVelmorscreen::LoadNextPicture() { return LoadNext(nullptr); }
+bool ShowDriver::LoadNextPicture() { return LoadNext(nullptr); }
 
-bool TRunVelmorscreen::LoadNext(TickAttempts* attempts) {
+bool ShowDriver::LoadNext(TickAttempts* attempts) {
     try {
         if (SplashDue()) return LoadPreparedPicture(splashPath_);
-        const TSaverSetting& s = state_.setting;
+        const SaverSettings& s = state_.setting;
         if (s.PictureList.empty()) return false;
         const int32_t next = NextIndex(attempts);
         if (next < 0) return false;
@@ -166,8 +166,8 @@ bool TRunVelmorscreen::LoadNext(TickAttempts* attempts) {
     }
 }
 
-int32_t TRunVelmorscreen::NextIndex(const TickAttempts* attempts) const {
-    const TSaverSetting& s = state_.setting;
+int32_t ShowDriver::NextIndex(const TickAttempts* attempts) const {
+    const SaverSettings& s = state_.setting;
     const auto count = static_cast<int32_t>(s.PictureList.size());
     // The monitors' shows share the list: the dispenser keeps them apart and in the list's order.
     if (dispenser_ != nullptr) return dispenser_->Next(screen_, attempts != nullptr ? &attempts->tried : nullptr);
@@ -190,22 +190,22 @@ int32_t TRunVelmorscreen::NextIndex(const TickAttempts* attempts) const {
     return attempts->shownIndex;
 }
 
-bool TRunVelmorscreen::LoadCurrentPicture() {
+bool ShowDriver::LoadCurrentPicture() {
     if (!ResolveEntry(state_, currentPath_)) return false;
     UpdateCaption();
     if (state_.setting.ImageEncrypt && !state_.startup.packageFound) return LoadScrambledPicture(currentPath_);
     return LoadPreparedPicture(currentPath_);
 }
 
-bool TRunVelmorscreen::LoadPreparedPicture(const std::string& path) {
+bool ShowDriver::LoadPreparedPicture(const std::string& path) {
     stage_.size = PictureSize{display_->Width(), display_->Height()};
     const bool prepared = LoadShowPicture(path, stage_, picture_, previousPicture_, pictureArea_);
     if (picture_.HasGraphic()) display_->SetPicture(picture_.Bitmap());
     return prepared;
 }
 
-void TRunVelmorscreen::UpdateCaption() {
-    const TSaverSetting& s = state_.setting;
+void ShowDriver::UpdateCaption() {
+    const SaverSettings& s = state_.setting;
     std::string& text = stage_.caption.text;
     text.clear();
     stage_.captionSource = kCaptionFromList;
@@ -223,8 +223,8 @@ void TRunVelmorscreen::UpdateCaption() {
     if (!text.empty()) RefreshDisplay();
 }
 
-bool TRunVelmorscreen::BeginTransition() {
-    const TSaverSetting& s = state_.setting;
+bool ShowDriver::BeginTransition() {
+    const SaverSettings& s = state_.setting;
     if (s.PictureList.empty()) return false;
     TransitionDisplay& d = *display_;
     const std::string* shownPath = &currentPath_;
@@ -238,16 +238,16 @@ bool TRunVelmorscreen::BeginTransition() {
             d.SetReverse(false);
         } else {
             const std::string key = PictureKey(currentPath_);
-            const TEffectSet* own = FindPictureEffects(s, key);
-            const TEffectSet& set = own != nullptr ? *own : s.EffectSet;
-            TShowStyle style = 0;
+            const StyleSet* own = FindPictureEffects(s, key);
+            const StyleSet& set = own != nullptr ? *own : s.EffectSet;
+            StyleNumber style = 0;
             bool any = false;
             for (int n = 1; n <= kStyleCount && !any; ++n) any = set.test(static_cast<size_t>(n));
             if (any) {
                 int32_t n;
                 do n = Random(kStyleCount) + 1;
                 while (!set.test(static_cast<size_t>(n)));
-                style = static_cast<TShowStyle>(n);
+                style = static_cast<StyleNumber>(n);
             }
             if (const std::optional<int32_t>* interval = FindPictureInterval(s, key))
                 SetPictureInterval(interval->value_or(s.ImageInterval));
@@ -272,7 +272,7 @@ bool TRunVelmorscreen::BeginTransition() {
     return d.Busy() || pictureTimer_->Enabled();
 }
 
-bool TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
+bool ShowDriver::LoadScrambledPicture(const std::string& path) {
     const std::string temp = state_.setting.TempImageFile + ExtractFileExt(path);
     InvertFile(path, temp);
     // A caption of the date taken falls back on the file's time: the plain copy keeps the original's.
@@ -289,7 +289,7 @@ bool TRunVelmorscreen::LoadScrambledPicture(const std::string& path) {
     return LoadPreparedPicture(temp);
 }
 
-void TRunVelmorscreen::RefreshDisplay() {
+void ShowDriver::RefreshDisplay() {
     if (host_ == nullptr) return;
     host_->InvalidateParent(display_->Bounds());
     host_->UpdateParent();

@@ -1,4 +1,4 @@
-// TDistributeConfigForm: the settings dialog, the main window of run modes 1 and 2. A fixed dialog
+// SettingsDialog: the settings dialog, the main window of run modes 1 and 2. A fixed dialog
 // frame with only the system menu, centred on the screen. Its layout is drawn in the pixels of the
 // design font ("MS Sans Serif", 11 pixels high at 96 dots per inch: dialog base units 6 x 13, client
 // area 503 x 350) and laid out in dialog units: every place scales by the base units of the font the
@@ -24,25 +24,26 @@
 
 namespace velmor::win32 {
 
-class TDistributeConfigForm : public Form {
+class SettingsDialog : public Form {
 public:
     static const char* const kClassName;
     static const char* const kCaption;
 
     // Control identifiers, so that tests and tools can find the controls with GetDlgItem.
     enum ControlId : int {
-        kBtnOK = IDOK,
-        kButton1 = IDCANCEL,
-        kPageControl1 = 100,
-        kPanel1, kPanel2, kPanel3,
+        kOkButton = IDOK,
+        kCancelButton = IDCANCEL,
+        kPageTabs = 100,
+        kOptionsPanel, kExitConditionsPanel, kReadmePanel,
         kOptimizationRadio, kOriginalRadio, kStretchRadio,
         kNormalizeRadio, kRandomizeRadio, kIntelliRadio,
         kBackcolorCb, kIntervalEdit, kIntervalSpin, kSpeedEdit, kSpeedSpin,
         kPlayMusicCheck, kCaptionCheck,
         kMouseMoveCheck, kMousePressCheck, kKeyboardCheck, kShowCursorCheck, kEscKeyCheck,
-        kMemo1,
-        kTitleLabel, kAuthorLabel, kWebsiteLabel, kTextsarnix, kTextWebsite, kBannerImage,
-        kFlatGroupBox1, kFlatGroupBox2, kFlatGroupBox5, kFlatGroupBox6, kLabel5, kLabel6, kLabel7,
+        kReadmeText,
+        kTitleLabel, kAuthorLabel, kWebsiteLabel, kPoweredByLabel, kMakerWebsiteLabel, kBannerImage,
+        kImageSizeGroup, kImageSequenceGroup, kTransitionGroup, kExitConditionsGroup,
+        kBackgroundColorLabel, kIntervalLabel, kSpeedLabel,
         kAutoRotateCheck, kCaptionSourceCb,
         kMonitorsGroupBox, kMonitorModeCb, kMonitorShapeCheck, kMonitorsBlackLabel, kMonitorsBlackEdit,
     };
@@ -51,8 +52,8 @@ public:
     using ShellOpener = std::function<void(const std::string& address)>;
 
     // The dialog of the screensaver `state` holds; it must outlive the window.
-    explicit TDistributeConfigForm(SaverState& state);
-    ~TDistributeConfigForm() override;
+    explicit SettingsDialog(SaverState& state);
+    ~SettingsDialog() override;
 
     // The program's dialog: the user's registry and the real shell.
     bool Create();
@@ -111,7 +112,7 @@ private:
     void LabelClicked(int id);
     void OnCommand(int id, int code, HWND control);
     void OnNotify(const NMHDR& header);
-    void BtnOKClick();
+    void OkClicked();
     void ShowCursorCheckClick();
     void OpenAddress(const std::string& address);
     void PaintForm();
@@ -121,7 +122,7 @@ private:
     RegistryStore* registry_ = nullptr;
     ShellOpener shellOpen_;
     SaverState& state_;
-    TDistributeConfigView view_;
+    SettingsDialogView view_;
     DialogPage activePage_ = DialogPage::Options;
     std::vector<DialogPage> tabPages_;  // the page of each visible tab
     std::vector<NamedColor> colors_;

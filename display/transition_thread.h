@@ -1,4 +1,4 @@
-// TAnimateThread: the worker of a threaded transition. It raises the component's Progress by Step
+// TransitionThread: the worker of a threaded transition. It raises the component's Progress by Step
 // every Delay milliseconds by handing each step to the user-interface thread and waiting for it,
 // sleeps only what is left of Delay, and ends when the run is done, when asked to terminate, or
 // when the component switches to Manual or Stopping. Its finishing step (TransitionFinished) runs
@@ -22,21 +22,21 @@ namespace velmor {
 class TransitionDisplay;
 
 // What a worker needs to compose the run's frames on its own thread, taken when the run starts.
-struct TComposeJob {
+struct ComposeJob {
     std::shared_ptr<const Bitmap24> old;
     std::shared_ptr<const Bitmap24> fresh;
-    TShowStyle style = 0;
+    StyleNumber style = 0;
     uint16_t step = 1;
 };
 
-class TAnimateThread {
+class TransitionThread {
 public:
     // Starts running at once; with a job the worker composes every frame itself.
-    TAnimateThread(TransitionDisplay& owner, TThreadPriority priority, std::unique_ptr<TComposeJob> job = nullptr);
+    TransitionThread(TransitionDisplay& owner, WorkerPriority priority, std::unique_ptr<ComposeJob> job = nullptr);
     // Joins; the owner makes sure the thread has finished (or can finish) first.
-    ~TAnimateThread();
-    TAnimateThread(const TAnimateThread&) = delete;
-    TAnimateThread& operator=(const TAnimateThread&) = delete;
+    ~TransitionThread();
+    TransitionThread(const TransitionThread&) = delete;
+    TransitionThread& operator=(const TransitionThread&) = delete;
 
     // Asks the loop to end at its next check; also cuts a sleep short.
     void Terminate();
@@ -46,13 +46,13 @@ public:
     void Join();
 
 private:
-    void Execute(TThreadPriority priority);
+    void Execute(WorkerPriority priority);
     // One step composed here and handed over finished.
     void ComposeStep();
     void SleepRest(uint32_t ms);
 
     TransitionDisplay& owner_;
-    std::unique_ptr<TComposeJob> job_;
+    std::unique_ptr<ComposeJob> job_;
     Bitmap24 frame_;  // the frame being composed; after a hand-over, the one it replaced
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};

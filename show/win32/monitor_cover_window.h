@@ -1,4 +1,4 @@
-// TMultiScreenForm: a topmost cover over one further monitor while the show runs. It stays black,
+// MonitorCoverWindow: a topmost cover over one further monitor while the show runs. It stays black,
 // or every 25 ms copies the full-screen window's picture (the mirror source) scaled onto its own
 // client area, or runs a show of its own at the monitor's own pixels, drawing its pictures from the
 // full-screen window's dispenser. Input on a cover reaches the full-screen window's exit rules
@@ -14,24 +14,24 @@
 
 namespace velmor::win32 {
 
-class TMultiScreenForm : public Form {
+class MonitorCoverWindow : public Form {
 public:
     static const char* const kClassName;
-    static constexpr UINT_PTR kTimer1Id = 1;
-    static constexpr UINT kTimer1Interval = 25;
+    static constexpr UINT_PTR kMirrorTimerId = 1;
+    static constexpr UINT kMirrorIntervalMs = 25;
 
     // mirror: the cover copies the show's window instead of staying black.
-    explicit TMultiScreenForm(bool mirror) : mirror_(mirror) {}
+    explicit MonitorCoverWindow(bool mirror) : mirror_(mirror) {}
     // A cover with a show of its own: the driver shows `state` (which outlives the cover) and takes
     // its pictures from `dispenser` (the full-screen window's) as a new screen of it.
-    TMultiScreenForm(SaverState& state, PictureDispenser& dispenser) : state_(&state), dispenser_(&dispenser) {}
-    ~TMultiScreenForm() override;
+    MonitorCoverWindow(SaverState& state, PictureDispenser& dispenser) : state_(&state), dispenser_(&dispenser) {}
+    ~MonitorCoverWindow() override;
     bool Create(const Rect& monitor);
-    void Timer1Timer();
+    void CopyMirrorPicture();
     // The window whose client area every cover copies; none while no show runs.
     static void SetMirrorSource(HWND source);
     // The cover's own show; null for a black or mirroring cover.
-    TRunVelmorscreen* Driver() { return surface_ ? surface_->Driver() : nullptr; }
+    ShowDriver* Driver() { return surface_ ? surface_->Driver() : nullptr; }
     // Stops the own show's timer and transition and frees its driver (the full-screen window's close).
     void StopShow();
 
@@ -42,7 +42,7 @@ private:
     bool mirror_ = false;
     SaverState* state_ = nullptr;
     PictureDispenser* dispenser_ = nullptr;
-    std::unique_ptr<TShowSurface> surface_;
+    std::unique_ptr<ShowSurface> surface_;
 };
 
 }  // namespace velmor::win32

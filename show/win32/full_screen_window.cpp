@@ -1,4 +1,4 @@
-#include "show/win32/fullscreen_form.h"
+#include "show/win32/full_screen_window.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 
 namespace velmor::win32 {
 
-const char* const TFullscreenForm::kClassName = "TFullscreenForm";
+const char* const FullScreenWindow::kClassName = "TFullscreenForm";
 
 void SetSaverRunning(bool stop, bool cursor, uintptr_t hostWindow) {
     BOOL previous = FALSE;
@@ -27,19 +27,19 @@ void SetTopmost(HWND window, bool onTop) {
     SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-TFullscreenForm::TFullscreenForm(SaverState& state, const IMonitorList* monitors) : state_(state), monitors_(monitors) {
+FullScreenWindow::FullScreenWindow(SaverState& state, const MonitorList* monitors) : state_(state), monitors_(monitors) {
     if (monitors_ == nullptr) {
         ownMonitors_ = std::make_unique<Win32MonitorList>();
         monitors_ = ownMonitors_.get();
     }
 }
 
-TFullscreenForm::~TFullscreenForm() {
+FullScreenWindow::~FullScreenWindow() {
     // A window destroyed without its close still leaves Windows and the cursor as it found them.
     if (saverRunning_) FormClose();
 }
 
-bool TFullscreenForm::Create() {
+bool FullScreenWindow::Create() {
     FormCreate();
     WindowClassOptions options;
     options.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -52,19 +52,19 @@ bool TFullscreenForm::Create() {
     return true;
 }
 
-void TFullscreenForm::FormCreate() {
+void FullScreenWindow::FormCreate() {
     Randomize();
     mouseMoves_.Renew();
 }
 
-void TFullscreenForm::FormShow() {
-    const TSaverSetting& s = state_.setting;
+void FullScreenWindow::FormShow() {
+    const SaverSettings& s = state_.setting;
     exitDecided_ = false;
     SetSaverRunning(false, !s.ShowCursor, state_.startup.hostWindow);
     saverRunning_ = true;
 
     const std::vector<Rect> monitors = monitors_->Monitors();
-    const TFullscreenPlacement place = PlanFullscreen(
+    const FullScreenPlacement place = PlanFullscreen(
         monitors, s.MonitorMode, BlackMonitors(monitors.size(), monitors_->DisplayNumbers(), ParseMonitorNumbers(s.MonitorsBlack)));
     const Rect& w = place.window;
     SetWindowPos(Handle(), nullptr, w.left, w.top, w.Width(), w.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -89,14 +89,14 @@ void TFullscreenForm::FormShow() {
     SetTimer(Handle(), kMouseTimerId, kMouseTimerInterval, nullptr);
 
     try {
-        if (!music_) music_ = std::make_unique<TShowMusic>(state_);
+        if (!music_) music_ = std::make_unique<ShowMusic>(state_);
         music_->StartMusic();
     } catch (...) {
         // No music is silence, never the end of the show.
     }
 
-    if (!surface_) surface_ = std::make_unique<TShowSurface>(Handle(), state_);
-    if (TRunVelmorscreen* driver = surface_->Driver()) {
+    if (!surface_) surface_ = std::make_unique<ShowSurface>(Handle(), state_);
+    if (ShowDriver* driver = surface_->Driver()) {
         try {
             driver->Display().StartTransition();
         } catch (...) {
@@ -105,12 +105,12 @@ void TFullscreenForm::FormShow() {
         // With its own show on other monitors, the window's is screen 0 of the dispenser.
         surface_->StartDriver(false, dispenser_.get(), 0);
     }
-    if (TRunVelmorscreen* driver = surface_->Driver()) driver->RefreshDisplay();
+    if (ShowDriver* driver = surface_->Driver()) driver->RefreshDisplay();
 }
 
-TExitSettings TFullscreenForm::ExitSettings() const {
-    const TSaverSetting& s = state_.setting;
-    TExitSettings e;
+ExitSettings FullScreenWindow::CurrentExitSettings() const {
+    const SaverSettings& s = state_.setting;
+    ExitSettings e;
     e.MouseMove = s.MouseMove;
     e.MousePress = s.MousePress;
     e.KeyboardPress = s.KeyboardPress;
@@ -119,16 +119,16 @@ TExitSettings TFullscreenForm::ExitSettings() const {
     return e;
 }
 
-bool TFullscreenForm::ApplicationEvents1Message(const MSG& msg) {
+bool FullScreenWindow::FilterQueuedMessage(const MSG& msg) {
     if (Handle() == nullptr || !IsWindowVisible(Handle())) return false;
-    const TExitDecision d = DecideExitMessage(ExitSettings(), msg.message, msg.wParam, mouseMoves_.left);
+    const ExitDecision d = DecideExitMessage(CurrentExitSettings(), msg.message, msg.wParam, mouseMoves_.left);
     if (d.tryExit) TryExit();
     return d.handled;
 }
 
-void TFullscreenForm::MouseTimerTimer() { mouseMoves_.Renew(); }
+void FullScreenWindow::RenewMouseAllowance() { mouseMoves_.Renew(); }
 
-void TFullscreenForm::TryExit() {
+void FullScreenWindow::TryExit() {
     // The close is only posted: input queued before it must not start a second attempt (nor ask
     // for the password again).
     if (exitDecided_) return;
@@ -146,7 +146,7 @@ void TFullscreenForm::TryExit() {
     mouseMoves_.Renew();
 }
 
-void TFullscreenForm::FormClose() {
+void FullScreenWindow::FormClose() {
     // Each step may fail; the rest is then skipped and the window closes all the same.
     try {
         saverRunning_ = false;
@@ -156,7 +156,7 @@ void TFullscreenForm::FormClose() {
             KillTimer(Handle(), kMouseTimerId);
         }
         if (music_) music_->StopMusic(true);
-        if (TRunVelmorscreen* driver = Driver()) {
+        if (ShowDriver* driver = Driver()) {
             driver->PictureTimer().SetEnabled(false);
             driver->Display().StopTransition();
         }
@@ -168,34 +168,34 @@ void TFullscreenForm::FormClose() {
     }
 }
 
-void TFullscreenForm::CreateCoverWindows(const std::vector<MonitorWindow>& covers) {
+void FullScreenWindow::CreateCoverWindows(const std::vector<MonitorWindow>& covers) {
     if (!coverWindows_.empty()) return;
-    TMultiScreenForm::SetMirrorSource(Handle());
+    MonitorCoverWindow::SetMirrorSource(Handle());
     for (const MonitorWindow& w : covers) {
         auto cover = w.content == MonitorContent::Show && dispenser_
-                         ? std::make_unique<TMultiScreenForm>(state_, *dispenser_)
-                         : std::make_unique<TMultiScreenForm>(w.content == MonitorContent::Mirror);
+                         ? std::make_unique<MonitorCoverWindow>(state_, *dispenser_)
+                         : std::make_unique<MonitorCoverWindow>(w.content == MonitorContent::Mirror);
         if (!cover->Create(w.rect)) continue;
         SetTopmost(cover->Handle(), true);
         coverWindows_.push_back(std::move(cover));
     }
 }
 
-void TFullscreenForm::FreeCoverWindows() {
+void FullScreenWindow::FreeCoverWindows() {
     try {
         coverWindows_.clear();
     } catch (...) {
     }
-    TMultiScreenForm::SetMirrorSource(nullptr);
+    MonitorCoverWindow::SetMirrorSource(nullptr);
 }
 
-LRESULT TFullscreenForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FullScreenWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (surface_ && surface_->HandleMessage(message, wParam, lParam, result)) return result;
     switch (message) {
         case WM_TIMER:
             if (wParam == kMouseTimerId) {
-                MouseTimerTimer();
+                RenewMouseAllowance();
                 return 0;
             }
             break;

@@ -1,4 +1,4 @@
-// TRunVelmorscreen: the slide show inside one window. It makes the display component on the owner
+// ShowDriver: the slide show inside one window. It makes the display component on the owner
 // window, configures it and the picture stage once from the settings record, and repeats one cycle
 // for as long as it lives: the picture timer fires, the next picture of PictureList is chosen with
 // its style, interval and caption, prepared by the picture layer for the stage, handed to the
@@ -36,31 +36,31 @@ bool PaceOfSpeed(int32_t effectSpeed2, TransitionPace& pace);
 // user-interface thread, the timers, and the owner's client area (the component fills it). When
 // each monitor runs a show of its own, every driver draws its pictures from the one dispenser the
 // full-screen window owns, as its screen `screen`; without one the driver walks PictureList itself.
-struct TShowOwner {
-    IScreenHost* host = nullptr;
-    IMainThreadDispatcher* dispatcher = nullptr;
-    TShowTimerFactory* timers = nullptr;
+struct ShowOwner {
+    ScreenHost* host = nullptr;
+    MainThreadDispatcher* dispatcher = nullptr;
+    ShowTimerFactory* timers = nullptr;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     PictureDispenser* dispenser = nullptr;
     size_t screen = 0;
 };
 
-class TRunVelmorscreen {
+class ShowDriver {
 public:
     static constexpr uint32_t kFirstTick = 100;  // ms from creation to the first picture
 
     // Create: errors after the component exists are swallowed; the driver is as far as it got. The
     // driver shows the screensaver `state` holds and keeps a reference to it: it must outlive the driver.
-    TRunVelmorscreen(const TShowOwner& owner, bool preview, SaverState& state);
-    ~TRunVelmorscreen();
-    TRunVelmorscreen(const TRunVelmorscreen&) = delete;
-    TRunVelmorscreen& operator=(const TRunVelmorscreen&) = delete;
+    ShowDriver(const ShowOwner& owner, bool preview, SaverState& state);
+    ~ShowDriver();
+    ShowDriver(const ShowDriver&) = delete;
+    ShowDriver& operator=(const ShowDriver&) = delete;
 
     TransitionDisplay& Display() { return *display_; }
     // How pictures are prepared for the component; the caption part changes with every picture.
     const PictureStage& Stage() const { return stage_; }
-    TShowTimer& PictureTimer() { return *pictureTimer_; }
+    ShowTimer& PictureTimer() { return *pictureTimer_; }
 
     const std::string& CurrentPath() const { return currentPath_; }
     int32_t CurrentIndex() const { return currentIndex_; }
@@ -109,16 +109,16 @@ private:
     bool LoadPreparedPicture(const std::string& path);
 
     SaverState& state_;
-    IScreenHost* host_;
+    ScreenHost* host_;
     PictureDispenser* dispenser_;  // the list shared with the other monitors' shows, or none
     size_t screen_;
     std::unique_ptr<TransitionDisplay> display_;
     PictureStage stage_;
-    std::unique_ptr<TPicture> background_;  // the background picture, when the settings name a usable one
-    TPicture picture_;                      // the picture last prepared
-    std::unique_ptr<TPicture> previousPicture_;  // what the enlargement of the next one measures against
+    std::unique_ptr<PictureSlot> background_;  // the background picture, when the settings name a usable one
+    PictureSlot picture_;                      // the picture last prepared
+    std::unique_ptr<PictureSlot> previousPicture_;  // what the enlargement of the next one measures against
     Rect pictureArea_;                           // where the picture lies inside the prepared one
-    std::unique_ptr<TShowTimer> pictureTimer_;
+    std::unique_ptr<ShowTimer> pictureTimer_;
     std::string currentPath_;
     std::string splashPath_;  // the splash picture's usable path, found by SplashDue
     int32_t currentIndex_ = -1;

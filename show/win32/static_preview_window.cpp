@@ -1,4 +1,4 @@
-#include "show/win32/commerce_preview_form.h"
+#include "show/win32/static_preview_window.h"
 
 #include "core/startup_state.h"
 #include "core/text.h"
@@ -11,7 +11,7 @@
 
 namespace velmor::win32 {
 
-const char* const TCommercePreviewForm::kClassName = "TCommercePreviewForm";
+const char* const StaticPreviewWindow::kClassName = "TCommercePreviewForm";
 
 std::string PreviewLabelName(const std::string& programPath) {
     std::string name = programPath;
@@ -22,54 +22,54 @@ std::string PreviewLabelName(const std::string& programPath) {
     return FileNameWithoutExt(name);
 }
 
-bool TCommercePreviewForm::Create(HWND host) {
+bool StaticPreviewWindow::Create(HWND host) {
     if (!CreatePreview(kClassName, "CommercePreviewForm", host, 696, 480)) return false;
     FormShow();
     return true;
 }
 
-void TCommercePreviewForm::FormShow() {
+void StaticPreviewWindow::FormShow() {
     try {
         // A missing JPEG file "loads" as nothing: only a picture with pixels counts.
-        if (LoadPictureFile(0x000000, image1_, state_.setting.Build_StaticImage).ok() && image1_.Width() > 0 &&
-            image1_.Height() > 0) {
+        if (LoadPictureFile(0x000000, picture_, state_.setting.Build_StaticImage).ok() && picture_.Width() > 0 &&
+            picture_.Height() > 0) {
             InvalidateRect(Handle(), nullptr, TRUE);
             return;
         }
     } catch (...) {
     }
-    image1_.Clear();
-    label1_ = PreviewLabelName(state_.startup.programPath);
+    picture_.Clear();
+    fallbackName_ = PreviewLabelName(state_.startup.programPath);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TCommercePreviewForm::Paint(HDC dc) {
-    if (image1_.HasGraphic() && image1_.Width() > 0 && image1_.Height() > 0) {
-        const Bitmap24& b = image1_.Bitmap();
+void StaticPreviewWindow::Paint(HDC dc) {
+    if (picture_.HasGraphic() && picture_.Width() > 0 && picture_.Height() > 0) {
+        const Bitmap24& b = picture_.Bitmap();
         const BITMAPINFO info = Bitmap24Info(b);
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, kImage1.left, kImage1.top, kImage1.right - kImage1.left, kImage1.bottom - kImage1.top, 0, 0,
+        StretchDIBits(dc, kPictureRect.left, kPictureRect.top, kPictureRect.right - kPictureRect.left, kPictureRect.bottom - kPictureRect.top, 0, 0,
                       b.Width(), b.Height(), b.Data(), &info, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
-    if (label1_.empty()) return;
+    if (fallbackName_.empty()) return;
     const UniqueFont font(CreateFontW(-13, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif"));
     // Without the font (a failed selection) the label still shows, in the device context's own.
     const ScopedSelect select(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
-    const std::wstring text = Wide(label1_);
-    TextOutW(dc, kLabel1.x, kLabel1.y, text.c_str(), static_cast<int>(text.size()));
+    const std::wstring text = Wide(fallbackName_);
+    TextOutW(dc, kNameOrigin.x, kNameOrigin.y, text.c_str(), static_cast<int>(text.size()));
 }
 
-LRESULT TCommercePreviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT StaticPreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         PaintDc paint(Handle());
         if (paint.ok()) Paint(paint.get());
         return 0;
     }
-    return PreviewFormBase::HandleMessage(message, wParam, lParam);
+    return PreviewWindowBase::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace velmor::win32

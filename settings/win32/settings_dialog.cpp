@@ -1,4 +1,4 @@
-#include "settings/win32/distribute_config_form.h"
+#include "settings/win32/settings_dialog.h"
 
 #include <commctrl.h>
 #include <richedit.h>
@@ -20,8 +20,8 @@
 
 namespace velmor::win32 {
 
-const char* const TDistributeConfigForm::kClassName = "TDistributeConfigForm";
-const char* const TDistributeConfigForm::kCaption = "Razud Adeda Setting";
+const char* const SettingsDialog::kClassName = "TDistributeConfigForm";
+const char* const SettingsDialog::kCaption = "Razud Adeda Setting";
 
 namespace {
 
@@ -114,20 +114,20 @@ const wchar_t* ReadmeEditClass() {
 
 }  // namespace
 
-TDistributeConfigForm::TDistributeConfigForm(SaverState& state) : state_(state) {}
+SettingsDialog::SettingsDialog(SaverState& state) : state_(state) {}
 
-TDistributeConfigForm::~TDistributeConfigForm() {
+SettingsDialog::~SettingsDialog() {
     if (Handle()) DestroyWindow(Handle());
 }
 
-bool TDistributeConfigForm::Create() {
+bool SettingsDialog::Create() {
     static Win32RegistryStore registry;
     return Create(registry, [](const std::string& address) {
         ShellExecuteW(nullptr, nullptr, Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     });
 }
 
-bool TDistributeConfigForm::Create(RegistryStore& registry, ShellOpener shellOpen) {
+bool SettingsDialog::Create(RegistryStore& registry, ShellOpener shellOpen) {
     registry_ = &registry;
     shellOpen_ = std::move(shellOpen);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -138,7 +138,7 @@ bool TDistributeConfigForm::Create(RegistryStore& registry, ShellOpener shellOpe
     if (!RegisterFormClass(kClassName, options)) return false;
     WNDCLASSEXW panel{};
     panel.cbSize = sizeof panel;
-    panel.lpfnWndProc = &BoundWindowProc<TDistributeConfigForm, &TDistributeConfigForm::PanelMessage>;
+    panel.lpfnWndProc = &BoundWindowProc<SettingsDialog, &SettingsDialog::PanelMessage>;
     panel.hInstance = GetModuleHandleW(nullptr);
     panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     panel.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -164,11 +164,11 @@ bool TDistributeConfigForm::Create(RegistryStore& registry, ShellOpener shellOpe
 
     ShowWindow(Handle(), SW_SHOW);
     SetForegroundWindow(Handle());
-    SetFocus(Control(kButton1));  // Cancel is the active control at open
+    SetFocus(Control(kCancelButton));  // Cancel is the active control at open
     return true;
 }
 
-HWND TDistributeConfigForm::Control(int id) const {
+HWND SettingsDialog::Control(int id) const {
     HWND direct = GetDlgItem(Handle(), id);
     if (direct) return direct;
     for (HWND panel : panels_)
@@ -176,7 +176,7 @@ HWND TDistributeConfigForm::Control(int id) const {
     return nullptr;
 }
 
-HWND TDistributeConfigForm::AddControl(HWND parent, const wchar_t* cls, const std::string& text, DWORD style,
+HWND SettingsDialog::AddControl(HWND parent, const wchar_t* cls, const std::string& text, DWORD style,
                                        DWORD exStyle, int x, int y, int w, int h, int id, FontRole font) {
     HWND hwnd = CreateWindowExW(exStyle, cls, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
@@ -184,7 +184,7 @@ HWND TDistributeConfigForm::AddControl(HWND parent, const wchar_t* cls, const st
     return hwnd;
 }
 
-HWND TDistributeConfigForm::CreatePanel(int id) {
+HWND SettingsDialog::CreatePanel(int id) {
     // The page area of the page control (468 x 220 at 17,85, tabs on top): each page's lowered
     // panel of 460 x 192 fills it.
     const RECT page{17 + 4, 85 + 24, 17 + 4 + 460, 85 + 24 + 192};
@@ -195,13 +195,13 @@ HWND TDistributeConfigForm::CreatePanel(int id) {
     return panel;
 }
 
-int TDistributeConfigForm::ScaleX(int designX) const { return MulDiv(designX, base_.cx, kDesignBaseX); }
-int TDistributeConfigForm::ScaleY(int designY) const { return MulDiv(designY, base_.cy, kDesignBaseY); }
-RECT TDistributeConfigForm::Scaled(const RECT& d) const {
+int SettingsDialog::ScaleX(int designX) const { return MulDiv(designX, base_.cx, kDesignBaseX); }
+int SettingsDialog::ScaleY(int designY) const { return MulDiv(designY, base_.cy, kDesignBaseY); }
+RECT SettingsDialog::Scaled(const RECT& d) const {
     return RECT{ScaleX(d.left), ScaleY(d.top), ScaleX(d.right), ScaleY(d.bottom)};
 }
 
-HFONT TDistributeConfigForm::FontFor(FontRole font) const {
+HFONT SettingsDialog::FontFor(FontRole font) const {
     switch (font) {
         case FontRole::Title: return titleFont_.get();
         case FontRole::Link: return linkFont_.get();
@@ -211,13 +211,13 @@ HFONT TDistributeConfigForm::FontFor(FontRole font) const {
     return font_.get();
 }
 
-void TDistributeConfigForm::SetFontRole(HWND control, FontRole font) {
+void SettingsDialog::SetFontRole(HWND control, FontRole font) {
     for (Placed& p : placed_)
         if (p.hwnd == control) p.font = font;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font)), TRUE);
 }
 
-void TDistributeConfigForm::ApplyScale(int dpi) {
+void SettingsDialog::ApplyScale(int dpi) {
     // The old fonts end up in these locals and die at the end, once every control shows a new one.
     UniqueFont font = MakeFont(L"MS Sans Serif", 11, false, dpi);
     UniqueFont title = MakeFont(L"Comic Sans MS", 19, false, dpi);
@@ -248,14 +248,14 @@ void TDistributeConfigForm::ApplyScale(int dpi) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-LRESULT TDistributeConfigForm::OnDpiChanged(int dpi, const RECT& suggested) {
+LRESULT SettingsDialog::OnDpiChanged(int dpi, const RECT& suggested) {
     ApplyScale(dpi);
     PlaceLinks();
     SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
 }
 
-void TDistributeConfigForm::CreateSpinEdit(HWND panel, int editId, int spinId, int x, int y, int minValue,
+void SettingsDialog::CreateSpinEdit(HWND panel, int editId, int spinId, int x, int y, int minValue,
                                            int maxValue) {
     // Edit and arrows share the spin edit's 65 x 20.
     const int arrows = 16;
@@ -267,7 +267,7 @@ void TDistributeConfigForm::CreateSpinEdit(HWND panel, int editId, int spinId, i
     SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(minValue), static_cast<LPARAM>(maxValue));
 }
 
-void TDistributeConfigForm::AddHint(HWND control, const std::string& text) {
+void SettingsDialog::AddHint(HWND control, const std::string& text) {
     if (!tooltip_ || !control) return;
     std::wstring wide = Wide(text);
     TTTOOLINFOW info{};
@@ -280,7 +280,7 @@ void TDistributeConfigForm::AddHint(HWND control, const std::string& text) {
     if (!text.empty()) SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-void TDistributeConfigForm::CreateControls() {
+void SettingsDialog::CreateControls() {
     HWND form = Handle();
     const DWORD label = SS_OWNERDRAW | SS_NOTIFY | SS_NOPREFIX;
     // The banner first, so the labels lie above it unless it is brought to the front.
@@ -289,32 +289,32 @@ void TDistributeConfigForm::CreateControls() {
     AddControl(form, WC_STATICW, "", label, 0, 28, 24, 228, 26, kTitleLabel, FontRole::Title);
     AddControl(form, WC_STATICW, "", label, 0, 419, 36, 57, 13, kAuthorLabel);
     AddControl(form, WC_STATICW, "", label, 0, 370, 51, 106, 13, kWebsiteLabel, FontRole::Link);
-    AddControl(form, WC_STATICW, "- Powered by", label, 0, 30, 322, 62, 13, kTextsarnix);
-    AddControl(form, WC_STATICW, kMakerWebsite, label, 0, 95, 322, 75, 13, kTextWebsite, FontRole::GreyLink);
+    AddControl(form, WC_STATICW, "- Powered by", label, 0, 30, 322, 62, 13, kPoweredByLabel);
+    AddControl(form, WC_STATICW, kMakerWebsite, label, 0, 95, 322, 75, 13, kMakerWebsiteLabel, FontRole::GreyLink);
 
     // The pages' panels lie above the tab control (siblings made earlier are higher in the z-order),
     // which clips itself against them.
-    panels_[0] = CreatePanel(kPanel1);
-    panels_[1] = CreatePanel(kPanel2);
-    panels_[2] = CreatePanel(kPanel3);
-    AddControl(form, WC_TABCONTROLW, "", WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, 0, 17, 85, 468, 220, kPageControl1);
+    panels_[0] = CreatePanel(kOptionsPanel);
+    panels_[1] = CreatePanel(kExitConditionsPanel);
+    panels_[2] = CreatePanel(kReadmePanel);
+    AddControl(form, WC_TABCONTROLW, "", WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, 0, 17, 85, 468, 220, kPageTabs);
 
     // "Options": image size, image order, then the transition settings and the two boxes.
     HWND p = panels_[0];
     const DWORD group = BS_GROUPBOX | WS_GROUP;
     const DWORD firstRadio = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
-    AddControl(p, WC_BUTTONW, "Image Size", group, 0, 20, 11, 161, 83, kFlatGroupBox1);
+    AddControl(p, WC_BUTTONW, "Image Size", group, 0, 20, 11, 161, 83, kImageSizeGroup);
     AddControl(p, WC_BUTTONW, "Optimization", firstRadio, 0, 28, 31, 140, 17, kOptimizationRadio);
     AddControl(p, WC_BUTTONW, "Original Size", BS_AUTORADIOBUTTON, 0, 28, 50, 140, 17, kOriginalRadio);
     AddControl(p, WC_BUTTONW, "Stretch to Screen", BS_AUTORADIOBUTTON, 0, 28, 69, 140, 17, kStretchRadio);
-    AddControl(p, WC_BUTTONW, "Image Sequence", group, 0, 20, 102, 161, 78, kFlatGroupBox2);
+    AddControl(p, WC_BUTTONW, "Image Sequence", group, 0, 20, 102, 161, 78, kImageSequenceGroup);
     AddControl(p, WC_BUTTONW, "In Order", firstRadio, 0, 28, 121, 140, 17, kNormalizeRadio);
     AddControl(p, WC_BUTTONW, "Shuffle", BS_AUTORADIOBUTTON, 0, 28, 138, 140, 17, kRandomizeRadio);
     AddControl(p, WC_BUTTONW, "Intelligent Random", BS_AUTORADIOBUTTON, 0, 28, 155, 140, 17, kIntelliRadio);
-    AddControl(p, WC_BUTTONW, "Transition Setting", group, 0, 204, 11, 237, 103, kFlatGroupBox5);
-    AddControl(p, WC_STATICW, "Background Color: ", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 34, 105, 13, kLabel5);
-    AddControl(p, WC_STATICW, "Redraw interval (sec):", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 62, 112, 13, kLabel6);
-    AddControl(p, WC_STATICW, "Transition Speed:", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 87, 100, 13, kLabel7);
+    AddControl(p, WC_BUTTONW, "Transition Setting", group, 0, 204, 11, 237, 103, kTransitionGroup);
+    AddControl(p, WC_STATICW, "Background Color: ", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 34, 105, 13, kBackgroundColorLabel);
+    AddControl(p, WC_STATICW, "Redraw interval (sec):", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 62, 112, 13, kIntervalLabel);
+    AddControl(p, WC_STATICW, "Transition Speed:", SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 226, 87, 100, 13, kSpeedLabel);
     HWND colors = AddControl(p, WC_COMBOBOXW, "",
                              WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                              0, 332, 30, 77, 22 + 200, kBackcolorCb);
@@ -337,7 +337,7 @@ void TDistributeConfigForm::CreateControls() {
     // "Exit Conditions".
     p = panels_[1];
     const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
-    AddControl(p, WC_BUTTONW, "Saver Exit Conditions", group, 0, 20, 11, 255, 96, kFlatGroupBox6);
+    AddControl(p, WC_BUTTONW, "Saver Exit Conditions", group, 0, 20, 11, 255, 96, kExitConditionsGroup);
     AddControl(p, WC_BUTTONW, "Mouse Move Event", check | WS_GROUP, 0, 40, 32, 220, 17, kMouseMoveCheck);
     AddControl(p, WC_BUTTONW, "Mouse Button Press", check, 0, 40, 56, 220, 17, kMousePressCheck);
     AddControl(p, WC_BUTTONW, "Keyboard Button Press", check, 0, 40, 80, 220, 17, kKeyboardCheck);
@@ -358,32 +358,32 @@ void TDistributeConfigForm::CreateControls() {
     p = panels_[2];
     HWND memo = AddControl(p, ReadmeEditClass(), "",
                            WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                           0, 3, 3, 460 - 6, 192 - 6, kMemo1);
+                           0, 3, 3, 460 - 6, 192 - 6, kReadmeText);
     if (std::wstring(ReadmeEditClass()) != WC_EDITW) SendMessageW(memo, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
 
-    AddControl(form, WC_BUTTONW, "&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 319, 315, 73, 25, kBtnOK);
-    AddControl(form, WC_BUTTONW, "&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, 401, 315, 73, 25, kButton1);
+    AddControl(form, WC_BUTTONW, "&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 319, 315, 73, 25, kOkButton);
+    AddControl(form, WC_BUTTONW, "&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, 401, 315, 73, 25, kCancelButton);
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     AddHint(Control(kIntelliRadio), "Show all images in random order");
-    AddHint(Control(kTextWebsite), kMakerWebsite);
+    AddHint(Control(kMakerWebsiteLabel), kMakerWebsite);
 }
 
-bool TDistributeConfigForm::LoadBanner(const std::string& path) {
+bool SettingsDialog::LoadBanner(const std::string& path) {
     Result<Bitmap24> picture = DecodePictureFile(path);
     if (!picture || picture->Empty()) return false;
     banner_ = std::move(picture.value());
     return true;
 }
 
-void TDistributeConfigForm::ShowView() {
-    const TDistributeConfigView& v = view_;
+void SettingsDialog::ShowView() {
+    const SettingsDialogView& v = view_;
     const DialogChoices& c = v.choices;
 
     // Tabs only for the visible pages; a hidden tab's page can still be the one shown.
-    HWND tabs = Control(kPageControl1);
+    HWND tabs = Control(kPageTabs);
     const std::pair<bool, DialogPage> pages[] = {{v.optionsTabVisible, DialogPage::Options},
                                                  {v.exitTabVisible, DialogPage::ExitConditions},
                                                  {v.readmeTabVisible, DialogPage::Readme}};
@@ -402,7 +402,7 @@ void TDistributeConfigForm::ShowView() {
     SetWindowTextW(Control(kTitleLabel), Wide(v.title).c_str());
     SetWindowTextW(Control(kAuthorLabel), Wide(v.author.caption).c_str());
     SetWindowTextW(Control(kWebsiteLabel), Wide(v.website.caption).c_str());
-    SetWindowTextW(Control(kMemo1), ReadmeToWide(v.readme).c_str());
+    SetWindowTextW(Control(kReadmeText), ReadmeToWide(v.readme).c_str());
 
     SetChecked(Control(kOptimizationRadio), c.optimization);
     SetChecked(Control(kOriginalRadio), c.original);
@@ -437,8 +437,8 @@ void TDistributeConfigForm::ShowView() {
     SetChecked(Control(kEscKeyCheck), c.escKey);
     ShowCursorCheckClick();
 
-    ShowWindow(Control(kTextWebsite), v.poweredByVisible ? SW_SHOW : SW_HIDE);
-    ShowWindow(Control(kTextsarnix), v.poweredByVisible ? SW_SHOW : SW_HIDE);
+    ShowWindow(Control(kMakerWebsiteLabel), v.poweredByVisible ? SW_SHOW : SW_HIDE);
+    ShowWindow(Control(kPoweredByLabel), v.poweredByVisible ? SW_SHOW : SW_HIDE);
 
     SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, v.hintPauseMs);
     AddHint(Control(kWebsiteLabel), v.website.hint);
@@ -457,7 +457,7 @@ void TDistributeConfigForm::ShowView() {
     SelectPage(v.activePage);
 }
 
-void TDistributeConfigForm::FitLabel(HWND label) {
+void SettingsDialog::FitLabel(HWND label) {
     SIZE size{};
     {
         const WindowDc dc(label);
@@ -473,14 +473,14 @@ void TDistributeConfigForm::FitLabel(HWND label) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TDistributeConfigForm::PlaceLinks() {
+void SettingsDialog::PlaceLinks() {
     HWND author = Control(kAuthorLabel);
     HWND website = Control(kWebsiteLabel);
     FitLabel(author);
     FitLabel(website);
     // The powered-by line: the maker's address follows its lead-in, however wide the font draws it.
-    HWND lead = Control(kTextsarnix);
-    HWND maker = Control(kTextWebsite);
+    HWND lead = Control(kPoweredByLabel);
+    HWND maker = Control(kMakerWebsiteLabel);
     FitLabel(lead);
     FitLabel(maker);
     RECT leadRect{};
@@ -497,14 +497,14 @@ void TDistributeConfigForm::PlaceLinks() {
     }
 }
 
-void TDistributeConfigForm::SelectPage(DialogPage page) {
+void SettingsDialog::SelectPage(DialogPage page) {
     activePage_ = page;
     for (int i = 0; i < 3; ++i) ShowWindow(panels_[i], i == static_cast<int>(page) ? SW_SHOW : SW_HIDE);
     for (size_t i = 0; i < tabPages_.size(); ++i)
-        if (tabPages_[i] == page) SendMessageW(Control(kPageControl1), TCM_SETCURSEL, i, 0);
+        if (tabPages_[i] == page) SendMessageW(Control(kPageTabs), TCM_SETCURSEL, i, 0);
 }
 
-DialogChoices TDistributeConfigForm::ReadChoices() const {
+DialogChoices SettingsDialog::ReadChoices() const {
     DialogChoices c;
     c.optimization = Checked(Control(kOptimizationRadio));
     c.original = Checked(Control(kOriginalRadio));
@@ -537,18 +537,18 @@ DialogChoices TDistributeConfigForm::ReadChoices() const {
     return c;
 }
 
-void TDistributeConfigForm::ShowCursorCheckClick() {
+void SettingsDialog::ShowCursorCheckClick() {
     DialogChoices c = ReadChoices();
     velmor::ShowCursorCheckClick(c);
     for (int id : {kMouseMoveCheck, kMousePressCheck, kKeyboardCheck}) EnableWindow(Control(id), c.exitBoxesEnabled);
 }
 
-void TDistributeConfigForm::OpenAddress(const std::string& address) {
+void SettingsDialog::OpenAddress(const std::string& address) {
     if (!ShellMayOpen(address) || !shellOpen_) return;
     shellOpen_(address);
 }
 
-void TDistributeConfigForm::LabelClicked(int id) {
+void SettingsDialog::LabelClicked(int id) {
     switch (id) {
         case kWebsiteLabel:
             OpenAddress(view_.website.hint);
@@ -556,7 +556,7 @@ void TDistributeConfigForm::LabelClicked(int id) {
         case kAuthorLabel:
             if (view_.author.link) OpenAddress(view_.author.hint);
             break;
-        case kTextWebsite:
+        case kMakerWebsiteLabel:
             OpenAddress(kMakerWebsite);
             break;
         case kBannerImage:  // BannerImageClick
@@ -567,7 +567,7 @@ void TDistributeConfigForm::LabelClicked(int id) {
     }
 }
 
-void TDistributeConfigForm::BtnOKClick() {
+void SettingsDialog::OkClicked() {
     if (StoreDialogChoices(state_, ReadChoices(), *registry_)) {
         Close();
         return;
@@ -582,13 +582,13 @@ void TDistributeConfigForm::BtnOKClick() {
     MessageBoxW(Handle(), Wide(message).c_str(), Wide(kCaption).c_str(), MB_OK | MB_ICONWARNING);
 }
 
-void TDistributeConfigForm::OnCommand(int id, int code, HWND control) {
+void SettingsDialog::OnCommand(int id, int code, HWND control) {
     switch (id) {
-        case kBtnOK:
-            if (code == BN_CLICKED) BtnOKClick();
+        case kOkButton:
+            if (code == BN_CLICKED) OkClicked();
             return;
-        case kButton1:
-            if (code == BN_CLICKED) Close();  // Button1Click: nothing is stored
+        case kCancelButton:
+            if (code == BN_CLICKED) Close();  // Cancel: nothing is stored
             return;
         case kMouseMoveCheck:
         case kMousePressCheck:
@@ -599,7 +599,7 @@ void TDistributeConfigForm::OnCommand(int id, int code, HWND control) {
             return;
         case kWebsiteLabel:
         case kAuthorLabel:
-        case kTextWebsite:
+        case kMakerWebsiteLabel:
         case kBannerImage:
             if (code == STN_CLICKED) LabelClicked(id);
             return;
@@ -609,15 +609,15 @@ void TDistributeConfigForm::OnCommand(int id, int code, HWND control) {
     }
 }
 
-void TDistributeConfigForm::OnNotify(const NMHDR& header) {
-    if (header.idFrom == kPageControl1 && header.code == TCN_SELCHANGE) {
+void SettingsDialog::OnNotify(const NMHDR& header) {
+    if (header.idFrom == kPageTabs && header.code == TCN_SELCHANGE) {
         const LRESULT sel = SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0);
         if (sel >= 0 && static_cast<size_t>(sel) < tabPages_.size()) SelectPage(tabPages_[static_cast<size_t>(sel)]);
     }
 }
 
 // Labels are transparent: what lies below them (the form, or the banner) shows through.
-void TDistributeConfigForm::PaintLabelBackground(HDC dc, HWND label, const RECT& rc) {
+void SettingsDialog::PaintLabelBackground(HDC dc, HWND label, const RECT& rc) {
     FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
     if (GetParent(label) != Handle() || !IsWindowVisible(Control(kBannerImage)) || banner_.Empty()) return;
     POINT origin{0, 0};
@@ -630,7 +630,7 @@ void TDistributeConfigForm::PaintLabelBackground(HDC dc, HWND label, const RECT&
                   DIB_RGB_COLORS, SRCCOPY);
 }
 
-void TDistributeConfigForm::DrawLabel(const DRAWITEMSTRUCT& item) {
+void SettingsDialog::DrawLabel(const DRAWITEMSTRUCT& item) {
     HDC dc = item.hDC;
     const RECT& rc = item.rcItem;
     PaintLabelBackground(dc, item.hwndItem, rc);
@@ -641,7 +641,7 @@ void TDistributeConfigForm::DrawLabel(const DRAWITEMSTRUCT& item) {
     COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
     UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_TOP;
     if (item.CtlID == kWebsiteLabel || (item.CtlID == kAuthorLabel && view_.author.link)) color = kLinkColor;
-    if (item.CtlID == kTextsarnix || item.CtlID == kTextWebsite) color = kGrey;
+    if (item.CtlID == kPoweredByLabel || item.CtlID == kMakerWebsiteLabel) color = kGrey;
     if (item.CtlID == kAuthorLabel || item.CtlID == kWebsiteLabel) format |= DT_RIGHT;
     std::wstring text = Wide(WindowText(item.hwndItem));
     const ScopedSelect select(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
@@ -651,7 +651,7 @@ void TDistributeConfigForm::DrawLabel(const DRAWITEMSTRUCT& item) {
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
 }
 
-void TDistributeConfigForm::DrawColorItem(const DRAWITEMSTRUCT& item) {
+void SettingsDialog::DrawColorItem(const DRAWITEMSTRUCT& item) {
     HDC dc = item.hDC;
     RECT rc = item.rcItem;
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
@@ -671,7 +671,7 @@ void TDistributeConfigForm::DrawColorItem(const DRAWITEMSTRUCT& item) {
     if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &rc);
 }
 
-void TDistributeConfigForm::PaintForm() {
+void SettingsDialog::PaintForm() {
     const PaintDc paint(Handle());
     if (!paint.ok()) return;
     // Shape1: the banner's frame, a clear rectangle.
@@ -683,7 +683,7 @@ void TDistributeConfigForm::PaintForm() {
     Rectangle(paint.get(), banner.left, banner.top, banner.right, banner.bottom);
 }
 
-LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
@@ -692,7 +692,7 @@ LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM
             OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
             return 0;
         case DM_GETDEFID:
-            return MAKELRESULT(kBtnOK, DC_HASDEFID);
+            return MAKELRESULT(kOkButton, DC_HASDEFID);
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item.CtlType == ODT_COMBOBOX)
@@ -710,7 +710,7 @@ LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM
             // The links and a linked banner show the hand.
             HWND over = reinterpret_cast<HWND>(wParam);
             const int id = GetDlgCtrlID(over);
-            const bool hand = (id == kWebsiteLabel || id == kTextWebsite) || (id == kAuthorLabel && view_.author.link) ||
+            const bool hand = (id == kWebsiteLabel || id == kMakerWebsiteLabel) || (id == kAuthorLabel && view_.author.link) ||
                               (id == kBannerImage && view_.bannerHandCursor);
             if (hand && over != Handle() && GetParent(over) == Handle()) {
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));
@@ -729,7 +729,7 @@ LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM
             }
             break;
         case WM_SETFOCUS:
-            SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : Control(kButton1));
+            SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : Control(kCancelButton));
             return 0;
         default:
             break;
@@ -738,7 +738,7 @@ LRESULT TDistributeConfigForm::HandleMessage(UINT message, WPARAM wParam, LPARAM
 }
 
 // The pages' panels: a lowered bevel inside a 2-pixel border; the controls' messages go to the form.
-LRESULT TDistributeConfigForm::PanelMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SettingsDialog::PanelMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
         case WM_NOTIFY:
@@ -762,7 +762,7 @@ LRESULT TDistributeConfigForm::PanelMessage(HWND hwnd, UINT message, WPARAM wPar
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool TDistributeConfigForm::DialogMessage(MSG& msg) {
+bool SettingsDialog::DialogMessage(MSG& msg) {
     HWND dialog = Handle();
     if (!dialog || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
     if (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd)) return false;

@@ -1,10 +1,10 @@
-#include "show/win32/preview_form.h"
+#include "show/win32/live_preview_window.h"
 
 namespace velmor::win32 {
 
-const char* const TPreviewForm::kClassName = "TPreviewForm";
+const char* const LivePreviewWindow::kClassName = "TPreviewForm";
 
-bool PreviewFormBase::CreatePreview(const std::string& className, const std::string& caption, HWND host,
+bool PreviewWindowBase::CreatePreview(const std::string& className, const std::string& caption, HWND host,
                                     int designWidth, int designHeight) {
     WindowClassOptions options;
     options.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -35,22 +35,22 @@ bool PreviewFormBase::CreatePreview(const std::string& className, const std::str
     return true;
 }
 
-bool TPreviewForm::Create(HWND host) {
+bool LivePreviewWindow::Create(HWND host) {
     if (!CreatePreview(kClassName, "PreviewForm", host, 517, 392)) return false;
     FormShow();
     return true;
 }
 
-void TPreviewForm::FormShow() {
-    surface_ = std::make_unique<TShowSurface>(Handle(), state_);
+void LivePreviewWindow::FormShow() {
+    surface_ = std::make_unique<ShowSurface>(Handle(), state_);
     surface_->StartDriver(true);
 }
 
-LRESULT TPreviewForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT LivePreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (surface_ && surface_->HandleMessage(message, wParam, lParam, result)) return result;
     if (message == WM_DESTROY && surface_) surface_->FreeDriver();
-    return PreviewFormBase::HandleMessage(message, wParam, lParam);
+    return PreviewWindowBase::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace velmor::win32

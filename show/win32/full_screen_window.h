@@ -1,9 +1,9 @@
-// TFullscreenForm: the window of the running screensaver. By the monitor mode it covers the first
+// FullScreenWindow: the window of the running screensaver. By the monitor mode it covers the first
 // monitor that shows (the primary one unless it stays black) with covers on the others that mirror
 // it, or the whole virtual screen as one area, or the first monitor with covers that each run a
 // show of their own from the one picture dispenser the window owns. It stays topmost, tells Windows
 // a screensaver runs, plays the music once, owns the show driver, the dispenser and the
-// TMultiScreenForm covers, and ends the show by the exit rules after the password check, whichever
+// MonitorCoverWindow covers, and ends the show by the exit rules after the password check, whichever
 // monitor the input came from. Closing it ends the program; everything it started is stopped in
 // FormClose.
 #pragma once
@@ -16,7 +16,7 @@
 #include "show/exit_rules.h"
 #include "show/monitor_layout.h"
 #include "show/picture_dispenser.h"
-#include "show/win32/multi_screen_form.h"
+#include "show/win32/monitor_cover_window.h"
 #include "show/win32/show_surface.h"
 
 namespace velmor::win32 {
@@ -26,27 +26,27 @@ namespace velmor::win32 {
 void SetSaverRunning(bool stop, bool cursor, uintptr_t hostWindow);
 void SetTopmost(HWND window, bool onTop);
 
-class TFullscreenForm : public Form {
+class FullScreenWindow : public Form {
 public:
     static const char* const kClassName;
     static constexpr UINT_PTR kMouseTimerId = 1;
 
     // state: the screensaver the window shows, which must outlive it; monitors: where the window
     // and its covers go (the desktop's own list by default).
-    explicit TFullscreenForm(SaverState& state, const IMonitorList* monitors = nullptr);
-    ~TFullscreenForm() override;
+    explicit FullScreenWindow(SaverState& state, const MonitorList* monitors = nullptr);
+    ~FullScreenWindow() override;
 
     // FormCreate, the window, FormShow; false when the system refuses the window.
     bool Create();
-    // ApplicationEvents1Message: every queued message of the application passes here before it is
+    // FilterQueuedMessage: every queued message of the application passes here before it is
     // dispatched; true means Handled. Once an exit attempt has ended the show, further input
     // starts no other attempt.
-    bool ApplicationEvents1Message(const MSG& msg);
-    void MouseTimerTimer();
+    bool FilterQueuedMessage(const MSG& msg);
+    void RenewMouseAllowance();
     void TryExit();
 
-    TRunVelmorscreen* Driver() { return surface_ ? surface_->Driver() : nullptr; }
-    const std::vector<std::unique_ptr<TMultiScreenForm>>& CoverWindows() const { return coverWindows_; }
+    ShowDriver* Driver() { return surface_ ? surface_->Driver() : nullptr; }
+    const std::vector<std::unique_ptr<MonitorCoverWindow>>& CoverWindows() const { return coverWindows_; }
     // The list every monitor's own show draws from; null unless each monitor runs its own show.
     PictureDispenser* Dispenser() { return dispenser_.get(); }
 
@@ -59,17 +59,17 @@ private:
     void FormClose();
     void CreateCoverWindows(const std::vector<MonitorWindow>& covers);
     void FreeCoverWindows();
-    TExitSettings ExitSettings() const;
+    ExitSettings CurrentExitSettings() const;
 
     MouseMoveAllowance mouseMoves_;
 
     SaverState& state_;
-    const IMonitorList* monitors_;
-    std::unique_ptr<IMonitorList> ownMonitors_;
+    const MonitorList* monitors_;
+    std::unique_ptr<MonitorList> ownMonitors_;
     std::unique_ptr<PictureDispenser> dispenser_;  // before the covers and the surface that borrow it
-    std::unique_ptr<TShowSurface> surface_;
-    std::unique_ptr<TShowMusic> music_;
-    std::vector<std::unique_ptr<TMultiScreenForm>> coverWindows_;
+    std::unique_ptr<ShowSurface> surface_;
+    std::unique_ptr<ShowMusic> music_;
+    std::vector<std::unique_ptr<MonitorCoverWindow>> coverWindows_;
     bool saverRunning_ = false;
     bool exitDecided_ = false;  // the password let the show end; the close is on its way
 };
