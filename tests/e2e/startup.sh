@@ -38,7 +38,13 @@ for args in "" "/c:4712"; do
   start $args
   if probe find TDistributeConfigForm 20000; then
     pass "'$args' opens TDistributeConfigForm"
-    if probe texts TDistributeConfigForm | tr -d '\r' | grep -qx "E2E Title"; then
+    # The window can be found a moment before its controls have their texts: asked for a while.
+    titled=no
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      probe texts TDistributeConfigForm | tr -d '\r' | grep -qx "E2E Title" && { titled=yes; break; }
+      sleep 0.5
+    done
+    if [ "$titled" = yes ]; then
       pass "settings file read (title from ScrName, first of two)"
     else
       fail "settings dialog does not show the title of the settings file"
