@@ -27,7 +27,7 @@
 #include "core/file_io.h"
 #include "package/package_builder.h"
 #include "package_check.h"
-#include "tests/support/jpeg_writer.h"
+#include "bench/bench_photos.h"
 
 namespace {
 
@@ -35,8 +35,6 @@ using namespace velmor;
 namespace fs = std::filesystem;
 
 constexpr int kPhotos = 500;
-constexpr int kWidth = 4000;
-constexpr int kHeight = 3000;
 
 int PhotoCount() {
     const char* n = std::getenv("VELMOR_BENCH_PHOTOS");
@@ -44,79 +42,10 @@ int PhotoCount() {
     return std::clamp(count, 1, kPhotos);
 }
 
-fs::path PhotoFolder() {
-    const char* home = std::getenv("HOME");
-    const fs::path base = home != nullptr && *home != '\0' ? fs::path(home) / ".cache" : fs::temp_directory_path();
-    return base / "velmor" / "bench-photos";
-}
+using bench::PhotoName;
 
-std::string PhotoName(int i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "photo-%03d.jpg", i);
-    return name;
-}
-
-// A photo-like picture at quality 92: gradients and waves that differ from photo to photo, and the
-// grain of a camera's sensor, which is what makes a real photo's file 3 to 5 MB. The waves come from
-// tables per row and column, so making 500 of them takes minutes, not a quarter of an hour.
-std::string MakePhoto(int seed) {
-    std::vector<double> colWave(kWidth), colDiag(kWidth), colDiagC(kWidth), rowWave(kHeight), rowDiag(kHeight),
-        rowDiagC(kHeight);
-    const double shift = seed * 37.0;
-    for (int x = 0; x < kWidth; ++x) {
-        colWave[x] = std::sin((x + shift) / (80.0 + seed % 40));
-        colDiag[x] = std::sin(x / 211.0);
-        colDiagC[x] = std::cos(x / 211.0);
-    }
-    for (int y = 0; y < kHeight; ++y) {
-        rowWave[y] = 40.0 * std::cos((y + shift) / (110.0 + seed % 50));
-        rowDiag[y] = std::sin((y + shift) / 211.0);
-        rowDiagC[y] = std::cos((y + shift) / 211.0);
-    }
-    uint32_t noise = 2654435761u * static_cast<uint32_t>(seed + 1);
-    JpegWriting w;
-    w.width = kWidth;
-    w.height = kHeight;
-    w.quality = 92;
-    return WriteJpeg(w, [&](int y, unsigned char* row) {
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 134775813u + 1u;
-            const int grain = static_cast<int>(noise >> 27) - 16;
-            const double wave = colWave[x] * rowWave[y];
-            const double diag = colDiag[x] * rowDiagC[y] + colDiagC[x] * rowDiag[y];  // sin((x + y) / 211)
-            const int r = static_cast<int>(x * 200.0 / kWidth + wave) + grain;
-            const int g = static_cast<int>(y * 180.0 / kHeight - wave) + grain / 2 + 30;
-            const int b = static_cast<int>(128 + 60 * diag) + grain;
-            row[3 * x] = static_cast<unsigned char>(std::clamp(r, 0, 255));
-            row[3 * x + 1] = static_cast<unsigned char>(std::clamp(g, 0, 255));
-            row[3 * x + 2] = static_cast<unsigned char>(std::clamp(b, 0, 255));
-        }
-    });
-}
-
-// The photos in the cache folder, made where missing (on every core); each is written under a
-// temporary name and renamed, so an interrupted run leaves no half photo behind.
 const fs::path& Photos() {
-    static const fs::path folder = [] {
-        const fs::path f = PhotoFolder();
-        fs::create_directories(f);
-        std::atomic<int> next{0};
-        auto work = [&] {
-            for (int i = next++; i < kPhotos; i = next++) {
-                const fs::path path = f / PhotoName(i);
-                std::error_code ec;
-                if (fs::file_size(path, ec) > 0 && !ec) continue;
-                const std::string photo = MakePhoto(i);
-                const fs::path part = path.string() + ".part";
-                if (!WriteWholeFile(part.string(), photo)) std::abort();
-                fs::rename(part, path);
-            }
-        };
-        std::vector<std::thread> workers;
-        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) workers.emplace_back(work);
-        for (std::thread& t : workers) t.join();
-        return f;
-    }();
+    static const fs::path folder = bench::Photos(kPhotos);
     return folder;
 }
 

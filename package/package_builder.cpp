@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include "core/file_io.h"
 #include "core/ini_store.h"
 #include "core/text.h"
 #include "package/executable_machine.h"
@@ -119,12 +120,92 @@ std::vector<NamedItem> NamedItems(const IniStore& ini) {
     return named;
 }
 
-Status PlanItems(const BuildOptions& o, const IniStore& ini, std::vector<PlannedItem>& items) {
+// The pictures stored from a replacement file rather than the media folder: by upper-case file
+// name, the temporary file that holds the replacement. The temporary files go with the object.
+class ReplacedPictures {
+public:
+    ReplacedPictures() = default;
+    ReplacedPictures(const ReplacedPictures&) = delete;
+    ReplacedPictures& operator=(const ReplacedPictures&) = delete;
+    ~ReplacedPictures() {
+        for (const auto& r : sources_) DeleteFileQuiet(r.second);
+    }
+    const std::string* SourceOf(const std::string& fileName) const {
+        auto at = sources_.find(UpperText(fileName));
+        return at == sources_.end() ? nullptr : &at->second;
+    }
+    void Add(const std::string& fileName, const std::string& temp) { sources_[UpperText(fileName)] = temp; }
+
+private:
+    std::map<std::string, std::string> sources_;
+};
+
+// Whether a picture entry is a plain file name of the media folder, the only kind whose own
+// settings are keyed by the name itself, so a renamed picture takes them along.
+bool PlainPictureEntry(const std::string& entry) {
+    return !entry.empty() && IsBareFileName(entry) && entry.find("**") == std::string::npos &&
+           entry.find_first_of("[]()") == std::string::npos;
+}
+
+// Asks o.replacePicture about every plain picture entry, writes each replacement into a temporary
+// file beside the output, and renames the entries whose extension changes in ini (the copy that is
+// packed), with their own caption, interval and styles.
+Status ReplacePictures(const BuildOptions& o, IniStore& ini, ReplacedPictures& replaced) {
+    if (!o.replacePicture) return Status();
+    std::vector<IniStore::KeyValue> list;
+    std::set<std::string> listed;
+    for (const std::string& entry : ini.Keys("Pictures")) {
+        list.push_back({entry, ini.ReadString("Pictures", entry, "")});
+        listed.insert(UpperText(entry));
+    }
+    bool renamed = false;
+    size_t count = 0, asked = 0;
+    for (IniStore::KeyValue& item : list) {
+        const std::string entry = item.key;
+        if (o.replacing && !o.replacing(asked++, list.size())) return Error(kBuildStopped);
+        if (!PlainPictureEntry(entry) || !ini.ReadBool("Pictures", entry, true) || replaced.SourceOf(entry)) continue;
+        const std::string source = FindMedia(o.mediaFolder, entry);
+        if (source.empty()) continue;
+        std::optional<PictureReplacement> r = o.replacePicture(source);
+        if (!r) continue;
+        std::string name = entry;
+        if (!SameText(ExtractFileExt(entry), r->extension)) {
+            name = ChangeFileExt(entry, r->extension);
+            if (listed.count(UpperText(name)) || !FindMedia(o.mediaFolder, name).empty()) name = entry + r->extension;
+            if (listed.count(UpperText(name)) || !FindMedia(o.mediaFolder, name).empty()) continue;  // no free name: as it is
+        }
+        const std::string temp = o.outPath + ".picture" + std::to_string(++count);
+        if (!WriteWholeFile(temp, r->bytes)) {
+            DeleteFileQuiet(temp);
+            return Error("cannot write " + temp);
+        }
+        replaced.Add(name, temp);
+        if (name == entry) continue;
+        listed.insert(UpperText(name));
+        item.key = name;
+        renamed = true;
+        // The picture's own settings: the captions section by its file name, the effects and
+        // intervals sections by the same (a plain name has no "[" or "]" to drop).
+        for (const char* section : {"captions", "effects", "intervals"}) {
+            if (!ini.KeyExists(section, entry)) continue;
+            const std::string value = ini.ReadString(section, entry, "");
+            ini.DeleteKey(section, entry);
+            ini.WriteString(section, name, value);
+        }
+    }
+    if (o.replacing && !o.replacing(list.size(), list.size())) return Error(kBuildStopped);
+    if (renamed) return ini.ReplaceSectionKeys("Pictures", list);
+    return Status();
+}
+
+Status PlanItems(const BuildOptions& o, const IniStore& ini, const ReplacedPictures& replaced,
+                 std::vector<PlannedItem>& items) {
     std::set<std::string> keys;
     for (const NamedItem& n : NamedItems(ini)) {
         if (keys.count(UpperText(n.key))) continue;
         if (!IsBareFileName(n.fileName)) return Error(n.what + " has no file name");
-        std::string source = FindMedia(o.mediaFolder, n.fileName);
+        const std::string* replacement = replaced.SourceOf(n.fileName);
+        std::string source = replacement ? *replacement : FindMedia(o.mediaFolder, n.fileName);
         if (source.empty()) {
             if (n.required && !o.leaveOutMissingMedia) return Error("missing media file: " + n.fileName + " (" + n.what + ")");
             continue;
@@ -237,7 +318,7 @@ Status WritePackage(const BuildOptions& o, IniStore& ini, const std::string& set
         ini.WriteBool("notzip", item.key, o.store);
         report.items.push_back(stored);
         done += SizeOfFile(item.source);
-        if (o.progress) o.progress(done, total, item.fileName);
+        if (o.progress && !o.progress(done, total, item.fileName)) return Error(kBuildStopped);
     }
 
     const int64_t markerAt = TellFile(out.get());
@@ -279,6 +360,8 @@ Status WritePackage(const BuildOptions& o, IniStore& ini, const std::string& set
 
 }  // namespace
 
+const char* const kBuildStopped = "stopped before the end";
+
 Result<BuildReport> BuildPackage(const BuildOptions& o) {
     const std::string settingsName = FileNamePart(o.settingsPath);
     if (settingsName.find("**") != std::string::npos)
@@ -312,8 +395,11 @@ Result<BuildReport> BuildPackage(const BuildOptions& o) {
     IniStore ini;
     ini.SetAnsiCodePage(o.codePage ? *o.codePage : Windows1252CodePage());
     ini.LoadFromText(settingsText);
+    ReplacedPictures replaced;
+    Status s = ReplacePictures(o, ini, replaced);
+    if (!s) return Error(s.error());
     std::vector<PlannedItem> planned;
-    Status s = PlanItems(o, ini, planned);
+    s = PlanItems(o, ini, replaced, planned);
     if (!s) return Error(s.error());
 
     BuildReport report;

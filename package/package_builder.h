@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@
 #include "package/zip_archive.h"
 
 namespace velmor {
+
+// What a picture is stored as instead of the author's file: its bytes, and the extension (".jpg")
+// of the format they are in.
+struct PictureReplacement {
+    std::string bytes;
+    std::string extension;
+};
 
 struct BuildOptions {
     std::string runtimePath;
@@ -31,9 +39,25 @@ struct BuildOptions {
     // The code page a settings file that is not UTF-8 is read in: the one the runtime and the check
     // read it in (the system's ANSI code page on Windows), so every tool finds the same names.
     const AnsiCodePage* codePage = &Windows1252CodePage();
-    // Called after each stored item with the bytes written so far and the total of all items.
-    std::function<void(uint64_t done, uint64_t total, const std::string& item)> progress;
+    // Asked for each picture of the picture list that is named by a plain file name of the media
+    // folder: the bytes to store instead of the author's file (a photo scaled down, a picture
+    // converted to a format every Windows reads), or nothing to store the file as it is. A picture
+    // whose extension changes is stored as the file name with the new extension (or, when the media
+    // folder or the list has that name already, the whole name with it added) and keeps its place in
+    // the list and its own caption, interval and styles under that name. The author's files, the
+    // settings file included, are never changed; the replacement goes through a temporary file
+    // beside the output, removed when the build ends.
+    std::function<std::optional<PictureReplacement>(const std::string& sourcePath)> replacePicture;
+    // Called before each picture replacePicture is asked about and once after the last, with the
+    // pictures asked about so far and in all; answering false stops the build as progress does.
+    std::function<bool(size_t done, size_t total)> replacing;
+    // Called after each stored item with the bytes written so far and the total of all items;
+    // answering false stops the build, which then leaves no file and ends in kBuildStopped.
+    std::function<bool(uint64_t done, uint64_t total, const std::string& item)> progress;
 };
+
+// The error of a build (or a check) that its progress callback stopped.
+extern const char* const kBuildStopped;
 
 // One item the package stores, as its records describe it.
 struct StoredItem {

@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "core/startup_state.h"
 #include "core/text.h"
+#include "package/package_files.h"
 #include "package/media_lists.h"
 #include "settings/saver_setting.h"
 #include "settings/user_overrides.h"
@@ -46,6 +47,36 @@ void LoadSettings(SaverState& state, RegistryStore& registry, SettingsHost& host
     if (s.FlashSequence == 2) ShuffleList(s.FlashList);
     if (s.VideoSequence == 2) ShuffleList(s.VideoList);
     if (s.WebSequence == 2) ShuffleList(s.WebList);
+}
+
+namespace {
+
+class NoRegistry : public RegistryStore {
+public:
+    bool KeyExists(const std::string&) override { return false; }
+    RegistryRead ReadDword(const std::string&, const std::string&, uint32_t&) override { return RegistryRead::Missing; }
+    RegistryRead ReadText(const std::string&, const std::string&, std::string&) override { return RegistryRead::Missing; }
+    bool CreateKey(const std::string&) override { return false; }
+    bool WriteDword(const std::string&, const std::string&, uint32_t) override { return false; }
+};
+
+class PlainHost : public SettingsHost {
+public:
+    explicit PlainHost(const AnsiCodePage& codePage) : codePage_(codePage) {}
+    std::string ShellDisplayName(const std::string& path) override { return path; }
+    bool FolderExists(const std::string& folder) override { return PathIsFolder(folder); }
+    const AnsiCodePage& SystemAnsiCodePage() override { return codePage_; }
+
+private:
+    const AnsiCodePage& codePage_;
+};
+
+}  // namespace
+
+void LoadAuthorSettings(SaverState& state, const AnsiCodePage& codePage) {
+    NoRegistry registry;
+    PlainHost host(codePage);
+    LoadSettings(state, registry, host);
 }
 
 }  // namespace velmor

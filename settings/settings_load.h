@@ -16,4 +16,10 @@ namespace velmor {
 // package, settingsPath; opens the settings file unless it is open already; fills the record.
 void LoadSettings(SaverState& state, RegistryStore& registry, SettingsHost& host);
 
+// The same load as the author made the screensaver, for the tools that show or check an author's
+// work: no user's registry values (a viewer's own choices, not the author's) and no builder's folder
+// from the registry; the program's name is taken as it stands, and a settings file that is not
+// UTF-8 is read in codePage (it must outlive the state).
+void LoadAuthorSettings(SaverState& state, const AnsiCodePage& codePage);
+
 }  // namespace velmor

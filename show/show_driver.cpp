@@ -118,7 +118,30 @@ std::chrono::milliseconds ShowDriver::TimerTick() {
     return std::chrono::milliseconds(pictureTimer_->Interval());
 }
 
-void ShowDriver::TransitionDone() { pictureTimer_->SetEnabled(true); }
+void ShowDriver::TransitionDone() {
+    transitionCompleted_ = true;
+    if (!held_) pictureTimer_->SetEnabled(true);
+}
+
+void ShowDriver::ShowFrom(int32_t index) {
+    splashPending_ = false;
+    const auto count = static_cast<int32_t>(state_.setting.PictureList.size());
+    startIndex_ = index >= 0 && index < count ? index : -1;
+    ShowNext();
+}
+
+void ShowDriver::SetHeld(bool held) {
+    held_ = held;
+    // A transition still running enables the timer when it completes.
+    if (held_) pictureTimer_->SetEnabled(false);
+    else if (!display_->Busy()) pictureTimer_->SetEnabled(true);
+}
+
+void ShowDriver::ShowNext() {
+    TimerTick();
+    // A held show waits for the author, also when nothing could be shown.
+    if (held_) pictureTimer_->SetEnabled(false);
+}
 
 bool ShowDriver::SplashDue() {
     if (!splashPending_ || !state_.setting.ShowSplash) return false;
@@ -152,7 +175,12 @@ bool ShowDriver::LoadNext(TickAttempts* attempts) {
         if (SplashDue()) return LoadPreparedPicture(splashPath_);
         const SaverSettings& s = state_.setting;
         if (s.PictureList.empty()) return false;
-        const int32_t next = NextIndex(attempts);
+        int32_t next;
+        if (startIndex_ >= 0 && startIndex_ < static_cast<int32_t>(s.PictureList.size()))
+            next = startIndex_;
+        else
+            next = NextIndex(attempts);
+        startIndex_ = -1;
         if (next < 0) return false;
         currentIndex_ = next;
         if (attempts != nullptr && !attempts->tried[static_cast<size_t>(currentIndex_)]) {
@@ -259,6 +287,7 @@ bool ShowDriver::BeginTransition() {
                 if (host_) host_->UpdateParent();
             }
         }
+        transitionCompleted_ = false;
         d.StartTransition();
         // One line per picture change for a debugger's log: someone watching a long-running
         // show from outside counts its changes and sees which picture came with which style.
@@ -268,8 +297,9 @@ bool ShowDriver::BeginTransition() {
         // Its memory could not be had, or a frame failed: the picture is skipped.
     }
     splashPending_ = false;
-    // A threaded run goes on by itself; a run on this thread has finished and enabled the timer.
-    return d.Busy() || pictureTimer_->Enabled();
+    // A threaded run goes on by itself; a run on this thread has finished (and enabled the timer,
+    // unless the show is held).
+    return d.Busy() || pictureTimer_->Enabled() || transitionCompleted_;
 }
 
 bool ShowDriver::LoadScrambledPicture(const std::string& path) {

@@ -90,6 +90,15 @@ public:
     // The component's Refresh: the whole control repainted now.
     void RefreshDisplay();
 
+    // An author's preview of the show. ShowFrom: entry index of PictureList comes next, brought in
+    // at once (no splash first); the show goes on from there in its own order. Hold stops the
+    // pictures coming (a running transition still finishes); letting go, the shown picture stays
+    // for its interval from then. ShowNext brings in the next picture now, held or not.
+    void ShowFrom(int32_t index);
+    void SetHeld(bool held);
+    bool Held() const { return held_; }
+    void ShowNext();
+
 private:
     // The entries tried within one tick, so a retry never takes one twice.
     struct TickAttempts {
@@ -125,6 +134,9 @@ private:
     uint64_t transitionsStarted_ = 0;  // numbers the debug line of each started transition
     bool preview_ = false;
     bool splashPending_ = false;
+    int32_t startIndex_ = -1;  // the entry ShowFrom asked for, until it is loaded
+    bool held_ = false;
+    bool transitionCompleted_ = false;  // the last started transition has reached its end
 };
 
 }  // namespace velmor

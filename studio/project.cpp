@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "package/media_lists.h"
 #include "package/package_files.h"
 #include "picture/codecs.h"
+#include "raster/resample.h"
 #include "settings/dialog_model.h"
 #include "settings/saver_setting.h"
 #include "settings/setting_keys.h"
@@ -76,15 +78,18 @@ Result<std::string> StyleListText(const std::vector<int>& styles) {
 std::string CaptionKey(const std::string& entry) { return EntryFileName(entry); }
 std::string PictureSettingsKey(const std::string& entry) { return RemoveChars(EntryFileName(entry), "[]"); }
 
-PictureFacts InspectPicture(const std::string& path) {
-    PictureFacts facts;
+PictureFacts InspectPicture(const std::string& path) { return LookAtPicture(path, 64).facts; }
+
+PictureLook LookAtPicture(const std::string& path, int32_t side) {
+    PictureLook look;
+    PictureFacts& facts = look.facts;
     std::error_code ec;
     const fs::path fsPath = ToFsPath(path);
     const auto time = fs::last_write_time(fsPath, ec);
     if (ec) {
         facts.missing = true;
         facts.problem = "the file is not there";
-        return facts;
+        return look;
     }
     // The file clock counts from an epoch of its own (not 1970 with MinGW's library): the time goes
     // through the system clock, which counts from 1970 everywhere.
@@ -93,30 +98,67 @@ PictureFacts InspectPicture(const std::string& path) {
     facts.fileTime = std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
     if (!KnowsPictureExtension(ExtractFileExt(path))) {
         facts.problem = "not a picture format the show reads";
-        return facts;
+        return look;
     }
     PictureMetadata metadata;
     DecodeOptions options;
     options.upright = true;
     options.metadata = &metadata;
-    // The size and date are all that is needed: the pixels come at a thumbnail's size.
+    // The size and date are all the facts need: the pixels come at the thumbnail's size.
+    side = std::max<int32_t>(side, 1);
+    const auto thumbnailSize = [side](int32_t w, int32_t h) {
+        const int32_t longer = std::max(w, h);
+        if (longer <= side) return PictureSize{w, h};
+        return PictureSize{std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * side / longer)),
+                           std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * side / longer))};
+    };
+    // A JPEG (what cameras and phones write) decodes through libjpeg's DCT scaling at the smallest
+    // scale that still covers the thumbnail: a 12-megapixel photo at an eighth of its size, which
+    // skips most of a full decode; its size comes from the header. The file is read once.
+    std::string bytes;
+    if (ReadWholeFile(path, bytes, kMaxPictureFileBytes)) {
+        const PictureFormat* format = PictureFormatOfSignature(bytes);
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        const bool jpeg = format != nullptr && std::strcmp(format->name, "JPEG") == 0;
+        Result<PictureProbe> probe = jpeg ? ProbeJpeg(data, bytes.size()) : Result<PictureProbe>(Error("not a JPEG"));
+        if (probe) {
+            const PictureSize upright = probe->Upright();
+            const int32_t longer = std::max(upright.width, upright.height);
+            unsigned denominator = 8;
+            while (denominator > 1 && (longer + static_cast<int32_t>(denominator) - 1) / static_cast<int32_t>(denominator) < side)
+                denominator /= 2;
+            Result<Bitmap24> reduced = DecodeJpegReduced(data, bytes.size(), denominator, {}, options);
+            if (!reduced) {
+                facts.problem = reduced.error();
+                return look;
+            }
+            facts.width = upright.width;
+            facts.height = upright.height;
+            facts.taken = metadata.taken;
+            const PictureSize thumb = thumbnailSize(reduced->Width(), reduced->Height());
+            look.thumbnail = thumb.width == reduced->Width() && thumb.height == reduced->Height()
+                                 ? std::move(reduced).value()
+                                 : ResampleBitmap(*reduced, thumb.width, thumb.height);
+            return look;
+        }
+    }
+    bytes.clear();
     int32_t fullWidth = 0, fullHeight = 0;
     const PictureSizeRule shrink = [&](int32_t w, int32_t h) {
         fullWidth = w;
         fullHeight = h;
-        const int32_t side = std::max(w, h);
-        if (side <= 64) return PictureSize{w, h};
-        return PictureSize{std::max(1, w * 64 / side), std::max(1, h * 64 / side)};
+        return thumbnailSize(w, h);
     };
     Result<Bitmap24> decoded = DecodePictureFile(path, kDefaultPictureColor, {}, options, shrink);
     if (!decoded) {
         facts.problem = decoded.error();
-        return facts;
+        return look;
     }
     facts.width = fullWidth ? fullWidth : decoded->Width();
     facts.height = fullHeight ? fullHeight : decoded->Height();
     facts.taken = metadata.taken;
-    return facts;
+    look.thumbnail = std::move(decoded).value();
+    return look;
 }
 
 Result<Project> Project::Open(const std::string& settingsPath, const std::string& mediaFolder) {
@@ -232,34 +274,49 @@ Result<AddReport> Project::Add(MediaList list, const std::vector<std::string>& e
     return report;
 }
 
-Result<AddReport> Project::AddFiles(MediaList list, const std::vector<std::string>& paths, size_t position) {
-    if (Status w = Writable(); !w) return Error(w.error());
-    AddReport refused;
-    std::vector<std::string> names;
+MediaArrival BringIntoMediaFolder(const std::string& mediaFolder, MediaList list, const std::vector<std::string>& paths,
+                                  const std::function<bool(size_t done, size_t total)>& progress) {
+    MediaArrival arrival;
     std::error_code ec;
-    for (const std::string& path : paths) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (progress && !progress(i, paths.size())) {
+            for (const std::string& copy : arrival.copied) fs::remove(ToFsPath(copy), ec);
+            arrival.copied.clear();
+            arrival.names.clear();
+            arrival.stopped = true;
+            return arrival;
+        }
+        const std::string& path = paths[i];
         const std::string name = ExtractFileName(path);
         if (list == MediaList::Pictures && !KnowsPictureExtension(ExtractFileExt(name))) {
-            refused.refused.push_back(name + ": not a picture format the show reads");
+            arrival.refused.push_back(name + ": not a picture format the show reads");
             continue;
         }
-        const fs::path source = ToFsPath(path), target = ToFsPath(mediaFolder_ + name);
+        const fs::path source = ToFsPath(path), target = ToFsPath(mediaFolder + name);
         if (!fs::exists(target, ec)) {
             if (!fs::copy_file(source, target, ec)) {
-                refused.refused.push_back(name + ": cannot be copied into the media folder");
+                arrival.refused.push_back(name + ": cannot be copied into the media folder");
                 continue;
             }
+            arrival.copied.push_back(mediaFolder + name);
         } else if (!fs::equivalent(source, target, ec)) {
             std::string a, b;
             if (!ReadWholeFile(path, a) || !ReadWholeFile(Utf8(target), b) || a != b) {
-                refused.refused.push_back(name + ": the media folder holds another file of this name");
+                arrival.refused.push_back(name + ": the media folder holds another file of this name");
                 continue;
             }
         }
-        names.push_back(name);
+        arrival.names.push_back(name);
     }
-    Result<AddReport> report = Add(list, names, position);
-    if (report) report->refused.insert(report->refused.end(), refused.refused.begin(), refused.refused.end());
+    if (progress) progress(paths.size(), paths.size());
+    return arrival;
+}
+
+Result<AddReport> Project::AddFiles(MediaList list, const std::vector<std::string>& paths, size_t position) {
+    if (Status w = Writable(); !w) return Error(w.error());
+    MediaArrival arrival = BringIntoMediaFolder(mediaFolder_, list, paths);
+    Result<AddReport> report = Add(list, arrival.names, position);
+    if (report) report->refused.insert(report->refused.end(), arrival.refused.begin(), arrival.refused.end());
     return report;
 }
 
@@ -407,7 +464,11 @@ Status Project::SetStyles(const std::vector<size_t>& pictures, const std::option
 Result<std::string> Project::Setting(const std::string& section, const std::string& key) const {
     const SettingKey* k = FindKey(section, key);
     if (!k) return Error("the runtime reads no key [" + section + "] " + key);
-    return store_.ReadString(k->section, k->key, SettingDefaultText(*k));
+    // The default as a value: the reference quotes a text default, the file never holds the quotes.
+    const std::string fallback = k->type == SettingType::Text ? std::string(k->textDefault ? k->textDefault : "")
+                                                              : k->type == SettingType::StyleList ? std::string(kDefaultUseEffects)
+                                                                                                  : SettingDefaultText(*k);
+    return store_.ReadString(k->section, k->key, fallback);
 }
 
 Status Project::SetSetting(const std::string& section, const std::string& key, const std::string& value) {

@@ -17,6 +17,7 @@
 #include "core/ini_store.h"
 #include "core/result.h"
 #include "picture/picture_metadata.h"
+#include "raster/bitmap24.h"
 #include "studio/settings_sections.h"
 
 namespace velmor::studio {
@@ -49,6 +50,15 @@ struct PictureFacts {
 
 // Reads the picture at path once (shrunk while decoding) for its size, date taken and any problem.
 PictureFacts InspectPicture(const std::string& path);
+
+// A picture's facts and its thumbnail from the same single read: the picture stood upright and
+// shrunk while decoding to fit a side x side square (a smaller one keeps its size). The thumbnail
+// is empty when no decoder reads the file.
+struct PictureLook {
+    PictureFacts facts;
+    Bitmap24 thumbnail;
+};
+PictureLook LookAtPicture(const std::string& path, int32_t side);
 
 // What one change touched, for a window to redraw only that.
 struct ProjectChange {
@@ -94,6 +104,7 @@ public:
     Result<AddReport> Add(MediaList list, const std::vector<std::string>& entries, size_t position);
     // Adds files by path: one in the media folder is listed by name, one elsewhere is copied into it
     // first (the original is never changed); a different file of the same name there is refused.
+    // BringIntoMediaFolder and Add in one step.
     Result<AddReport> AddFiles(MediaList list, const std::vector<std::string>& paths, size_t position);
     // Removes the entries at the indexes; a removed picture's own settings go with it.
     Status Remove(MediaList list, const std::vector<size_t>& indexes);
@@ -167,6 +178,20 @@ private:
     size_t nextObserver_ = 1;
     std::map<std::string, PictureFacts> facts_;  // by media path
 };
+
+// The first half of adding files, which may take long (a thousand photos copied) and so runs on a
+// worker thread: each file is copied into the media folder unless it is there already; names is
+// what Project::Add then lists, refused says why a file is not. progress(done, total) after each
+// file; answering false stops, and the copies this call made are removed again, so a cancelled add
+// leaves the media folder as it found it. stopped tells whether that happened.
+struct MediaArrival {
+    std::vector<std::string> names;
+    std::vector<std::string> refused;  // "name: reason"
+    std::vector<std::string> copied;   // paths of the copies this call made
+    bool stopped = false;
+};
+MediaArrival BringIntoMediaFolder(const std::string& mediaFolder, MediaList list, const std::vector<std::string>& paths,
+                                  const std::function<bool(size_t done, size_t total)>& progress = {});
 
 // The keys of a picture's own settings: the captions section names the picture's file name, the
 // effects and intervals sections the same without "[" and "]", as the show looks them up.

@@ -6,36 +6,10 @@
 
 #include "core/file_io.h"
 #include "core/text.h"
+#include "studio/scratch_folder.h"
 
 namespace velmor::studio {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A private folder for the unsaved settings, removed with its content.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        static std::atomic<unsigned> counter{0};
-        std::error_code ec;
-        const fs::path base = fs::temp_directory_path(ec);
-        for (unsigned attempt = 0; attempt < 100 && path_.empty() && !ec; ++attempt) {
-            fs::path p = base / ("velmor-studio-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
-            if (fs::create_directory(p, ec)) path_ = p;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    bool ok() const { return !path_.empty(); }
-    std::string File(const std::string& name) const { return (path_ / fs::u8path(name)).u8string(); }
-
-private:
-    fs::path path_;
-};
 
 // "[Section] name" or "[Section] key=value" into its section and name.
 bool SplitWhere(const std::string& where, std::string& section, std::string& name) {

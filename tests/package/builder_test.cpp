@@ -67,6 +67,7 @@ TEST_F(BuilderTest, RoundTripThroughLocatorListAndExtract) {
     o.progress = [&](uint64_t done, uint64_t total, const std::string&) {
         ++progressCalls;
         EXPECT_LE(done, total);
+        return true;
     };
     Result<BuildReport> r = BuildPackage(o);
     ASSERT_TRUE(r.ok()) << r.error();
@@ -137,6 +138,81 @@ TEST_F(BuilderTest, RefusesAndLeavesNoOutputFile) {
         EXPECT_FALSE(PathIsFile(o.outPath));
         EXPECT_FALSE(PathIsFile(o.outPath + ".part"));
     }
+}
+
+// An author who cancels a build gets no package and no half-written file, and the package an
+// earlier build left under that name stays as it was.
+TEST_F(BuilderTest, AStoppedBuildLeavesNoFileAndKeepsTheEarlierPackage) {
+    Write(root + "runtime.scr", Bytes(1000, 5));
+    Write(root + "s.ini", "[Pictures]\na.jpg=1\nb.jpg=1\nc.jpg=1\n");
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Write(root + "media/" + name, Bytes(3000, 7));
+    Write(root + "out.scr", "the earlier package");
+    BuildOptions o;
+    o.runtimePath = root + "runtime.scr";
+    o.settingsPath = root + "s.ini";
+    o.mediaFolder = root + "media";
+    o.outPath = root + "out.scr";
+    std::vector<std::string> stored;
+    o.progress = [&](uint64_t, uint64_t, const std::string& item) {
+        stored.push_back(item);
+        return stored.size() < 2;
+    };
+    Result<BuildReport> r = BuildPackage(o);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), kBuildStopped);
+    EXPECT_EQ(stored, (std::vector<std::string>{"a.jpg", "b.jpg"})) << "nothing is stored after the stop";
+    EXPECT_FALSE(PathIsFile(o.outPath + ".part"));
+    EXPECT_EQ(Read(o.outPath), "the earlier package");
+}
+
+// The picture option (photos scaled down, HEIF converted) goes through replacePicture: the package
+// stores the replacement, a picture whose format changes is renamed, keeping its place in the list
+// and its own caption, interval and styles, and nothing of the author's changes.
+TEST_F(BuilderTest, ReplacedPicturesAreStoredRenamedWithTheirOwnSettings) {
+    const std::string settings =
+        "[Pictures]\nfirst.jpg=1\nphone.heic=1\nbig.jpg=1\nscan.heic=1\nscan.jpg=1\n[captions]\nphone.heic=At sea\n"
+        "[effects]\nphone.heic=5,6,\n[intervals]\nscan.heic=9\n";
+    Write(root + "runtime.scr", Bytes(1000, 5));
+    Write(root + "saver.ini", settings);
+    for (const char* name : {"first.jpg", "phone.heic", "big.jpg", "scan.heic", "scan.jpg"}) Write(root + "media/" + name, name);
+    BuildOptions o;
+    o.runtimePath = root + "runtime.scr";
+    o.settingsPath = root + "saver.ini";
+    o.mediaFolder = root + "media";
+    o.outPath = root + "program/out.scr";
+    std::vector<std::string> asked;
+    o.replacePicture = [&](const std::string& source) -> std::optional<PictureReplacement> {
+        const std::string name = source.substr(source.find_last_of("\\/") + 1);
+        asked.push_back(name);
+        if (name == "first.jpg" || name == "scan.jpg") return std::nullopt;  // small enough
+        return PictureReplacement{"jpeg of " + name, ".jpg"};
+    };
+    Result<BuildReport> r = BuildPackage(o);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(asked, (std::vector<std::string>{"first.jpg", "phone.heic", "big.jpg", "scan.heic", "scan.jpg"}));
+
+    Start("out.scr");
+    ASSERT_TRUE(state_.startup.packageFound);
+    std::vector<std::string> pictures;
+    LoadMediaList(state_, "Pictures", pictures);
+    // scan.jpg is the author's other picture: the converted scan.heic takes the whole name.
+    EXPECT_EQ(pictures, (std::vector<std::string>{"first.jpg", "phone.jpg", "big.jpg", "scan.heic.jpg", "scan.jpg"}));
+    const IniStore& ini = state_.settingsFile;
+    EXPECT_EQ(ini.ReadString("captions", "phone.jpg", ""), "At sea");
+    EXPECT_FALSE(ini.KeyExists("captions", "phone.heic"));
+    EXPECT_EQ(ini.ReadString("effects", "phone.jpg", ""), "5,6,");
+    EXPECT_EQ(ini.ReadString("intervals", "scan.heic.jpg", ""), "9");
+    for (const auto& [entry, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"phone.jpg", "jpeg of phone.heic"}, {"big.jpg", "jpeg of big.jpg"},
+             {"scan.heic.jpg", "jpeg of scan.heic"}, {"first.jpg", "first.jpg"}}) {
+        std::string path = entry;
+        ASSERT_TRUE(ResolveEntry(state_, path)) << entry;
+        EXPECT_EQ(Read(path), bytes) << entry;
+    }
+    EXPECT_EQ(Read(root + "saver.ini"), settings);
+    EXPECT_EQ(Read(root + "media/big.jpg"), "big.jpg");
+    EXPECT_FALSE(PathIsFile(root + "media/phone.jpg"));
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(PathIsFile(o.outPath + ".picture" + std::to_string(i)));
 }
 
 TEST_F(BuilderTest, RefusesAMarkerTextInsideTheWindowBeforeTheTail) {

@@ -183,6 +183,40 @@ TEST_F(ShowDriverTest, TimerWaitsForTheTransitionAndThenRunsTheInterval) {
     EXPECT_EQ(Timer().interval, 7000u);
 }
 
+// The Studio's preview plays the show from the author's picture on: that picture first, with no
+// splash before it, then on in the show's order; held, no picture follows by the timer, also not
+// when the held transition completes, and Next still brings one in.
+TEST_F(ShowDriverTest, PreviewStartsAtTheChosenPictureAndHoldsBetweenPictures) {
+    state_.setting.ShowSplash = true;
+    state_.setting.SplashImage = Picture("splash.bmp", 0x777777);
+    state_.setting.PictureList = {Picture("a.bmp", 0x0000FF), Picture("b.bmp", 0x00FF00), Picture("c.bmp", 0xFF0000)};
+    ShowDriver& d = Start();
+    d.ShowFrom(1);
+    EXPECT_EQ(d.CurrentIndex(), 1);
+    EXPECT_EQ(ShownColor(), 0x00FF00u) << "the chosen picture, not the splash";
+    Tick();
+    EXPECT_EQ(d.CurrentIndex(), 2) << "on in the show's order";
+
+    d.SetHeld(true);
+    EXPECT_FALSE(Timer().enabled);
+    d.ShowNext();
+    EXPECT_EQ(d.CurrentIndex(), 0) << "Next works while held, and wraps";
+    EXPECT_FALSE(Timer().enabled) << "the completed transition does not start the timer while held";
+
+    d.Display().SetThreaded(true);  // a transition still running when the hold is let go
+    d.SetHeld(false);
+    d.ShowNext();
+    d.SetHeld(true);
+    dispatcher_.ServeUntil([&] { return !d.Display().Busy(); });
+    EXPECT_FALSE(Timer().enabled) << "held during the transition: it does not run the timer when it ends";
+    d.SetHeld(false);
+    EXPECT_TRUE(Timer().enabled);
+
+    EXPECT_EQ(d.CurrentIndex(), 1);
+    d.ShowFrom(7);  // no such entry: the show goes on in its order
+    EXPECT_EQ(d.CurrentIndex(), 2);
+}
+
 // Style numbers chosen for one picture over many changes.
 std::set<int> StylesChosen(ShowTest& t, ShowDriver& d) {
     std::set<int> styles;

@@ -457,3 +457,38 @@ TEST_F(StudioFolder, CheckerFindingsLeadToTheirPicture) {
 
 }  // namespace
 }  // namespace velmor::studio
+
+namespace velmor::studio {
+namespace {
+
+// Adding photos from elsewhere copies them into the media folder on a worker; an author who
+// cancels half way finds the media folder as it was: the copies made are gone again, a file that
+// was there before stays.
+TEST(StudioAdd, ACancelledAddLeavesTheMediaFolderAsItWas) {
+    TempFolder media("studio-media"), camera("studio-camera");
+    const std::string png = Png(4, 3);
+    for (const char* name : {"one.png", "two.png", "three.png"}) WriteWholeFile(camera.file(name), png);
+    WriteWholeFile(media.file("two.png"), png);  // the same picture, there already
+    const std::vector<std::string> paths = {camera.file("one.png"), camera.file("two.png"), camera.file("three.png")};
+
+    MediaArrival stopped = BringIntoMediaFolder(media.folder(), MediaList::Pictures, paths,
+                                                [](size_t done, size_t) { return done < 2; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.names.empty());
+    EXPECT_FALSE(fs::exists(media.path() / "one.png"));
+    EXPECT_TRUE(fs::exists(media.path() / "two.png"));
+    EXPECT_FALSE(fs::exists(media.path() / "three.png"));
+
+    std::vector<size_t> reported;
+    MediaArrival done = BringIntoMediaFolder(media.folder(), MediaList::Pictures, paths, [&](size_t n, size_t total) {
+        reported.push_back(n);
+        EXPECT_EQ(total, 3u);
+        return true;
+    });
+    EXPECT_FALSE(done.stopped);
+    EXPECT_EQ(done.names, (std::vector<std::string>{"one.png", "two.png", "three.png"}));
+    EXPECT_EQ(reported, (std::vector<size_t>{0, 1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace velmor::studio

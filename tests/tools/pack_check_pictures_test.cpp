@@ -10,6 +10,7 @@
 
 #include "core/file_io.h"
 #include "package/package_builder.h"
+#include "package/package_files.h"
 #include "package_check.h"
 #include "picture/codecs.h"
 #include "tests/support/jpeg_writer.h"
@@ -77,7 +78,10 @@ TEST(PackCheckPictures, FindingsComeInListOrderWithTheShowsErrors) {
     pack::CheckOptions options;
     options.workers = 3;
     std::vector<std::pair<size_t, size_t>> progress;
-    options.progress.pictures = [&](size_t done, size_t total) { progress.emplace_back(done, total); };
+    options.progress.pictures = [&](size_t done, size_t total) {
+        progress.emplace_back(done, total);
+        return true;
+    };
     Result<CheckReport> r = pack::CheckPackage(o.outPath, options);
     ASSERT_TRUE(r) << r.error();
 
@@ -100,6 +104,45 @@ TEST(PackCheckPictures, FindingsComeInListOrderWithTheShowsErrors) {
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), std::make_pair(size_t{9}, size_t{9}));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+// A checked build cancelled while its pictures decode (the Studio's Cancel) ends in kBuildStopped,
+// takes no further picture, and leaves neither the package nor the unchecked file behind; at either
+// stage, packing or checking.
+TEST(PackCheckPictures, AStoppedCheckedBuildLeavesNoFile) {
+    testing::TempFolder folder("velmor-pack-stop");
+    std::string settings = "[Pictures]\n";
+    const std::string jpeg = GrainyJpeg(320, 240);
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".jpg";
+        ASSERT_TRUE(WriteWholeFile(folder.file(name), jpeg));
+        settings += name + "=1\n";
+    }
+    ASSERT_TRUE(WriteWholeFile(folder.file("saver.ini"), settings));
+    ASSERT_TRUE(WriteWholeFile(folder.file("velmor.scr"), std::string(512, '\0')));
+    for (const bool whilePacking : {true, false}) {
+        SCOPED_TRACE(whilePacking ? "packing" : "checking");
+        BuildOptions o;
+        o.runtimePath = folder.file("velmor.scr");
+        o.settingsPath = folder.file("saver.ini");
+        o.mediaFolder = folder.folder();
+        o.outPath = folder.file("out.scr");
+        size_t calls = 0, lastPictures = 0;
+        pack::CheckProgress progress;
+        progress.packing = [&](uint64_t, uint64_t) { return !whilePacking || ++calls < 3; };
+        progress.pictures = [&](size_t done, size_t) {
+            lastPictures = done;
+            return whilePacking || ++calls < 3;
+        };
+        Result<pack::CheckedBuild> r = pack::BuildCheckedPackage(o, true, progress);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), kBuildStopped);
+        EXPECT_EQ(calls, 3u) << "no report after the one that stopped it";
+        EXPECT_LT(lastPictures, 24u);
+        EXPECT_FALSE(PathIsFile(o.outPath));
+        EXPECT_FALSE(PathIsFile(o.outPath + ".unchecked"));
+        EXPECT_FALSE(PathIsFile(o.outPath + ".unchecked.part"));
+    }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ constexpr int kUsage = 2;
 const char kUsageText[] =
     "usage:\n"
     "  velmor-pack build --runtime velmor.scr --settings saver.ini --media DIR --out my.scr\n"
-    "                    [--store] [--extra FILE]... [--decoder mpegdll.dll] [--allow-skips]\n"
+    "                    [--store] [--extra FILE]... [--decoder mpegdll.dll] [--allow-skips] [--fit WxH]\n"
     "  velmor-pack check my.scr [--json]\n"
     "  velmor-pack check --settings saver.ini [--media DIR] [--decoder mpegdll.dll] [--runtime velmor.scr] [--json]\n"
     "  velmor-pack list my.scr\n"
@@ -40,7 +40,9 @@ const char kUsageText[] =
     "\n"
     "build   writes the runtime with every media item the settings' lists name as a stored block\n"
     "        (zipped; --store keeps them raw), then the settings file and the extra files in the tail;\n"
-    "        refuses a package the check finds a problem in, unless --allow-skips (warnings do not)\n"
+    "        refuses a package the check finds a problem in, unless --allow-skips (warnings do not);\n"
+    "        --fit 3840x2160 stores pictures larger than that scaled down to fit it, and HEIF and AVIF\n"
+    "        pictures converted, as JPEG (upright, date taken and title kept); the media stay as they are\n"
     "check   reports, one line each, everything the runtime would skip or get wrong in a package or\n"
     "        in a settings file and media folder before building; exit 1 when anything would be\n"
     "        skipped, 0 when nothing would; a warning (a picture that needs a codec not every\n"
@@ -91,6 +93,18 @@ bool ReadBuildOptions(const std::vector<std::string>& args, BuildOptions& o, boo
         else if (a == "--decoder") ok = value(o.decoderPath);
         else if (a == "--store") o.store = true;
         else if (a == "--allow-skips") allowSkips = true;
+        else if (a == "--fit") {
+            std::string size;
+            ok = value(size);
+            if (ok) {
+                Result<PictureFit> fit = ParsePictureFit(size);
+                if (!fit) {
+                    problem = "--fit: " + fit.error();
+                    return false;
+                }
+                pack::FitPicturesOnTheWay(o, *fit);
+            }
+        }
         else if (a == "--json") json = true;
         else if (a == "--extra") {
             std::string extra;
@@ -117,40 +131,20 @@ int Build(const std::vector<std::string>& args) {
     if (json) return Usage("--json belongs to check");
     if (o.runtimePath.empty() || o.settingsPath.empty() || o.outPath.empty())
         return Usage("build needs --runtime, --settings and --out");
-    // The package is written under a temporary name, checked, and only then given its name.
-    const std::string finalPath = o.outPath;
-    o.outPath = finalPath + ".unchecked";
-    o.leaveOutMissingMedia = true;
-
-    pack::ProgressLine progress(stderr, pack::IsTerminal(stderr));
-    o.progress = [&](uint64_t done, uint64_t total, const std::string&) { progress.Percent("packing", done, total); };
-    Result<BuildReport> r = BuildPackage(o);
-    progress.Clear();
+    pack::ProgressLine line(stderr, pack::IsTerminal(stderr));
+    pack::CheckProgress progress;
+    progress.packing = [&](uint64_t done, uint64_t total) { return line.Percent("packing", done, total), true; };
+    progress.pictures = [&](size_t done, size_t total) { return line.Count("checking pictures", done, total), true; };
+    progress.fitting = [&](size_t done, size_t total) { return line.Count("fitting pictures", done, total), true; };
+    Result<pack::CheckedBuild> r = pack::BuildCheckedPackage(o, allowSkips, progress);
+    line.Clear();
     if (!r) return Fail(r.error());
-    pack::CheckOptions checkOptions;
-    checkOptions.authorNames = ListFiles(o.mediaFolder);
-    checkOptions.progress.pictures = [&](size_t done, size_t total) { progress.Count("checking pictures", done, total); };
-    Result<pack::CheckReport> checked = pack::CheckPackage(o.outPath, checkOptions);
-    progress.Clear();
-    if (!checked) {
-        DeleteFileQuiet(o.outPath);
-        return Fail(checked.error());
-    }
-    checked->subject = finalPath;
-    if (!checked->findings.empty()) {
-        PrintReport(*checked, false);
-        if (pack::ProblemCount(*checked) > 0 && !allowSkips) {
-            DeleteFileQuiet(o.outPath);
-            return Fail("not written: the runtime would skip what is listed above (--allow-skips writes it anyway)");
-        }
-    }
-    if (!ReplaceFileWith(o.outPath, finalPath)) {
-        DeleteFileQuiet(o.outPath);
-        return Fail("cannot write " + finalPath);
-    }
+    if (!r->check.findings.empty()) PrintReport(r->check, false);
+    if (!r->written) return Fail("not written: the runtime would skip what is listed above (--allow-skips writes it anyway)");
+    const std::string& finalPath = o.outPath;
     std::printf("%s: %llu bytes, %zu stored items, tail %llu bytes\n", finalPath.c_str(),
-                static_cast<unsigned long long>(r->totalBytes), r->items.size(),
-                static_cast<unsigned long long>(r->tailBytes));
+                static_cast<unsigned long long>(r->build.totalBytes), r->build.items.size(),
+                static_cast<unsigned long long>(r->build.tailBytes));
     return kOk;
 }
 
@@ -173,8 +167,8 @@ int Check(const std::vector<std::string>& args) {
                      "architecture, which only the runtime tells");
     pack::ProgressLine line(stderr, pack::IsTerminal(stderr));
     pack::CheckProgress progress;
-    progress.packing = [&](uint64_t done, uint64_t total) { line.Percent("packing", done, total); };
-    progress.pictures = [&](size_t done, size_t total) { line.Count("checking pictures", done, total); };
+    progress.packing = [&](uint64_t done, uint64_t total) { return line.Percent("packing", done, total), true; };
+    progress.pictures = [&](size_t done, size_t total) { return line.Count("checking pictures", done, total), true; };
     Result<pack::CheckReport> report = Error("");
     if (!package.empty()) {
         if (!o.settingsPath.empty() || !o.decoderPath.empty() || !o.runtimePath.empty())

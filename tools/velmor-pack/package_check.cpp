@@ -91,22 +91,6 @@ private:
 // ---- The runtime's start-up on the package, in the private folder
 
 
-class NoRegistry : public RegistryStore {
-public:
-    bool KeyExists(const std::string&) override { return false; }
-    RegistryRead ReadDword(const std::string&, const std::string&, uint32_t&) override { return RegistryRead::Missing; }
-    RegistryRead ReadText(const std::string&, const std::string&, std::string&) override { return RegistryRead::Missing; }
-    bool CreateKey(const std::string&) override { return false; }
-    bool WriteDword(const std::string&, const std::string&, uint32_t) override { return false; }
-};
-
-class PlainHost : public SettingsHost {
-public:
-    std::string ShellDisplayName(const std::string& path) override { return path; }
-    bool FolderExists(const std::string& folder) override { return PathIsFolder(folder); }
-    const AnsiCodePage& SystemAnsiCodePage() override { return RuntimeCodePage(); }
-};
-
 // The start of a packaged screensaver up to its media lists, in a state of its own: the locator
 // unpacks the tail, the settings load reads the author's file (in the code page the locator read the
 // names in; no user's registry values: the author's own choices) and fills the lists. The program
@@ -117,9 +101,7 @@ public:
         state_.startup.programPath = packagePath;
         PrepareWorkFolder(state_.startup, folder, folder);
         LocatePackage(state_, RuntimeCodePage());
-        NoRegistry registry;
-        PlainHost host;
-        LoadSettings(state_, registry, host);
+        LoadAuthorSettings(state_, RuntimeCodePage());
     }
     ~RuntimeStart() {
         ClosePackage(state_);
@@ -248,17 +230,26 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return done_;
     }
-    // Waits for every decode, calling progress(done) on this thread as they finish.
-    std::vector<std::string> Finish(const std::function<void(size_t done)>& progress) {
+    // No decode starts after this; those running finish.
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    // Waits for every decode, calling progress(done) on this thread as they finish; progress
+    // answering false stops the rest (the errors of pictures not decoded stay empty).
+    std::vector<std::string> Finish(const std::function<bool(size_t done)>& progress) {
         Close();
         if (threads_.empty()) Work();
         std::unique_lock<std::mutex> lock(mutex_);
-        for (size_t shown = SIZE_MAX; shown != paths_.size();) {
-            changed_.wait(lock, [&] { return done_ != shown; });
+        const auto over = [&] { return done_ == paths_.size() || (stopped_ && done_ == next_); };
+        for (size_t shown = SIZE_MAX; !over();) {
+            changed_.wait(lock, [&] { return done_ != shown || over(); });
             shown = done_;
             lock.unlock();
-            if (progress) progress(shown);
+            const bool goOn = !progress || progress(shown);
             lock.lock();
+            if (!goOn) stopped_ = true;
         }
         // What a decode threw reaches the caller as it did when the pictures were decoded on its
         // own thread.
@@ -277,7 +268,7 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return next_ < paths_.size() || closed_; });
-            if (next_ == paths_.size()) return;
+            if (next_ == paths_.size() || stopped_) return;
             const size_t i = next_++;
             const std::string path = paths_[i];
             lock.unlock();
@@ -309,6 +300,7 @@ private:
     size_t next_ = 0;  // the next path a worker takes
     size_t done_ = 0;
     bool closed_ = false;
+    bool stopped_ = false;
 };
 
 // ---- The check
@@ -353,6 +345,7 @@ public:
             DecodePictures();
             decodes_ = nullptr;
         }
+        if (stopped_) return Error(kBuildStopped);
         library_ = PrepareDecoderLibrary(*state_);
         CheckMusic();
         CheckDecoder();
@@ -516,16 +509,21 @@ private:
     }
 
     // Pictures checked so far: those whose entry alone decided, and those decoded.
-    void ReportPictures(size_t decoded) {
-        if (options_.progress.pictures)
-            options_.progress.pictures(static_cast<size_t>(report_.pictures) - undecoded_.size() + decoded, pictureChecks_);
+    bool ReportPictures(size_t decoded) {
+        if (stopped_ || (options_.progress.pictures &&
+                         !options_.progress.pictures(static_cast<size_t>(report_.pictures) - undecoded_.size() + decoded,
+                                                     pictureChecks_))) {
+            stopped_ = true;
+            if (decodes_) decodes_->Stop();
+        }
+        return !stopped_;
     }
 
     // Waits for the decodes of the pictures CheckPicture handed over, and puts each one's finding
     // where the picture's own check stands among the others, so the report keeps the lists' order
     // however the decodes finish.
     void DecodePictures() {
-        const std::vector<std::string> errors = decodes_->Finish([&](size_t decoded) { ReportPictures(decoded); });
+        const std::vector<std::string> errors = decodes_->Finish([&](size_t decoded) { return ReportPictures(decoded); });
         std::vector<Finding> found;
         found.reserve(report_.findings.size() + undecoded_.size());
         size_t next = 0;
@@ -705,6 +703,7 @@ private:
     std::vector<Undecoded> undecoded_;
     PictureDecodes* decodes_ = nullptr;  // while the pictures are checked
     size_t pictureChecks_ = 0;           // pictures the lists and settings name
+    bool stopped_ = false;               // the progress callback asked to stop
 };
 
 std::string JsonString(const std::string& text) {
@@ -767,7 +766,8 @@ Result<CheckReport> CheckSources(BuildOptions options, const CheckProgress& prog
     options.outPath = folder.Folder() + "checked.scr";
     options.leaveOutMissingMedia = true;
     options.progress = nullptr;
-    if (progress.packing) options.progress = [&](uint64_t done, uint64_t total, const std::string&) { progress.packing(done, total); };
+    if (progress.packing)
+        options.progress = [&](uint64_t done, uint64_t total, const std::string&) { return progress.packing(done, total); };
     Result<BuildReport> built = BuildPackage(options);
     if (!built) return Error(WithoutTemporaryPaths(built.error(), folder.Folder()));
     CheckOptions check;
@@ -778,6 +778,45 @@ Result<CheckReport> CheckSources(BuildOptions options, const CheckProgress& prog
     if (!report) return Error(WithoutTemporaryPaths(report.error(), folder.Folder()));
     report->subject = options.settingsPath;
     return report;
+}
+
+void FitPicturesOnTheWay(BuildOptions& options, const PictureFit& fit) {
+    options.replacePicture = [fit](const std::string& source) -> std::optional<PictureReplacement> {
+        Result<std::optional<std::string>> jpeg = FitPictureForPackage(source, fit);
+        if (!jpeg || !*jpeg) return std::nullopt;
+        return PictureReplacement{std::move(**jpeg), ".jpg"};
+    };
+}
+
+Result<CheckedBuild> BuildCheckedPackage(BuildOptions options, bool allowSkips, const CheckProgress& progress) {
+    const std::string finalPath = options.outPath;
+    options.outPath = finalPath + ".unchecked";
+    options.leaveOutMissingMedia = true;
+    if (progress.fitting) options.replacing = progress.fitting;
+    if (progress.packing)
+        options.progress = [&](uint64_t done, uint64_t total, const std::string&) { return progress.packing(done, total); };
+    Result<BuildReport> built = BuildPackage(options);
+    if (!built) return Error(built.error());
+    CheckOptions checkOptions;
+    checkOptions.authorNames = ListFiles(options.mediaFolder);
+    checkOptions.progress.pictures = progress.pictures;
+    Result<CheckReport> checked = CheckPackage(options.outPath, checkOptions);
+    if (!checked) {
+        DeleteFileQuiet(options.outPath);
+        return Error(checked.error());
+    }
+    checked->subject = finalPath;
+    CheckedBuild result{std::move(built).value(), std::move(checked).value(), false};
+    if (ProblemCount(result.check) > 0 && !allowSkips) {
+        DeleteFileQuiet(options.outPath);
+        return result;
+    }
+    if (!ReplaceFileWith(options.outPath, finalPath)) {
+        DeleteFileQuiet(options.outPath);
+        return Error("cannot write " + finalPath);
+    }
+    result.written = true;
+    return result;
 }
 
 size_t ProblemCount(const CheckReport& report) {

@@ -13,6 +13,7 @@
 
 #include "core/result.h"
 #include "package/package_builder.h"
+#include "picture/package_picture.h"
 
 namespace velmor::pack {
 
@@ -35,11 +36,15 @@ struct CheckReport {
 };
 
 // How far a long check has come, for a progress display; called on the thread that runs the check.
+// Either answering false stops the build or check, which then ends in the Error kBuildStopped and
+// leaves no file.
 struct CheckProgress {
     // Bytes of stored items packed so far and in all (CheckSources, before its check).
-    std::function<void(uint64_t done, uint64_t total)> packing;
+    std::function<bool(uint64_t done, uint64_t total)> packing;
     // Pictures decoded so far and in all.
-    std::function<void(size_t done, size_t total)> pictures;
+    std::function<bool(size_t done, size_t total)> pictures;
+    // Pictures looked at for scaling down or converting so far and in all (BuildOptions::replacing).
+    std::function<bool(size_t done, size_t total)> fitting;
 };
 
 struct CheckOptions {
@@ -64,6 +69,24 @@ Result<CheckReport> CheckPackage(const std::string& packagePath, const CheckOpti
 // (on options.runtimePath, or a stand-in runtime when it is empty) into a temporary package, which
 // is checked and removed. Media the lists name but the folder lacks are left out and reported.
 Result<CheckReport> CheckSources(BuildOptions options, const CheckProgress& progress = {});
+
+// A package written as `velmor-pack build` writes it: built under a temporary name beside
+// options.outPath, checked, and given its name only when the check finds no problem (warnings do
+// not stop it) or allowSkips says to write it anyway; list entries whose media file is missing are
+// left out and named by the check. written says whether options.outPath holds the package now; when
+// it does not, check holds the findings that refused it. An Error when building, checking or the
+// final rename fails; no file is left behind then.
+struct CheckedBuild {
+    BuildReport build;
+    CheckReport check;
+    bool written = false;
+};
+Result<CheckedBuild> BuildCheckedPackage(BuildOptions options, bool allowSkips, const CheckProgress& progress = {});
+
+// The builder's picture option: each picture larger than fit (upright) is stored scaled down to fit
+// it, and each in a format not every Windows reads (HEIF, AVIF) converted, both as JPEG; a picture
+// this machine cannot decode goes as it is (the check names it). Sets options.replacePicture.
+void FitPicturesOnTheWay(BuildOptions& options, const PictureFit& fit);
 
 // The findings that are no warning: what the runtime would skip on every machine.
 size_t ProblemCount(const CheckReport& report);

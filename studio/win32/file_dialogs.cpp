@@ -1,0 +1,118 @@
+#include "studio/win32/file_dialogs.h"
+
+#include <shobjidl.h>
+
+#include "platform/win32/unicode.h"
+
+namespace velmor::studio::win32 {
+namespace {
+
+using velmor::win32::Utf8;
+using velmor::win32::Wide;
+
+// Releases a COM interface at scope exit.
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+    T** put() { return &p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+std::string ItemPath(IShellItem* item) {
+    PWSTR path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || path == nullptr) return {};
+    std::string out = Utf8(path);
+    CoTaskMemFree(path);
+    return out;
+}
+
+void SetFilters(IFileDialog* dialog, const std::vector<FileFilter>& filters) {
+    if (filters.empty()) return;
+    std::vector<COMDLG_FILTERSPEC> specs;
+    for (const FileFilter& f : filters) specs.push_back({f.name, f.pattern});
+    dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+}
+
+void SetFolder(IFileDialog* dialog, const std::string& folder) {
+    if (folder.empty()) return;
+    ComPtr<IShellItem> item;
+    if (SUCCEEDED(SHCreateItemFromParsingName(Wide(folder).c_str(), nullptr, IID_IShellItem,
+                                              reinterpret_cast<void**>(item.put()))))
+        dialog->SetFolder(item.get());
+}
+
+}  // namespace
+
+std::vector<std::string> AskOpenFiles(HWND owner, const std::wstring& title, const std::vector<FileFilter>& filters,
+                                      bool several) {
+    ComPtr<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(dialog.put()))))
+        return {};
+    DWORD options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | (several ? FOS_ALLOWMULTISELECT : 0));
+    dialog->SetTitle(title.c_str());
+    SetFilters(dialog.get(), filters);
+    if (dialog->Show(owner) != S_OK) return {};
+    std::vector<std::string> paths;
+    ComPtr<IShellItemArray> items;
+    if (FAILED(dialog->GetResults(items.put()))) return {};
+    DWORD count = 0;
+    items->GetCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+        ComPtr<IShellItem> item;
+        if (SUCCEEDED(items->GetItemAt(i, item.put()))) {
+            std::string path = ItemPath(item.get());
+            if (!path.empty()) paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+std::string AskFolder(HWND owner, const std::wstring& title) {
+    ComPtr<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(dialog.put()))))
+        return {};
+    DWORD options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
+    dialog->SetTitle(title.c_str());
+    if (dialog->Show(owner) != S_OK) return {};
+    ComPtr<IShellItem> item;
+    if (FAILED(dialog->GetResult(item.put()))) return {};
+    return ItemPath(item.get());
+}
+
+std::string AskSaveFile(HWND owner, const std::wstring& title, const std::vector<FileFilter>& filters,
+                        const std::string& folder, const std::string& name, const wchar_t* extension) {
+    ComPtr<IFileSaveDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
+                                reinterpret_cast<void**>(dialog.put()))))
+        return {};
+    DWORD options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_OVERWRITEPROMPT);
+    dialog->SetTitle(title.c_str());
+    SetFilters(dialog.get(), filters);
+    dialog->SetDefaultExtension(extension);
+    SetFolder(dialog.get(), folder);
+    dialog->SetFileName(Wide(name).c_str());
+    if (dialog->Show(owner) != S_OK) return {};
+    ComPtr<IShellItem> item;
+    if (FAILED(dialog->GetResult(item.put()))) return {};
+    return ItemPath(item.get());
+}
+
+}  // namespace velmor::studio::win32
