@@ -54,8 +54,19 @@ void* operator new(std::size_t size) {
     }
 }
 
+// The non-throwing form too (std::stable_sort's scratch buffer comes from it): its memory must come
+// from malloc like the rest, since the replaced operator delete hands every block to free().
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 // Kept out of line: seen inlined after a new-expression, free() looks mismatched to the compiler,
 // which cannot know that this operator new takes its memory from malloc.
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #endif
