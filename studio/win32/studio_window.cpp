@@ -995,7 +995,7 @@ LRESULT StudioWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 return 0;
             }
             if (id >= kRecentFirst && id <= kRecentLast) {
-                if (id - kRecentFirst < recent_.Paths().size()) OpenRecent(recent_.Paths()[id - kRecentFirst]);
+                if (static_cast<size_t>(id - kRecentFirst) < recent_.Paths().size()) OpenRecent(recent_.Paths()[id - kRecentFirst]);
                 return 0;
             }
             const bool writable = project_ && !project_->ReadOnly();
