@@ -1,6 +1,10 @@
 // The photos the benchmarks over a camera's worth of pictures share: JPEGs of 12 megapixels
-// (4000 x 3000, about 4 MB each), made once into ~/.cache/velmor/bench-photos and reused by every
-// benchmark and every run. Header-only: each bench/*.cpp is a program of its own.
+// (4000 x 3000, about 4 MB each), made once into ~/.cache/velmor and reused by every benchmark and
+// every run. Two kinds: as cameras and phones write them, with a 160 x 120 preview JPEG in an Exif
+// block (bench-photos-exif-preview), and the same photos without any metadata (bench-photos). The
+// camera kind is made from the plain one by adding the preview, and has a folder of its own, so a
+// cache from before the previews is never taken for it. Header-only: each bench/*.cpp is a program
+// of its own.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +18,9 @@
 #include <vector>
 
 #include "core/file_io.h"
+#include "picture/codecs.h"
+#include "picture/jpeg_encoder.h"
+#include "raster/resample.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace velmor::bench {
@@ -25,10 +32,12 @@ constexpr int kPhotoHeight = 3000;
 // The most any benchmark asks for.
 constexpr int kMostPhotos = 1000;
 
-inline photos_fs::path PhotoFolder() {
+enum class PhotoKind { Camera, Plain };
+
+inline photos_fs::path PhotoFolder(PhotoKind kind = PhotoKind::Camera) {
     const char* home = std::getenv("HOME");
     const photos_fs::path base = home != nullptr && *home != '\0' ? photos_fs::path(home) / ".cache" : photos_fs::temp_directory_path();
-    return base / "velmor" / "bench-photos";
+    return base / "velmor" / (kind == PhotoKind::Camera ? "bench-photos-exif-preview" : "bench-photos");
 }
 
 inline std::string PhotoName(int i) {
@@ -76,12 +85,30 @@ inline std::string MakePhoto(int seed) {
     });
 }
 
-// The first `count` photos (at most kMostPhotos) in the cache folder, made where missing (on every
-// core); each is written under a temporary name and renamed, so an interrupted run leaves no half
-// photo behind.
-inline photos_fs::path Photos(int count) {
+// The plain photo as a camera writes it: an APP1 Exif segment right after the start of the image,
+// whose IFD1 holds a 160 x 120 preview of the photo (made from its pixels, so it shows the same).
+inline std::string WithCameraPreview(const std::string& photo) {
+    const auto* data = reinterpret_cast<const uint8_t*>(photo.data());
+    Result<Bitmap24> eighth = DecodeJpegReduced(data, photo.size(), 8);
+    if (!eighth) std::abort();
+    Result<std::string> preview = EncodeJpeg(ResampleBitmap(*eighth, 160, 120), 80);
+    if (!preview) std::abort();
+    ExifPreviewWriting writing;
+    writing.preview = std::move(*preview);
+    const std::string exif = ExifWithPreview(writing);
+    const size_t length = exif.size() + 2;
+    if (length > 0xFFFF) std::abort();
+    const std::string segment = std::string{'\xFF', '\xE1', static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)} + exif;
+    return photo.substr(0, 2) + segment + photo.substr(2);
+}
+
+// The first `count` photos (at most kMostPhotos) of a kind in its cache folder, made where missing
+// (on every core); each is written under a temporary name and renamed, so an interrupted run leaves
+// no half photo behind.
+inline photos_fs::path Photos(int count, PhotoKind kind = PhotoKind::Camera) {
     count = std::clamp(count, 1, kMostPhotos);
-    const photos_fs::path f = PhotoFolder();
+    const photos_fs::path plain = kind == PhotoKind::Camera ? Photos(count, PhotoKind::Plain) : photos_fs::path();
+    const photos_fs::path f = PhotoFolder(kind);
     photos_fs::create_directories(f);
     std::atomic<int> next{0};
     auto work = [&] {
@@ -89,7 +116,13 @@ inline photos_fs::path Photos(int count) {
             const photos_fs::path path = f / PhotoName(i);
             std::error_code ec;
             if (photos_fs::file_size(path, ec) > 0 && !ec) continue;
-            const std::string photo = MakePhoto(i);
+            std::string photo;
+            if (kind == PhotoKind::Plain) {
+                photo = MakePhoto(i);
+            } else {
+                if (!ReadWholeFile((plain / PhotoName(i)).string(), photo)) std::abort();
+                photo = WithCameraPreview(photo);
+            }
             const photos_fs::path part = path.string() + ".part";
             if (!WriteWholeFile(part.string(), photo)) std::abort();
             photos_fs::rename(part, path);

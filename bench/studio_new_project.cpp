@@ -1,13 +1,16 @@
 // The Studio over a folder of 1,000 photos of 12 megapixels (bench_photos.h; made once into
-// ~/.cache/velmor/bench-photos), measured natively on the parts that are platform-free, the same
-// code the window runs:
+// ~/.cache/velmor), measured natively on the parts that are platform-free, the same code the window
+// runs:
 //   BM_StudioNewProject    a new project from the folder (its picture list) and the thumbnail queue
 //                          the window uses (one worker per core, the list requested bottom up so its
 //                          top comes first): first_screen_s when the first screenful (kScreenful
 //                          rows) has its thumbnails, all_s when all have; ui_late_ms is the most a
 //                          stand-in for the window thread, waking every 10 ms meanwhile, woke late.
 //                          Goals on the 2-core machine: first screen within 1 s, all within 15 s,
-//                          the window answering within 100 ms throughout.
+//                          the window answering within 100 ms throughout. Run over photos as
+//                          cameras write them, with an Exif preview the thumbnails come from
+//                          (camera:1), and over the same photos without one (camera:0), which are
+//                          decoded at an eighth of their size.
 //   BM_StudioBuild         a package of 1 GB of those photos (VELMOR_BENCH_BUILD_PHOTOS, 250 by
 //                          default) built as the Studio builds it (packed and checked), against
 //   BM_CopySameBytes       copying the same bytes into one file: the build should be limited by the
@@ -52,9 +55,10 @@ int EnvCount(const char* name, int fallback) {
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // A folder holding links to the first count photos, so a project over it lists exactly those.
-fs::path PhotoSubset(int count) {
-    const fs::path photos = bench::Photos(count);
-    const fs::path folder = fs::temp_directory_path() / ("velmor-bench-studio-" + std::to_string(count));
+fs::path PhotoSubset(int count, bench::PhotoKind kind) {
+    const fs::path photos = bench::Photos(count, kind);
+    const fs::path folder = fs::temp_directory_path() / ("velmor-bench-studio-" + std::string(kind == bench::PhotoKind::Camera ? "camera-" : "plain-") +
+                                                         std::to_string(count));
     if (fs::exists(folder / bench::PhotoName(count - 1))) return folder;
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -64,7 +68,8 @@ fs::path PhotoSubset(int count) {
 
 void BM_StudioNewProject(benchmark::State& state) {
     const int count = EnvCount("VELMOR_BENCH_PHOTOS", bench::kMostPhotos);
-    const fs::path folder = PhotoSubset(count);
+    const bench::PhotoKind kind = state.range(0) != 0 ? bench::PhotoKind::Camera : bench::PhotoKind::Plain;
+    const fs::path folder = PhotoSubset(count, kind);
     double load[1] = {0};
     getloadavg(load, 1);
     for (auto _ : state) {
@@ -115,7 +120,7 @@ void BM_StudioNewProject(benchmark::State& state) {
     state.counters["photos"] = count;
     state.counters["load"] = load[0];
 }
-BENCHMARK(BM_StudioNewProject)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_StudioNewProject)->ArgName("camera")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 struct BuildSources {
     fs::path root;

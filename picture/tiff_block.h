@@ -49,6 +49,15 @@ public:
         return static_cast<uint64_t>(offset) + 2 + static_cast<uint64_t>(count) * 12 <= size_;
     }
 
+    // The offset of the directory chained after the one at `offset` (0 when it ends the chain);
+    // false when the directory or its link does not fit.
+    bool NextDirectory(uint32_t offset, uint32_t& next) const {
+        if (!DirectoryFits(offset)) return false;
+        uint16_t count = 0;
+        U16(offset, count);
+        return U32(static_cast<size_t>(offset) + 2 + static_cast<size_t>(count) * 12, next);
+    }
+
     // Calls visit for every entry of the directory at `offset` whose value lies wholly inside the
     // block. A directory that does not fit is refused as a whole; entries of an unknown type are
     // passed over.

@@ -17,6 +17,7 @@
 #include "settings/saver_setting.h"
 #include "settings/setting_keys.h"
 #include "show/show_functions.h"
+#include "studio/exif_thumbnail.h"
 
 namespace velmor::studio {
 namespace {
@@ -123,6 +124,17 @@ PictureLook LookAtPicture(const std::string& path, int32_t side) {
         Result<PictureProbe> probe = jpeg ? ProbeJpeg(data, bytes.size()) : Result<PictureProbe>(Error("not a JPEG"));
         if (probe) {
             const PictureSize upright = probe->Upright();
+            // Photos from cameras and phones carry a small preview in their Exif block, which makes
+            // the thumbnail far sooner than the photo's own pixels. The photo itself is then not
+            // decoded here, so a damaged one is not found by this look: the project's check, which
+            // decodes every picture, still names it in the problems strip.
+            if (std::optional<Bitmap24> preview = ThumbnailFromExifPreview(data, bytes.size(), *probe, side, metadata)) {
+                facts.width = upright.width;
+                facts.height = upright.height;
+                facts.taken = metadata.taken;
+                look.thumbnail = std::move(*preview);
+                return look;
+            }
             const int32_t longer = std::max(upright.width, upright.height);
             unsigned denominator = 8;
             while (denominator > 1 && (longer + static_cast<int32_t>(denominator) - 1) / static_cast<int32_t>(denominator) < side)

@@ -18,6 +18,8 @@
 #include "studio/project_package.h"
 #include "studio/show_groups.h"
 #include "studio/win32/file_dialogs.h"
+#include "studio/win32/recent_store.h"
+#include "studio/win32/task_dialog.h"
 
 namespace velmor::studio::win32 {
 
@@ -71,6 +73,10 @@ enum : WORD {
     kFit2160,
     kFit1440,
     kFit1080,
+    kOpenRecent,
+    kRemoveRecent,
+    kRecentFirst,  // File > Recent: one command per entry
+    kRecentLast = kRecentFirst + RecentProjects::kMost - 1,
 
     kTabsId = 1000,
     kStatusId,
@@ -88,6 +94,7 @@ enum : WORD {
     kShowValueId,
     kShowCheckId,
     kPreviewId,
+    kRecentListId,
 };
 
 // Which of the picture panel's fields the author changed.
@@ -268,7 +275,11 @@ bool StudioWindow::Create(int showCommand) {
     ApplyDpi(dpi_);
     SetWindowPos(Handle(), nullptr, 0, 0, Scale(1100), Scale(720), SWP_NOMOVE | SWP_NOZORDER);
     thumbnails_ = std::make_unique<ThumbnailMaker>(Handle(), kThumbnailMessage, thumbSide_);
+    taskbar_.Attach(Handle());
+    recent_ = RecentProjects(LoadRecentProjects());
+    RefreshRecent();
     ShowTab(Tab::Pictures);
+    ShowStartOrProject();
     UpdateTitle();
     UpdateMenus();
     UpdatePreviewButtons();
@@ -286,6 +297,8 @@ void StudioWindow::CreateMenuAndAccelerators() {
     AppendMenuW(file, MF_STRING, kNewFromFolder, L"&New from folder...\tCtrl+N");
     AppendMenuW(file, MF_STRING, kOpenSettings, L"&Open settings file...\tCtrl+O");
     AppendMenuW(file, MF_STRING, kOpenPackage, L"Open &screensaver...");
+    recentMenu_ = CreatePopupMenu();
+    AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recentMenu_), L"&Recent");
     AppendMenuW(file, MF_STRING, kSave, L"&Save\tCtrl+S");
     AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(file, MF_STRING, kBuild, L"&Build screensaver...\tCtrl+B");
@@ -360,6 +373,8 @@ void StudioWindow::CreateControls() {
     CreateMusicPage();
     CreateShowPage();
     CreateTransitionsPage();
+    startPage_ = MakePage();
+    start_.Create(startPage_, {kNewFromFolder, kOpenSettings, kOpenPackage, kOpenRecent, kRemoveRecent, kRecentListId});
 
     // The selected pictures' own settings.
     panel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, Handle(), nullptr,
@@ -532,6 +547,8 @@ void StudioWindow::Layout() {
         MoveWindow(p, px, py, pw, ph, TRUE);
         SetWindowPos(p, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
+    MoveWindow(startPage_, gap, gap, mainWidth, mainHeight, TRUE);
+    start_.Layout(mainWidth, mainHeight, gap, button, Scale(16));
 
     // A row of buttons under a list that fills the rest of its page.
     auto listWithButtons = [&](HWND list, const std::vector<HWND>& buttons) {
@@ -622,12 +639,12 @@ void StudioWindow::NewFromFolder(const std::string& folder) {
         const std::string settings = IncludeTrailingBackslash(folder) + "saver.ini";
         std::error_code ec;
         if (fs::exists(ToFsPath(settings), ec)) {
-            const std::wstring question = Wide(folder + " has a settings file already.\n\nOpen " + settings + "?");
-            if (MessageBoxW(Handle(), question.c_str(), L"Velmor Studio", MB_YESNO | MB_ICONQUESTION) == IDYES)
+            if (AskYesNo(Handle(), MessageKind::Information,
+                         {Wide(folder + " has a settings file already."), Wide("Open " + settings + "?"), L""}, false))
                 OpenSettings(settings);
             return;
         }
-        MessageBoxW(Handle(), Wide(p.error()).c_str(), L"Velmor Studio", MB_OK | MB_ICONERROR);
+        ShowMessage(Handle(), MessageKind::Error, {L"No project from this folder", Wide(p.error()), L""});
         return;
     }
     TakeProject(std::move(p).value());
@@ -636,7 +653,7 @@ void StudioWindow::NewFromFolder(const std::string& folder) {
 void StudioWindow::OpenSettings(const std::string& path) {
     Result<Project> p = Project::Open(path);
     if (!p) {
-        MessageBoxW(Handle(), Wide(path + ": " + p.error()).c_str(), L"Velmor Studio", MB_OK | MB_ICONERROR);
+        ShowMessage(Handle(), MessageKind::Error, {L"The settings file could not be opened", Wide(path + ": " + p.error()), L""});
         return;
     }
     TakeProject(std::move(p).value());
@@ -647,7 +664,7 @@ void StudioWindow::OpenPackage(const std::string& path) {
     if (folder.empty()) return;
     Result<std::string> settings = UnpackProject(path, folder);
     if (!settings) {
-        MessageBoxW(Handle(), Wide(settings.error()).c_str(), L"Velmor Studio", MB_OK | MB_ICONERROR);
+        ShowMessage(Handle(), MessageKind::Error, {L"The screensaver could not be unpacked", Wide(settings.error()), L""});
         return;
     }
     OpenSettings(*settings);
@@ -658,6 +675,8 @@ void StudioWindow::TakeProject(Project project) {
     if (project_) project_->Unobserve(observer_);
     project_.emplace(std::move(project));
     observer_ = project_->Observe([this](const ProjectChange& change) { ProjectChanged(change); });
+    RememberProject();
+    ShowStartOrProject();
     facts_.clear();
     images_.clear();
     ImageList_RemoveAll(imageList_);
@@ -686,11 +705,12 @@ void StudioWindow::TakeProject(Project project) {
 bool StudioWindow::Save() {
     if (!project_) return true;
     if (project_->ReadOnly()) {
-        MessageBoxW(Handle(), Wide("This settings file is open read-only and is never written: " + project_->ReadOnlyReason()).c_str(),
-                    L"Velmor Studio", MB_OK | MB_ICONWARNING);
+        ShowMessage(Handle(), MessageKind::Warning,
+                    {L"This settings file is open read-only and is never written", Wide(project_->ReadOnlyReason()), L""});
         return false;
     }
     if (!Report(project_->Save())) return false;
+    RememberProject();
     SetJobText("Saved " + project_->SettingsPath());
     UpdateTitle();
     return true;
@@ -698,18 +718,79 @@ bool StudioWindow::Save() {
 
 bool StudioWindow::ConfirmDiscard() {
     if (!project_ || !project_->Dirty() || project_->ReadOnly()) return true;
-    const std::wstring question = L"Save the changes to " + Wide(ExtractFileName(project_->SettingsPath())) + L"?";
-    switch (MessageBoxW(Handle(), question.c_str(), L"Velmor Studio", MB_YESNOCANCEL | MB_ICONQUESTION)) {
-        case IDYES: return Save();
-        case IDNO: return true;
+    switch (AskUnsavedChanges(Handle(), Wide(ExtractFileName(project_->SettingsPath())))) {
+        case UnsavedAnswer::Save: return Save();
+        case UnsavedAnswer::DontSave: return true;
         default: return false;
     }
 }
 
 bool StudioWindow::Report(const Status& status) {
     if (status) return true;
-    MessageBoxW(Handle(), Wide(status.error()).c_str(), L"Velmor Studio", MB_OK | MB_ICONWARNING);
+    ShowMessage(Handle(), MessageKind::Warning, {Wide(status.error()), L"", L""});
     return false;
+}
+
+// ---- recent projects and the start view ----------------------------------------------------------
+
+void StudioWindow::RememberProject() {
+    if (!project_) return;
+    std::error_code ec;
+    // A new project's settings file is not there until it is saved: only files there are remembered.
+    if (!fs::exists(ToFsPath(project_->SettingsPath()), ec)) return;
+    recent_.Add(project_->SettingsPath());
+    StoreRecentProjects(recent_.Paths());
+    RefreshRecent();
+}
+
+void StudioWindow::RefreshRecent() {
+    while (GetMenuItemCount(recentMenu_) > 0) DeleteMenu(recentMenu_, 0, MF_BYPOSITION);
+    const std::vector<std::string>& paths = recent_.Paths();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::error_code ec;
+        const bool there = fs::exists(ToFsPath(paths[i]), ec);
+        // A path's own ampersands are doubled, so that none of them becomes a mnemonic.
+        std::wstring text = L"&" + std::to_wstring(i + 1) + L" ";
+        for (wchar_t c : Wide(paths[i])) text += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+        if (!there) text += L"  (missing)";
+        AppendMenuW(recentMenu_, MF_STRING, kRecentFirst + i, text.c_str());
+    }
+    if (paths.empty()) AppendMenuW(recentMenu_, MF_STRING | MF_GRAYED, 0, L"(none yet)");
+    start_.SetRecent(paths);
+    DrawMenuBar(Handle());
+}
+
+void StudioWindow::RemoveRecent(const std::string& path) {
+    if (!recent_.Remove(path)) return;
+    StoreRecentProjects(recent_.Paths());
+    RefreshRecent();
+}
+
+void StudioWindow::OpenRecent(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    if (!fs::exists(ToFsPath(path), ec)) {
+        // It may be on a drive that is not connected just now: the author decides whether it goes.
+        if (AskYesNo(Handle(), MessageKind::Warning,
+                     {L"This project's settings file is not there", Wide(path + "\n\nRemove it from the recent projects?"), L""},
+                     false))
+            RemoveRecent(path);
+        return;
+    }
+    if (ConfirmDiscard()) OpenSettings(path);
+}
+
+void StudioWindow::ShowStartOrProject() {
+    const bool open = project_.has_value();
+    ShowWindow(startPage_, open ? SW_HIDE : SW_SHOW);
+    ShowWindow(tabs_, open ? SW_SHOW : SW_HIDE);
+    if (open) {
+        ShowTab(tab_);
+        return;
+    }
+    for (HWND p : {picturesPage_, musicPage_, showPage_, transitionsPage_}) ShowWindow(p, SW_HIDE);
+    ShowWindow(panel_, SW_HIDE);
+    SetWindowPos(startPage_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void StudioWindow::ProjectChanged(const ProjectChange& change) {
@@ -909,6 +990,14 @@ LRESULT StudioWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 return 0;
             }
             if (id == kShowValueId || id == kShowCheckId) return 0;
+            if (id == kRecentListId) {
+                if (code == LBN_DBLCLK) OpenRecent(start_.SelectedRecent());
+                return 0;
+            }
+            if (id >= kRecentFirst && id <= kRecentLast) {
+                if (static_cast<size_t>(id - kRecentFirst) < recent_.Paths().size()) OpenRecent(recent_.Paths()[id - kRecentFirst]);
+                return 0;
+            }
             const bool writable = project_ && !project_->ReadOnly();
             switch (id) {
                 case kNewFromFolder:
@@ -931,6 +1020,8 @@ LRESULT StudioWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                     }
                     return 0;
                 case kSave: Save(); return 0;
+                case kOpenRecent: OpenRecent(start_.SelectedRecent()); return 0;
+                case kRemoveRecent: RemoveRecent(start_.SelectedRecent()); return 0;
                 case kExit: PostMessageW(Handle(), WM_CLOSE, 0, 0); return 0;
                 case kUndo:
                     if (project_ && project_->CanUndo()) Report(project_->Undo());
@@ -1669,14 +1760,19 @@ void StudioWindow::BuildDone(JobResult& result) {
     }
     if (!built->written) {
         // As velmor-pack build refuses; the author may write it anyway.
-        std::string lines;
+        std::string lines, all;
         size_t shown = 0;
-        for (const pack::Finding& f : built->check.findings)
-            if (!f.warning && shown++ < 12) lines += f.where + ": " + f.message + "\n";
-        const std::wstring question =
-            Wide("The runtime would skip " + Plural(pack::ProblemCount(built->check), "item", "items") + ":\n\n" + lines +
-                 "\nWrite the screensaver anyway?");
-        if (MessageBoxW(Handle(), question.c_str(), L"Velmor Studio", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+        for (const pack::Finding& f : built->check.findings) {
+            if (f.warning) continue;
+            all += f.where + ": " + f.message + "\n";
+            if (shown++ < 12) lines += f.where + ": " + f.message + "\n";
+        }
+        TaskText question;
+        question.instruction = Wide("Write the screensaver anyway?");
+        question.content = Wide("The runtime would skip " + Plural(pack::ProblemCount(built->check), "item", "items") + ":\n\n" + lines);
+        // The full list, for a build whose findings do not fit on the dialog.
+        if (shown > 12) question.details = Wide(all);
+        if (AskYesNo(Handle(), MessageKind::Warning, question, true))
             StartBuild(JobKind::Build, result.outPath, true);
         else
             SetJobText("Not built: the runtime would skip some items");
@@ -1739,6 +1835,7 @@ bool StudioWindow::StartJob(JobKind kind, const std::string& text, std::function
     state->window = Handle();
     job_ = state;
     SendMessageW(jobProgress_, PBM_SETPOS, 0, 0);
+    taskbar_.Show(0, 1000);
     ShowWindow(jobProgress_, SW_SHOWNOACTIVATE);
     ShowWindow(jobCancel_, SW_SHOWNOACTIVATE);
     SetJobText(text);
@@ -1785,12 +1882,14 @@ void StudioWindow::ShowJobProgress() {
             break;
     }
     SendMessageW(jobProgress_, PBM_SETPOS, static_cast<WPARAM>(bar), 0);
+    taskbar_.Show(bar, 1000);
     SetJobText(text);
 }
 
 void StudioWindow::CancelJob() {
     if (!job_ || job_->cancel) return;
     job_->cancel = true;
+    taskbar_.Pause();
     SetJobText("Cancelling...");
 }
 
@@ -1799,6 +1898,7 @@ void StudioWindow::FinishJob(std::unique_ptr<JobResult> result) {
     job_.reset();
     ShowWindow(jobProgress_, SW_HIDE);
     ShowWindow(jobCancel_, SW_HIDE);
+    taskbar_.Clear();
     if (!result) return;
     if (!result->failure.empty()) {
         SetJobText("");
@@ -1821,6 +1921,7 @@ void StudioWindow::AbandonJob() {
     job_.reset();
     ShowWindow(jobProgress_, SW_HIDE);
     ShowWindow(jobCancel_, SW_HIDE);
+    taskbar_.Clear();
     SetJobText("");
 }
 

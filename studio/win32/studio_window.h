@@ -23,7 +23,10 @@
 #include "studio/project.h"
 #include "studio/project_check.h"
 #include "studio/project_package.h"
+#include "studio/recent_projects.h"
 #include "studio/win32/preview_pane.h"
+#include "studio/win32/start_view.h"
+#include "studio/win32/taskbar_progress.h"
 #include "studio/win32/thumbnail_maker.h"
 
 namespace velmor::studio::win32 {
@@ -63,6 +66,13 @@ private:
     void ProjectChanged(const ProjectChange& change);
     // Shows a failed change to the author; true when it succeeded.
     bool Report(const Status& status);
+
+    // Recent projects and the start view shown while no project is open.
+    void RememberProject();
+    void RefreshRecent();
+    void OpenRecent(const std::string& path);
+    void RemoveRecent(const std::string& path);
+    void ShowStartOrProject();
 
     // Window parts.
     void CreateMenuAndAccelerators();
@@ -186,6 +196,11 @@ private:
     std::shared_ptr<JobState> job_;
     HWND jobProgress_ = nullptr, jobCancel_ = nullptr;
     PreviewPane preview_;
+    RecentProjects recent_;
+    StartView start_;
+    HWND startPage_ = nullptr;
+    HMENU recentMenu_ = nullptr;
+    TaskbarProgress taskbar_;
     HWND playButton_ = nullptr, pauseButton_ = nullptr, nextButton_ = nullptr;
     HWND showMeaning_ = nullptr, showValue_ = nullptr, showCheck_ = nullptr, showSet_ = nullptr;
 };

@@ -1,11 +1,14 @@
 // A JPEG written by libjpeg into memory, for the tests and benchmarks that need a picture of a kind
 // no fixture file has: RGB rows stored as YCbCr, or CMYK rows stored as CMYK or YCCK, with or
-// without Adobe's marker (whose writers store the inks inverted), and an APP1 segment such as Exif.
+// without Adobe's marker (whose writers store the inks inverted), and an APP1 segment such as Exif,
+// also the Exif block a camera writes with a preview JPEG in it.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,31 @@ inline std::string WriteJpeg(const JpegWriting& w, const std::function<void(int,
     std::string out(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return out;
+}
+
+// The Exif block of a camera's APP1 segment ("Exif", two NULs, then a little-endian TIFF block):
+// IFD0 with the orientation, linked to IFD1, whose JPEGInterchangeFormat and Length point to the
+// preview that follows the directories.
+struct ExifPreviewWriting {
+    std::string preview;      // the preview's bytes, as a JPEG of its own
+    uint16_t orientation = 1;
+    // For broken blocks: the offset (from the TIFF header) and length IFD1 gives, and where IFD0's
+    // link points, instead of the true ones.
+    std::optional<uint32_t> offset, length, ifd1;
+};
+
+inline std::string ExifWithPreview(const ExifPreviewWriting& w) {
+    auto u16 = [](uint32_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; };
+    auto u32 = [&](uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); };
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+        return u16(tag) + u16(type) + u32(1) + (type == 3 ? u16(value) + u16(0) : u32(value));
+    };
+    constexpr uint32_t kIfd0 = 8, kIfd1 = kIfd0 + 2 + 12 + 4, kPreview = kIfd1 + 2 + 2 * 12 + 4;
+    std::string tiff = "II" + u16(42) + u32(kIfd0);
+    tiff += u16(1) + entry(0x0112, 3, w.orientation) + u32(w.ifd1.value_or(kIfd1));
+    tiff += u16(2) + entry(0x0201, 4, w.offset.value_or(kPreview)) +
+            entry(0x0202, 4, w.length.value_or(static_cast<uint32_t>(w.preview.size()))) + u32(0);
+    return std::string("Exif\0\0", 6) + tiff + w.preview;
 }
 
 }  // namespace velmor
