@@ -455,6 +455,8 @@ void StudioWindow::ApplyDpi(UINT dpi) {
     }
     thumbSide_ = Scale(48);
     ListView_SetImageList(pictureList_, images_.Reset(thumbSide_), LVSIL_SMALL);
+    // The first column holds the thumbnail (its badges reach its right edge) and the number after it.
+    ListView_SetColumnWidth(pictureList_, 0, thumbSide_ + Scale(44));
     styleGrid_.SetDpi(dpi);
     if (thumbnails_) {
         thumbnails_ = std::make_unique<ThumbnailMaker>(Handle(), kThumbnailMessage, thumbSide_);

@@ -250,6 +250,9 @@ void StyleGrid::Measure() {
     RECT client;
     GetClientRect(hwnd_, &client);
     columns_ = std::max(1, static_cast<int>(client.right) / cellWidth_);
+    // The width left over goes to the columns, so the grid fills its width (labels measured at the
+    // narrowest width only get shorter).
+    cellWidth_ = std::max(cellWidth_, static_cast<int>(client.right) / columns_);
     UpdateScroll();
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
