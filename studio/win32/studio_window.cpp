@@ -17,6 +17,7 @@
 #include "settings/setting_keys.h"
 #include "studio/project_package.h"
 #include "studio/show_groups.h"
+#include "studio/thumbnail_badges.h"
 #include "studio/win32/file_dialogs.h"
 #include "studio/win32/recent_store.h"
 #include "studio/win32/task_dialog.h"
@@ -160,34 +161,6 @@ bool IsMusicFile(const std::string& path) {
     return false;
 }
 
-// A 32-bit bitmap of side x side with the thumbnail centred on the window colour.
-HBITMAP ThumbnailBitmap(const Bitmap24& picture, int side) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = -side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) return bitmap;
-    uint8_t* out = static_cast<uint8_t*>(bits);
-    std::fill(out, out + static_cast<size_t>(side) * side * 4, 0xFF);
-    const int w = std::min(picture.Width(), side), h = std::min(picture.Height(), side);
-    const int left = (side - w) / 2, top = (side - h) / 2;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = picture.Row(y);
-        uint8_t* dst = out + (static_cast<size_t>(top + y) * side + left) * 4;
-        for (int x = 0; x < w; ++x) {
-            dst[4 * x] = row[3 * x];
-            dst[4 * x + 1] = row[3 * x + 1];
-            dst[4 * x + 2] = row[3 * x + 2];
-        }
-    }
-    return bitmap;
-}
-
 std::string Plural(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -247,7 +220,6 @@ StudioWindow::~StudioWindow() {
     if (checkThread_.joinable()) checkThread_.join();
     thumbnails_.reset();
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
-    if (imageList_) ImageList_Destroy(imageList_);
     if (font_) DeleteObject(font_);
 }
 
@@ -471,17 +443,9 @@ void StudioWindow::CreateShowPage() {
 
 void StudioWindow::CreateTransitionsPage() {
     transitionsPage_ = MakePage();
-    styleList_ = MakeControl(transitionsPage_, WC_LISTVIEWW, L"", LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP,
-                             kStyleListId, WS_EX_CLIENTEDGE);
-    ListView_SetExtendedListViewStyle(styleList_, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    const std::pair<const wchar_t*, int> columns[] = {{L"Style", 70}, {L"Name", 300}};
-    for (int i = 0; i < 2; ++i) {
-        LVCOLUMNW c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH;
-        c.pszText = const_cast<wchar_t*>(columns[i].first);
-        c.cx = Scale(columns[i].second);  // the widths are for 96 DPI
-        ListView_InsertColumn(styleList_, i, &c);
-    }
+    // The 150 styles as looping previews on the project's own pictures, each with its tick box.
+    styleGrid_.Create(transitionsPage_, kStyleListId);
+    styleList_ = styleGrid_.Handle();
     transitionButtons_.push_back(MakeControl(transitionsPage_, WC_BUTTONW, L"Tick all", BS_PUSHBUTTON | WS_TABSTOP, kAllStyles));
     transitionButtons_.push_back(MakeControl(transitionsPage_, WC_BUTTONW, L"Tick none", BS_PUSHBUTTON | WS_TABSTOP, kNoStyles));
 }
@@ -505,10 +469,10 @@ void StudioWindow::ApplyDpi(UINT dpi) {
         font_ = font;
     }
     thumbSide_ = Scale(48);
-    if (imageList_) ImageList_Destroy(imageList_);
-    imageList_ = ImageList_Create(thumbSide_, thumbSide_, ILC_COLOR32, 16, 16);
-    ListView_SetImageList(pictureList_, imageList_, LVSIL_SMALL);
-    images_.clear();
+    ListView_SetImageList(pictureList_, images_.Reset(thumbSide_), LVSIL_SMALL);
+    // The first column holds the thumbnail (its badges reach its right edge) and the number after it.
+    ListView_SetColumnWidth(pictureList_, 0, thumbSide_ + Scale(44));
+    styleGrid_.SetDpi(dpi);
     if (thumbnails_) {
         thumbnails_ = std::make_unique<ThumbnailMaker>(Handle(), kThumbnailMessage, thumbSide_);
         RequestThumbnails();
@@ -678,8 +642,7 @@ void StudioWindow::TakeProject(Project project) {
     RememberProject();
     ShowStartOrProject();
     facts_.clear();
-    images_.clear();
-    ImageList_RemoveAll(imageList_);
+    images_.Clear();
     thumbnails_->Clear();
     problems_.clear();
     checkError_.clear();
@@ -957,12 +920,6 @@ LRESULT StudioWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 FillShowEditor();
                 return 0;
             }
-            if (hdr->hwndFrom == styleList_ && hdr->code == LVN_ITEMCHANGED) {
-                auto* change = reinterpret_cast<NMLISTVIEW*>(lParam);
-                if ((change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_STATEIMAGEMASK))
-                    StyleTicked(change->iItem);
-                return 0;
-            }
             if (hdr->hwndFrom == musicList_ && hdr->code == NM_DBLCLK) {
                 PlayTrack();
                 return 0;
@@ -996,6 +953,10 @@ LRESULT StudioWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             }
             if (id >= kRecentFirst && id <= kRecentLast) {
                 if (static_cast<size_t>(id - kRecentFirst) < recent_.Paths().size()) OpenRecent(recent_.Paths()[id - kRecentFirst]);
+                return 0;
+            }
+            if (id == kStyleListId) {
+                if (code == StyleGrid::kTickChanged) StyleTicked();
                 return 0;
             }
             const bool writable = project_ && !project_->ReadOnly();
@@ -1137,6 +1098,12 @@ void StudioWindow::RefreshPictures() {
     ListView_SetItemCountEx(pictureList_, static_cast<int>(pictures_.size()), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
     InvalidateRect(pictureList_, nullptr, FALSE);
     RequestThumbnails();
+    // The transition previews run between the show's first two readable pictures; a few more are
+    // named in case the first ones cannot be read.
+    std::vector<std::string> previewPictures;
+    for (size_t i = 0; i < pictures_.size() && previewPictures.size() < 6; ++i)
+        if (!pictures_[i].LeftOut()) previewPictures.push_back(project_->MediaPath(pictures_[i].entry));
+    styleGrid_.SetPictures(std::move(previewPictures));
 }
 
 void StudioWindow::RequestThumbnails() {
@@ -1144,21 +1111,14 @@ void StudioWindow::RequestThumbnails() {
     // Asked last is made first: the list's top comes first.
     for (size_t i = pictures_.size(); i-- > 0;) {
         const std::string path = project_->MediaPath(pictures_[i].entry);
-        if (!facts_.count(path) || !images_.count(path)) thumbnails_->Request(path);
+        if (!facts_.count(path) || !images_.Has(path)) thumbnails_->Request(path);
     }
 }
 
 void StudioWindow::TakeThumbnail(std::unique_ptr<MadeThumbnail> made) {
     if (!made || !project_) return;
     facts_[made->path] = made->look.facts;
-    if (!made->look.thumbnail.Empty() && made->look.thumbnail.Width() <= thumbSide_ && made->look.thumbnail.Height() <= thumbSide_) {
-        HBITMAP bitmap = ThumbnailBitmap(made->look.thumbnail, thumbSide_);
-        if (bitmap) {
-            const int index = ImageList_Add(imageList_, bitmap, nullptr);
-            DeleteObject(bitmap);
-            if (index >= 0) images_[made->path] = index;
-        }
-    }
+    images_.Take(made->path, made->look.thumbnail);
     for (size_t i = 0; i < pictures_.size(); ++i)
         if (project_->MediaPath(pictures_[i].entry) == made->path) ListView_RedrawItems(pictureList_, static_cast<int>(i), static_cast<int>(i));
     FillPicturePanel();
@@ -1170,14 +1130,28 @@ const PictureFacts* StudioWindow::FactsOf(size_t index) const {
     return at == facts_.end() ? nullptr : &at->second;
 }
 
+unsigned StudioWindow::BadgesOf(size_t index) const {
+    if (!project_ || index >= pictures_.size()) return 0;
+    const PictureSettings own = project_->PictureSettingsOf(index);
+    unsigned badges = 0;
+    if (own.caption) badges |= kBadgeCaption;
+    if (own.interval) badges |= kBadgeInterval;
+    if (own.styles) badges |= kBadgeStyles;
+    const PictureFacts* facts = FactsOf(index);
+    bool problem = facts && !facts->problem.empty();
+    for (const ProjectProblem& p : problems_)
+        problem = problem || (p.subject == ProjectProblem::Subject::Picture && p.index == index);
+    if (problem) badges |= kBadgeProblem;
+    return badges;
+}
+
 void StudioWindow::PictureText(NMLVDISPINFOW& info) {
     const size_t i = static_cast<size_t>(info.item.iItem);
     if (!project_ || i >= pictures_.size()) return;
     static std::wstring text;  // the list copies it before the next request
     const PictureFacts* facts = FactsOf(i);
     if (info.item.mask & LVIF_IMAGE) {
-        auto at = images_.find(project_->MediaPath(pictures_[i].entry));
-        info.item.iImage = at == images_.end() ? I_IMAGENONE : at->second;
+        info.item.iImage = images_.ImageOf(project_->MediaPath(pictures_[i].entry), BadgesOf(i));
     }
     if (!(info.item.mask & LVIF_TEXT)) return;
     std::string cell;
@@ -1542,36 +1516,23 @@ void StudioWindow::ApplyShowEditor() {
 // ---- transitions ---------------------------------------------------------------------------------
 
 void StudioWindow::RefreshTransitions() {
-    filling_ = true;
-    if (ListView_GetItemCount(styleList_) == 0) {
-        for (int n = 1; n <= kStyleCount; ++n) {
-            std::wstring number = std::to_wstring(n), name = Wide(StyleName(n));
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = n - 1;
-            item.pszText = &number[0];
-            ListView_InsertItem(styleList_, &item);
-            ListView_SetItemText(styleList_, n - 1, 1, &name[0]);
-        }
-    }
     std::vector<bool> ticked(kStyleCount + 1, false);
     if (project_) {
         Result<std::string> list = project_->Setting("set", "useeffects");
         for (int n : StyleNumbersOf(list ? *list : std::string())) ticked[static_cast<size_t>(n)] = true;
     }
-    for (int n = 1; n <= kStyleCount; ++n) ListView_SetCheckState(styleList_, n - 1, ticked[static_cast<size_t>(n)] ? TRUE : FALSE);
-    filling_ = false;
+    styleGrid_.SetTicked(ticked);
 }
 
-void StudioWindow::StyleTicked(int index) {
-    if (filling_ || !project_ || index < 0) return;
+void StudioWindow::StyleTicked() {
+    if (!project_) return;
     if (project_->ReadOnly()) {
         RefreshTransitions();
         return;
     }
     std::string list;
     for (int n = 1; n <= kStyleCount; ++n)
-        if (ListView_GetCheckState(styleList_, n - 1)) list += std::to_string(n) + ",";
+        if (styleGrid_.Ticked(n)) list += std::to_string(n) + ",";
     if (!Report(project_->SetSetting("set", "useeffects", list))) RefreshTransitions();
 }
 

@@ -26,7 +26,9 @@
 #include "studio/recent_projects.h"
 #include "studio/win32/preview_pane.h"
 #include "studio/win32/start_view.h"
+#include "studio/win32/style_grid.h"
 #include "studio/win32/taskbar_progress.h"
+#include "studio/win32/thumbnail_images.h"
 #include "studio/win32/thumbnail_maker.h"
 
 namespace velmor::studio::win32 {
@@ -102,6 +104,8 @@ private:
     void RequestThumbnails();
     void TakeThumbnail(std::unique_ptr<MadeThumbnail> made);
     const PictureFacts* FactsOf(size_t index) const;
+    // The marks on a picture's thumbnail: its own settings and any problem (ThumbnailBadge bits).
+    unsigned BadgesOf(size_t index) const;
     void MoveSelection(int step);
     void RemoveSelection();
     void AddPictureFiles(const std::vector<std::string>& paths);
@@ -119,7 +123,8 @@ private:
 
     // Transitions.
     void RefreshTransitions();
-    void StyleTicked(int index);
+    // Writes the grid's ticks into the project as the show's style list (one undoable change).
+    void StyleTicked();
 
     // Problems.
     void ScheduleCheck();
@@ -163,7 +168,7 @@ private:
     size_t observer_ = 0;
     std::vector<ListEntry> pictures_, music_;
     std::map<std::string, PictureFacts> facts_;  // by media path, from the thumbnail worker
-    std::map<std::string, int> images_;          // by media path: the image list index
+    ThumbnailImages images_;                     // the thumbnails, with their badges
     std::vector<ProjectProblem> problems_;
     std::string checkError_;
     uint64_t checkGeneration_ = 0;
@@ -182,12 +187,12 @@ private:
     HFONT font_ = nullptr;
     HACCEL accelerators_ = nullptr;
     HMENU menu_ = nullptr;
-    HIMAGELIST imageList_ = nullptr;
     int thumbSide_ = 48;
     Tab tab_ = Tab::Pictures;
     HWND tabs_ = nullptr, status_ = nullptr, problemsList_ = nullptr;
     HWND picturesPage_ = nullptr, musicPage_ = nullptr, showPage_ = nullptr, transitionsPage_ = nullptr;
-    HWND pictureList_ = nullptr, musicList_ = nullptr, showList_ = nullptr, styleList_ = nullptr;
+    HWND pictureList_ = nullptr, musicList_ = nullptr, showList_ = nullptr, styleList_ = nullptr;  // styleList_: the grid's
+    StyleGrid styleGrid_;
     std::vector<HWND> pictureButtons_, musicButtons_, transitionButtons_;
     HWND panel_ = nullptr, panelTitle_ = nullptr, captionCheck_ = nullptr, captionEdit_ = nullptr;
     HWND intervalCheck_ = nullptr, intervalEdit_ = nullptr, stylesCheck_ = nullptr, stylesEdit_ = nullptr;

@@ -2,7 +2,7 @@
 # The Studio's window under Wine, driven as an author drives it (keys and clicks through xdotool):
 # a project from a folder of twenty pictures (File > New from folder, the folder dialog), two
 # pictures swapped with Alt+Up, a caption on one, the show's order set to list order and captions to the screen's bottom on the Show tab,
-# styles 5 and 6 unticked on the Transitions tab, built with Ctrl+B through the save dialog, saved with
+# the Transitions tab's previews seen playing and styles 5 and 6 unticked there with the keyboard, built with Ctrl+B through the save dialog, saved with
 # Ctrl+S, closed. Then velmor-pack finds nothing to skip in the package, the package holds the new
 # order, the caption and the styles, and the runtime shows the pictures in the new order. Opened
 # again in the Studio (the .scr on its command line, a new folder for the project), the same project
@@ -110,11 +110,29 @@ read -r r g b <<< "$(preview_colour)"
 [ "${r:-0}" -gt 150 ] && [ "${g:-0}" -gt 160 ] && [ "${b:-255}" -lt 90 ] \
   && pass "Next brings in pic03.jpg while paused (yellow: $r $g $b)" || fail "Next showed: ${r:-} ${g:-} ${b:-}"
 texts | grep -qE "^Res&?ume$" && pass "Pause turned into Resume" || fail "no Resume button while paused"
-keys ctrl+Tab                  # Transitions
-xdotool mousemove 30 158 click 1 # the tick boxes of styles 5 and 6, ticked by default
-sleep 0.5
-xdotool mousemove 30 171 click 1
-sleep 0.6
+keys ctrl+Tab                  # Transitions: the grid of styles has the focus, on style 1
+# Each cell plays its style from the show's first picture (pic01.jpg, orange) to its second
+# (pic03.jpg, yellow) in a loop of about a second and a half: shots of the first cell over a loop
+# differ, and one of them shows pic01.jpg.
+sleep 2
+cell_shots=()
+for i in $(seq 8); do
+  import -window root -crop 80x48+52+92 +repage "$work/cell$i.png" 2>/dev/null
+  cell_shots+=("$(convert "$work/cell$i.png" rgb:- 2>/dev/null | md5sum | cut -c1-32)")
+  sleep 0.22
+done
+shot 4a-transitions
+distinct=$(printf '%s\n' "${cell_shots[@]}" | sort -u | wc -l)
+[ "$distinct" -ge 2 ] && pass "the Transitions tab plays animated previews ($distinct different frames of style 1 in 8 shots)" \
+  || fail "the preview of style 1 did not move (8 identical shots)"
+orange=0
+for i in $(seq 8); do
+  read -r r g b <<< "$(convert "$work/cell$i.png" -scale 1x1\! -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null)"
+  [ "${r:-0}" -gt 150 ] && [ "${g:-255}" -lt 140 ] && [ "${b:-255}" -lt 90 ] && orange=1
+done
+[ "$orange" -eq 1 ] && pass "the previews run on the project's own pictures (pic01.jpg seen)" \
+  || fail "no preview frame showed the show's first picture"
+keys Home Right Right Right Right space Right space   # untick styles 5 and 6, ticked by default
 shot 4-styles
 
 # ---- build, save, close -------------------------------------------------------------------------
