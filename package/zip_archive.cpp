@@ -3,6 +3,8 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "core/text.h"
@@ -134,6 +136,7 @@ Result<OpenArchive> OpenForReading(const std::string& archivePath, ZipRange rang
 struct CurrentEntry {
     ZipEntryInfo info;
     uLong flags = 0;
+    uLong crc = 0;
     bool folder = false;
 };
 
@@ -148,6 +151,7 @@ bool ReadCurrent(void* uf, const AnsiCodePage& names, CurrentEntry& e) {
     e.info.dosAttributes = static_cast<uint32_t>(fi.external_fa & 0xFF);
     e.info.stored = fi.compression_method == 0;
     e.flags = fi.flag;
+    e.crc = fi.crc;
     e.folder = !raw.empty() && (raw.back() == '/' || raw.back() == '\\');
     return true;
 }
@@ -227,6 +231,26 @@ Result<std::string> ReadZipEntry(const std::string& archivePath, const std::stri
 
 namespace {
 
+// A stored entry's bytes straight from the archive's file into out, its checksum computed on the
+// way (minizip hands stored bytes over one at a time, which made unpacking a package of photos cost
+// more than reading it). False when the bytes are not all there or their checksum differs.
+bool CopyStoredEntry(Stream& s, void* uf, uLong crc, uint64_t size, std::FILE* out, std::vector<char>& buffer) {
+    const ZPOS64_T at = unzGetCurrentFileZStreamPos64(uf);
+    if (at == 0 || at > static_cast<ZPOS64_T>(INT64_MAX - s.base)) return false;
+    const int64_t start = s.base + static_cast<int64_t>(at);
+    if (s.limit < start || static_cast<uint64_t>(s.limit - start) < size) return false;
+    if (!SeekFile(s.file, static_cast<uint64_t>(start))) return false;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    for (uint64_t left = size; left > 0;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+        if (std::fread(buffer.data(), 1, want, s.file) != want) return false;
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(want));
+        if (std::fwrite(buffer.data(), 1, want, out) != want) return false;
+        left -= want;
+    }
+    return sum == crc;
+}
+
 Result<UnzipReport> UnzipOpened(Result<OpenArchive> a, const std::string& destFolder, const AnsiCodePage& names) {
     if (!a) return Error(a.error());
     UnzipReport report;
@@ -252,14 +276,18 @@ Result<UnzipReport> UnzipOpened(Result<OpenArchive> a, const std::string& destFo
             std::string part = dest + ".part~";
             UniqueFile out = CreateReplacing(part);
             bool good = static_cast<bool>(out);
-            while (good) {
-                int got = unzReadCurrentFile(uf, buffer.data(), static_cast<unsigned>(buffer.size()));
-                if (got < 0) good = false;
-                if (got <= 0) break;
-                if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out.get()) != static_cast<size_t>(got))
-                    good = false;
+            if (good && e.info.stored && e.info.size == e.info.compressedSize) {
+                good = CopyStoredEntry(*a->stream, uf, e.crc, e.info.size, out.get(), buffer);
+            } else {
+                while (good) {
+                    int got = unzReadCurrentFile(uf, buffer.data(), static_cast<unsigned>(buffer.size()));
+                    if (got < 0) good = false;
+                    if (got <= 0) break;
+                    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out.get()) != static_cast<size_t>(got))
+                        good = false;
+                }
             }
-            // The CRC is checked when the entry is closed after a full read.
+            // A compressed entry's CRC is checked when it is closed after a full read.
             if (unzCloseCurrentFile(uf) != UNZ_OK) good = false;
             if (out && std::fclose(out.release()) != 0) good = false;
             if (good) good = ReplaceFileWith(part, dest);

@@ -46,6 +46,41 @@ TEST_F(ZipArchiveTest, ListsAndReadsEntriesInsideALargerFile) {
     EXPECT_FALSE(ListZip(root + "host.bin", {4, 1 << 20}).ok());            // range past the end
 }
 
+// Unpacked from an open file, as the runtime unpacks its items from its program file: stored entries
+// are read at the range's offset whatever the file's position was, and checked against their CRC.
+TEST_F(ZipArchiveTest, UnpacksStoredAndZippedEntriesFromAnOpenFile) {
+    {
+        UniqueFile f = OpenFileUtf8(root + "mixed.zip", "w+b");
+        ZipWriter w(f.get());
+        ASSERT_TRUE(w.AddBytes("photo.jpg", std::string(100000, 'p'), true).ok());
+        ASSERT_TRUE(w.AddBytes("notes.txt", std::string(5000, 'n'), false).ok());
+        ASSERT_TRUE(w.Close().ok());
+    }
+    const std::string zip = Read(root + "mixed.zip");
+    Write(root + "host.bin", "HEADER" + zip + "TAIL");
+    const ZipRange range{6, static_cast<int64_t>(6 + zip.size())};
+    UniqueFile host = OpenFileUtf8(root + "host.bin", "rb");
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(SeekFile(host.get(), 1));
+    Result<UnzipReport> unpacked = UnzipToFolder(host.get(), "host.bin", Work(), range);
+    ASSERT_TRUE(unpacked.ok()) << unpacked.error();
+    EXPECT_EQ(unpacked->extracted, (std::vector<std::string>{"photo.jpg", "notes.txt"}));
+    EXPECT_EQ(Read(Work() + "photo.jpg"), std::string(100000, 'p'));
+    EXPECT_EQ(Read(Work() + "notes.txt"), std::string(5000, 'n'));
+
+    // One stored byte changed: that entry is skipped whole and nothing stands under its name.
+    std::string damaged = zip;
+    damaged[damaged.find(std::string(100, 'p')) + 50000] = 'q';
+    Write(root + "host.bin", "HEADER" + damaged + "TAIL");
+    UniqueFile changed = OpenFileUtf8(root + "host.bin", "rb");
+    ASSERT_TRUE(changed);
+    for (const std::string& name : ListFiles(Work())) DeleteFileQuiet(Work() + name);
+    unpacked = UnzipToFolder(changed.get(), "host.bin", Work(), range);
+    ASSERT_TRUE(unpacked.ok()) << unpacked.error();
+    EXPECT_EQ(unpacked->extracted, std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ListFiles(Work()), std::vector<std::string>{"notes.txt"});
+}
+
 // Entry names take the settings file's reading: the UTF-8 flag, else UTF-8 when the bytes are
 // well-formed UTF-8, else the ANSI code page.
 TEST_F(ZipArchiveTest, EntryNamesAreReadAsTheSettingsFileIs) {
