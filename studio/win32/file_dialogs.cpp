@@ -17,11 +17,13 @@ public:
     ComPtr() = default;
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr(ComPtr&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
     ~ComPtr() {
         if (p_) p_->Release();
     }
     T* operator->() const { return p_; }
     T* get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
     T** put() { return &p_; }
 
 private:
@@ -36,11 +38,32 @@ std::string ItemPath(IShellItem* item) {
     return out;
 }
 
+// The dialog's file types in the form its SetFileTypes takes (a name and a pattern each), the
+// element type read off that method.
+template <typename FileType>
+void SetFileTypesOf(IFileDialog* dialog, HRESULT (STDMETHODCALLTYPE IFileDialog::*setTypes)(UINT, const FileType*),
+                    const std::vector<FileFilter>& filters) {
+    std::vector<FileType> types;
+    for (const FileFilter& f : filters) types.push_back({f.name, f.pattern});
+    (dialog->*setTypes)(static_cast<UINT>(types.size()), types.data());
+}
+
 void SetFilters(IFileDialog* dialog, const std::vector<FileFilter>& filters) {
-    if (filters.empty()) return;
-    std::vector<COMDLG_FILTERSPEC> specs;
-    for (const FileFilter& f : filters) specs.push_back({f.name, f.pattern});
-    dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    if (!filters.empty()) SetFileTypesOf(dialog, &IFileDialog::SetFileTypes, filters);
+}
+
+// A common item dialog with the given options added to its own and its title; empty when the
+// system cannot make one.
+template <typename Dialog>
+ComPtr<Dialog> MakeDialog(REFCLSID kind, REFIID iid, FILEOPENDIALOGOPTIONS options, const std::wstring& title) {
+    ComPtr<Dialog> dialog;
+    if (FAILED(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(dialog.put()))))
+        return {};
+    DWORD own = 0;
+    dialog->GetOptions(&own);
+    dialog->SetOptions(own | options);
+    dialog->SetTitle(title.c_str());
+    return dialog;
 }
 
 void SetFolder(IFileDialog* dialog, const std::string& folder) {
@@ -55,14 +78,10 @@ void SetFolder(IFileDialog* dialog, const std::string& folder) {
 
 std::vector<std::string> AskOpenFiles(HWND owner, const std::wstring& title, const std::vector<FileFilter>& filters,
                                       bool several) {
-    ComPtr<IFileOpenDialog> dialog;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                reinterpret_cast<void**>(dialog.put()))))
-        return {};
-    DWORD options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | (several ? FOS_ALLOWMULTISELECT : 0));
-    dialog->SetTitle(title.c_str());
+    ComPtr<IFileOpenDialog> dialog = MakeDialog<IFileOpenDialog>(
+        CLSID_FileOpenDialog, IID_IFileOpenDialog,
+        FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | (several ? FOS_ALLOWMULTISELECT : 0u), title);
+    if (!dialog) return {};
     SetFilters(dialog.get(), filters);
     if (dialog->Show(owner) != S_OK) return {};
     std::vector<std::string> paths;
@@ -81,14 +100,9 @@ std::vector<std::string> AskOpenFiles(HWND owner, const std::wstring& title, con
 }
 
 std::string AskFolder(HWND owner, const std::wstring& title) {
-    ComPtr<IFileOpenDialog> dialog;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                reinterpret_cast<void**>(dialog.put()))))
-        return {};
-    DWORD options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
-    dialog->SetTitle(title.c_str());
+    ComPtr<IFileOpenDialog> dialog =
+        MakeDialog<IFileOpenDialog>(CLSID_FileOpenDialog, IID_IFileOpenDialog, FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM, title);
+    if (!dialog) return {};
     if (dialog->Show(owner) != S_OK) return {};
     ComPtr<IShellItem> item;
     if (FAILED(dialog->GetResult(item.put()))) return {};
@@ -97,14 +111,9 @@ std::string AskFolder(HWND owner, const std::wstring& title) {
 
 std::string AskSaveFile(HWND owner, const std::wstring& title, const std::vector<FileFilter>& filters,
                         const std::string& folder, const std::string& name, const wchar_t* extension) {
-    ComPtr<IFileSaveDialog> dialog;
-    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
-                                reinterpret_cast<void**>(dialog.put()))))
-        return {};
-    DWORD options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_OVERWRITEPROMPT);
-    dialog->SetTitle(title.c_str());
+    ComPtr<IFileSaveDialog> dialog = MakeDialog<IFileSaveDialog>(CLSID_FileSaveDialog, IID_IFileSaveDialog,
+                                                                 FOS_FORCEFILESYSTEM | FOS_OVERWRITEPROMPT, title);
+    if (!dialog) return {};
     SetFilters(dialog.get(), filters);
     dialog->SetDefaultExtension(extension);
     SetFolder(dialog.get(), folder);

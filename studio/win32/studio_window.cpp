@@ -377,21 +377,24 @@ void StudioWindow::CreateControls() {
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelJob)), GetModuleHandleW(nullptr), nullptr);
 }
 
+void StudioWindow::AddColumns(HWND list, std::initializer_list<std::pair<const wchar_t*, int>> columns) const {
+    int i = 0;
+    for (const auto& [name, width] : columns) {
+        LVCOLUMNW c{};
+        c.mask = LVCF_TEXT | LVCF_WIDTH;
+        c.pszText = const_cast<wchar_t*>(name);
+        c.cx = Scale(width);  // the widths are for 96 DPI
+        ListView_InsertColumn(list, i++, &c);
+    }
+}
+
 void StudioWindow::CreatePicturesPage() {
     picturesPage_ = MakePage();
     pictureList_ = MakeControl(picturesPage_, WC_LISTVIEWW, L"",
                                LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP, kPictureListId, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(pictureList_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    const std::pair<const wchar_t*, int> columns[] = {{L"#", 40},       {L"Name", 170},    {L"Size", 90},
-                                                      {L"Caption", 140}, {L"Interval", 60}, {L"Styles", 80},
-                                                      {L"Problem", 220}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
-        LVCOLUMNW c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH;
-        c.pszText = const_cast<wchar_t*>(columns[i].first);
-        c.cx = Scale(columns[i].second);  // the widths are for 96 DPI
-        ListView_InsertColumn(pictureList_, i, &c);
-    }
+    AddColumns(pictureList_, {{L"#", 40}, {L"Name", 170}, {L"Size", 90}, {L"Caption", 140}, {L"Interval", 60},
+                              {L"Styles", 80}, {L"Problem", 220}});
     const std::pair<const wchar_t*, WORD> buttons[] = {{L"Add pictures...", kAddPictures}, {L"Add folder...", kAddFolder},
                                                        {L"Remove", kRemove},              {L"Up", kMoveUp},
                                                        {L"Down", kMoveDown},              {L"Sort by name", kSortName},
@@ -405,14 +408,7 @@ void StudioWindow::CreateMusicPage() {
     musicList_ = MakeControl(musicPage_, WC_LISTVIEWW, L"", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP,
                              kMusicListId, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(musicList_, LVS_EX_FULLROWSELECT);
-    const std::pair<const wchar_t*, int> columns[] = {{L"#", 40}, {L"Track", 260}, {L"Size", 90}, {L"Problem", 260}};
-    for (int i = 0; i < 4; ++i) {
-        LVCOLUMNW c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH;
-        c.pszText = const_cast<wchar_t*>(columns[i].first);
-        c.cx = Scale(columns[i].second);  // the widths are for 96 DPI
-        ListView_InsertColumn(musicList_, i, &c);
-    }
+    AddColumns(musicList_, {{L"#", 40}, {L"Track", 260}, {L"Size", 90}, {L"Problem", 260}});
     const std::pair<const wchar_t*, WORD> buttons[] = {{L"Add music...", kAddMusic}, {L"Remove", kRemove},
                                                        {L"Up", kMoveUp},             {L"Down", kMoveDown},
                                                        {L"Play", kPlayTrack}};
@@ -426,15 +422,7 @@ void StudioWindow::CreateShowPage() {
                             kShowListId, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(showList_, LVS_EX_FULLROWSELECT);
     // The group is a column too: list views that draw no group headers (older systems) still show it.
-    const std::pair<const wchar_t*, int> columns[] = {{L"Group", 90},    {L"Setting", 170}, {L"Value", 130},
-                                                      {L"Default", 110}, {L"Range", 90}};
-    for (int i = 0; i < 5; ++i) {
-        LVCOLUMNW c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH;
-        c.pszText = const_cast<wchar_t*>(columns[i].first);
-        c.cx = Scale(columns[i].second);  // the widths are for 96 DPI
-        ListView_InsertColumn(showList_, i, &c);
-    }
+    AddColumns(showList_, {{L"Group", 90}, {L"Setting", 170}, {L"Value", 130}, {L"Default", 110}, {L"Range", 90}});
     showMeaning_ = MakeControl(showPage_, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0);
     showCheck_ = MakeControl(showPage_, WC_BUTTONW, L"On", BS_AUTOCHECKBOX | WS_TABSTOP, kShowCheckId);
     showValue_ = MakeControl(showPage_, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, kShowValueId, WS_EX_CLIENTEDGE);

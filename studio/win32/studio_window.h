@@ -13,7 +13,9 @@
 #include <optional>
 #include <string>
 #include <functional>
+#include <initializer_list>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -86,6 +88,8 @@ private:
     void Layout();
     void ApplyDpi(UINT dpi);
     int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+    // Report-view columns: a name and a width at 96 DPI each.
+    void AddColumns(HWND list, std::initializer_list<std::pair<const wchar_t*, int>> columns) const;
     HWND MakeControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int id, DWORD exStyle = 0);
     HWND MakePage();
     void ShowTab(Tab tab);

@@ -14,6 +14,7 @@
 #include "studio/project.h"
 #include "studio/project_check.h"
 #include "studio/settings_sections.h"
+#include "tests/studio/studio_test_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/picture/metadata_writer.h"
 
@@ -22,11 +23,9 @@ namespace {
 
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-std::string Png(int w, int h) {
-    Bitmap24 b(w, h);
-    return EncodePng(b).value();
-}
+using testing_files::Names;
+using testing_files::Png;
+using testing_files::ReadText;
 
 std::string JpegTaken(const std::string& when) {
     picture_test::TiffWriter le(false);
@@ -35,18 +34,6 @@ std::string JpegTaken(const std::string& when) {
     w.height = 8;
     w.app1 = std::string("Exif\0\0", 6) + le.Block({}, {{0x9003, 2, 20, when + std::string(1, '\0')}});
     return WriteJpeg(w, [](int, unsigned char* row) { std::fill(row, row + 24, 128); });
-}
-
-std::vector<std::string> Names(const Project& p, MediaList list = MediaList::Pictures) {
-    std::vector<std::string> out;
-    for (const ListEntry& e : p.Entries(list)) out.push_back(e.entry);
-    return out;
-}
-
-std::string ReadText(const std::string& path) {
-    std::string s;
-    ReadWholeFile(path, s);
-    return s;
 }
 
 // A folder of pictures as an author brings it: name order differs from the order written, one

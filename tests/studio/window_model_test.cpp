@@ -17,6 +17,7 @@
 #include "studio/show_groups.h"
 #include "tests/picture/metadata_writer.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/studio/studio_test_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace velmor::studio {
@@ -24,23 +25,9 @@ namespace {
 
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-std::string Png(int w, int h) {
-    Bitmap24 b(w, h);
-    return EncodePng(b).value();
-}
-
-std::string ReadText(const std::string& path) {
-    std::string s;
-    ReadWholeFile(path, s);
-    return s;
-}
-
-std::vector<std::string> Names(const Project& p) {
-    std::vector<std::string> out;
-    for (const ListEntry& e : p.Entries(MediaList::Pictures)) out.push_back(e.entry);
-    return out;
-}
+using testing_files::Names;
+using testing_files::Png;
+using testing_files::ReadText;
 
 // The Show tab offers every key the show acts on, each once, and nothing the show ignores: a key
 // added to the table without a group would be a setting no author can reach.
