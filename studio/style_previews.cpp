@@ -105,8 +105,9 @@ uint64_t StylePreviews::Start(std::vector<std::string> paths, int32_t width, int
     uint64_t generation;
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        // The new set is in place before the wait lets the workers in: a worker that woke during
+        // the wait with the old set's state would deliver the old set's frames as the new set's.
         generation = ++generation_;
-        idle_.wait(lock, [this] { return delivering_ == 0; });
         active_ = true;
         paths_ = std::move(paths);
         width_ = std::max<int32_t>(width, 1);
@@ -115,8 +116,10 @@ uint64_t StylePreviews::Start(std::vector<std::string> paths, int32_t width, int
         pairBeingMade_ = false;
         pair_.reset();
         nextStyle_ = 1;
+        wake_.notify_all();
+        // Frames of the old set being handed over are through once this returns.
+        idle_.wait(lock, [this, generation] { return !HandingOverBefore(generation); });
     }
-    wake_.notify_all();
     return generation;
 }
 
@@ -126,12 +129,16 @@ void StylePreviews::Cancel() {
     active_ = false;
     pair_.reset();
     // A worker already handing over frames of the cancelled set finishes that first.
-    idle_.wait(lock, [this] { return delivering_ == 0; });
+    idle_.wait(lock, [this] { return !HandingOverBefore(generation_); });
 }
 
 uint64_t StylePreviews::Generation() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return generation_;
+}
+
+bool StylePreviews::HandingOverBefore(uint64_t generation) const {
+    return std::any_of(handingOver_.begin(), handingOver_.end(), [generation](uint64_t g) { return g < generation; });
 }
 
 bool StylePreviews::Cancelled(uint64_t generation) const {
@@ -172,11 +179,12 @@ void StylePreviews::Run() {
         lock.lock();
         // Frames of a set cancelled meanwhile are dropped; Cancel waits for a hand-over underway.
         if (generation != generation_) continue;
-        ++delivering_;
+        handingOver_.push_back(generation);
         lock.unlock();
         deliver_(generation, style, std::move(frames));
         lock.lock();
-        if (--delivering_ == 0) idle_.notify_all();
+        handingOver_.erase(std::find(handingOver_.begin(), handingOver_.end(), generation));
+        idle_.notify_all();
     }
 }
 

@@ -63,6 +63,7 @@ public:
 private:
     void Run();
     bool Cancelled(uint64_t generation) const;
+    bool HandingOverBefore(uint64_t generation) const;  // with mutex_ held
 
     const Deliver deliver_;
     mutable std::mutex mutex_;
@@ -76,7 +77,7 @@ private:
     bool pairBeingMade_ = false;
     std::shared_ptr<const PreviewPair> pair_;
     int32_t nextStyle_ = 1;
-    int32_t delivering_ = 0;  // workers inside deliver_ right now
+    std::vector<uint64_t> handingOver_;  // the set of each worker inside deliver_ right now
     std::vector<std::thread> threads_;
 };
 

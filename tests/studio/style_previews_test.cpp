@@ -156,13 +156,17 @@ TEST(StylePreviewSets, EveryStyleOnceOnWorkersBetweenTheProjectsPictures) {
 }
 
 // The author opens another project while the previews of the last one are being made: what is
-// left of the old set never arrives after the change, and the new set arrives whole.
+// left of the old set never arrives after the change, and every frame delivered as the new set's is
+// of the new set (a worker that went on while the change waited for a slow hand-over once delivered
+// the old set's frames under the new set's number).
 TEST(StylePreviewSets, ANewSetCancelsTheOneUnderway) {
     std::atomic<int> slow{1};
     Delivered got;
+    std::vector<std::pair<uint64_t, int32_t>> widths;  // every delivery: set, frame width
     StylePreviews previews([&](uint64_t generation, StyleNumber style, std::vector<Bitmap24> frames) {
-        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::lock_guard<std::mutex> lock(got.mutex);
+        widths.emplace_back(generation, frames.front().Width());
         got.sets[generation][style] = std::move(frames);
     }, 2);
     const uint64_t first = previews.Start({}, 64, 48, 6);
@@ -174,7 +178,9 @@ TEST(StylePreviewSets, ANewSetCancelsTheOneUnderway) {
     ASSERT_TRUE(WaitFor([&] { return got.Count(second) == kStyleCount; }));
     EXPECT_EQ(got.Count(first), atChange);
     std::lock_guard<std::mutex> lock(got.mutex);
-    EXPECT_EQ(got.sets[second][7].front().Width(), 32);
+    for (const auto& [generation, width] : widths) {
+        EXPECT_EQ(width, generation == first ? 64 : 32) << "a frame of set " << generation;
+    }
 }
 
 TEST(StylePreviewSets, CancelStopsDeliveriesAndDestroyingMidSetJoins) {
