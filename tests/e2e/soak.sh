@@ -6,7 +6,8 @@
 # after the first BASE transitions and at the end, the wine process's resident memory, open file
 # descriptors and threads are read from /proc, and soak_gauge reads what Windows counts for it
 # (handles, GDI and USER objects, the process list's handle count, windows). Pass: after BASE no
-# count grows by more than a small fixed margin, and resident memory stays within 5 %.
+# count grows by more than a small fixed margin, and resident memory (the lowest reading over the
+# round of pictures before each point) stays within 5 %.
 #   VELMOR_SOAK_TRANSITIONS  transitions in all (default 40; make soak: 1050)
 #   VELMOR_SOAK_REPORT       a file that receives the table of figures
 # Environment: WINE, WINEPREFIX, VELMOR_BIN (velmor.scr, mpegdll.dll, soak_gauge.exe),
@@ -102,6 +103,23 @@ start_watched "$log" "$work/velmor-soak.scr" /s
 show=$last
 started=$SECONDS
 
+# Resident memory is also sampled twice a second. A single reading can land on a moment when a big
+# picture is being decoded or a worker composes a frame (several MB that are gone a second later), so
+# the figure compared is the lowest reading over the last round of pictures before each point: it
+# rises only when memory stays taken.
+samples=$work/rss-samples
+( while kill -0 "$show" 2>/dev/null; do
+    rss=$(awk '/^VmRSS:/{print $2}' "/proc/$show/status" 2>/dev/null) && [ -n "$rss" ] \
+      && echo "$(transitions "$log") $rss"
+    sleep 0.5
+  done ) > "$samples" &
+sampler=$!
+rss_range() {  # rss_range POINT: the lowest and highest reading over the round ending at POINT
+  awk -v from=$(($1 - count + 1)) -v to="$1" '$1 >= from && $1 <= to {
+      if (low == "" || $2 < low) low = $2; if ($2 > high) high = $2 }
+    END {if (low != "") print low, high}' "$samples"
+}
+
 declare -A at=()
 for point in 1 "$base" "$total"; do
   # Up to 10 s per transition: big pictures under emulation take seconds each.
@@ -110,9 +128,17 @@ for point in 1 "$base" "$total"; do
     break
   fi
   at[$point]=$(measure "$show") || { fail "could not measure the show at transition $point"; break; }
+  if [ "$point" -gt 1 ]; then
+    read -r low high <<< "$(rss_range "$point")"
+    if [ -n "$low" ]; then
+      echo "resident memory over transitions $((point - count + 1)) to $point: $low KB to $high KB"
+      at[$point]=$(sed "s/rss_kb=[0-9]*/rss_kb=$low/" <<< "${at[$point]}")
+    fi
+  fi
   echo "at transition $point ($((SECONDS - started)) s): ${at[$point]}"
 done
 seconds=$((SECONDS - started))
+kill "$sampler" 2>/dev/null; wait "$sampler" 2>/dev/null
 kill -0 "$show" 2>/dev/null || fail "the show ended by itself"
 
 # ---- What it showed.
