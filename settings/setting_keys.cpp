@@ -267,6 +267,14 @@ std::vector<UnknownSettingName> FindUnknownSettingNames(const IniStore& ini) {
     return unknown;
 }
 
+std::string SettingDefaultValue(const SettingKey& key) {
+    switch (key.type) {
+        case SettingType::Text:
+        case SettingType::StyleList: return key.textDefault ? key.textDefault : "";
+        default: return std::to_string(key.intDefault);
+    }
+}
+
 std::string SettingDefaultText(const SettingKey& key) {
     switch (key.type) {
         case SettingType::Text:

@@ -73,6 +73,9 @@ std::vector<UnknownSettingName> FindUnknownSettingNames(const IniStore& ini);
 
 // The default as the reference writes it: "1"/"0" for booleans, the number, or the quoted text.
 std::string SettingDefaultText(const SettingKey& key);
+// The default as the settings file would hold it: the number, or the text without quotes (empty
+// where the runtime works the default out itself).
+std::string SettingDefaultValue(const SettingKey& key);
 
 // The settings reference in Markdown: sections, then every key with its type, default, range and
 // meaning, and a commented example settings file.

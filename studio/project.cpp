@@ -476,11 +476,7 @@ Status Project::SetStyles(const std::vector<size_t>& pictures, const std::option
 Result<std::string> Project::Setting(const std::string& section, const std::string& key) const {
     const SettingKey* k = FindKey(section, key);
     if (!k) return Error("the runtime reads no key [" + section + "] " + key);
-    // The default as a value: the reference quotes a text default, the file never holds the quotes.
-    const std::string fallback = k->type == SettingType::Text ? std::string(k->textDefault ? k->textDefault : "")
-                                                              : k->type == SettingType::StyleList ? std::string(kDefaultUseEffects)
-                                                                                                  : SettingDefaultText(*k);
-    return store_.ReadString(k->section, k->key, fallback);
+    return store_.ReadString(k->section, k->key, SettingDefaultValue(*k));
 }
 
 Status Project::SetSetting(const std::string& section, const std::string& key, const std::string& value) {

@@ -14,6 +14,7 @@
 #include "platform/win32/unicode.h"
 #include "effects/effect_table.h"
 #include "picture/codecs.h"
+#include "settings/saver_setting.h"
 #include "settings/setting_keys.h"
 #include "studio/project_package.h"
 #include "studio/show_groups.h"
@@ -21,6 +22,7 @@
 #include "studio/win32/file_dialogs.h"
 #include "studio/win32/recent_store.h"
 #include "studio/win32/task_dialog.h"
+#include "studio/window_layout.h"
 
 namespace velmor::studio::win32 {
 
@@ -245,7 +247,11 @@ bool StudioWindow::Create(int showCommand) {
     CreateMenuAndAccelerators();
     CreateControls();
     ApplyDpi(dpi_);
-    SetWindowPos(Handle(), nullptr, 0, 0, Scale(1100), Scale(720), SWP_NOMOVE | SWP_NOZORDER);
+    {
+        RECT at{};
+        GetWindowRect(Handle(), &at);
+        PlaceInsideWorkArea({at.left, at.top, at.left + Scale(1100), at.top + Scale(720)});
+    }
     thumbnails_ = std::make_unique<ThumbnailMaker>(Handle(), kThumbnailMessage, thumbSide_);
     taskbar_.Attach(Handle());
     recent_ = RecentProjects(LoadRecentProjects());
@@ -468,6 +474,34 @@ void StudioWindow::ApplyDpi(UINT dpi) {
     Layout();
 }
 
+// The window's own rectangle moved and shrunk into the work area of the monitor it is mostly on.
+void StudioWindow::PlaceInsideWorkArea(const Rect& wanted) {
+    const RECT asked{wanted.left, wanted.top, wanted.right, wanted.bottom};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    Rect placed = wanted;
+    if (GetMonitorInfoW(MonitorFromRect(&asked, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& w = monitor.rcWork;
+        placed = FitIntoWorkArea(wanted, {w.left, w.top, w.right, w.bottom});
+    }
+    SetWindowPos(Handle(), nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A push button as wide as its text in the window's font, with the margins Windows draws around it.
+int StudioWindow::ButtonWidth(HWND buttonWindow) const {
+    wchar_t text[128];
+    const int length = GetWindowTextW(buttonWindow, text, 128);
+    SIZE size{Scale(7) * length, 0};
+    if (HDC dc = GetDC(buttonWindow)) {
+        HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
+        GetTextExtentPoint32W(dc, text, length, &size);
+        if (old) SelectObject(dc, old);
+        ReleaseDC(buttonWindow, dc);
+    }
+    return static_cast<int>(size.cx) + Scale(24);
+}
+
 void StudioWindow::Layout() {
     RECT client;
     GetClientRect(Handle(), &client);
@@ -502,17 +536,17 @@ void StudioWindow::Layout() {
     MoveWindow(startPage_, gap, gap, mainWidth, mainHeight, TRUE);
     start_.Layout(mainWidth, mainHeight, gap, button, Scale(16));
 
-    // A row of buttons under a list that fills the rest of its page.
+    // A row of buttons under a list that fills the rest of its page; the row wraps where the page
+    // is too narrow for it (high scaling, a small window), and the list gives up the height.
     auto listWithButtons = [&](HWND list, const std::vector<HWND>& buttons) {
-        const int listHeight = ph - button - 2 * gap;
+        std::vector<int32_t> widths;
+        for (HWND b : buttons) widths.push_back(ButtonWidth(b));
+        ButtonFlow flow = FlowButtons(widths, gap, 0, pw - gap, button, gap);
+        const int listHeight = std::max(ph - flow.height - 3 * gap, button);
         MoveWindow(list, gap, gap, pw - 2 * gap, listHeight, TRUE);
-        int x = gap;
-        for (HWND b : buttons) {
-            wchar_t text[64];
-            GetWindowTextW(b, text, 64);
-            const int w = Scale(24) + Scale(7) * lstrlenW(text);
-            MoveWindow(b, x, gap + listHeight + gap, w, button, TRUE);
-            x += w + gap;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const Rect& r = flow.buttons[i];
+            MoveWindow(buttons[i], r.left, gap + listHeight + gap + r.top, r.Width(), r.Height(), TRUE);
         }
     };
     listWithButtons(pictureList_, pictureButtons_);
@@ -810,8 +844,7 @@ LRESULT StudioWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_DPICHANGED: {
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
             ApplyDpi(HIWORD(wParam));
-            SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            PlaceInsideWorkArea({suggested->left, suggested->top, suggested->right, suggested->bottom});
             return 0;
         }
         case WM_CLOSE:
@@ -1457,7 +1490,10 @@ void StudioWindow::RefreshShow() {
         if (k->type == SettingType::Boolean) range = "0 or 1";
         else if (k->range.outside) range = std::to_string(k->range.min) + ".." + std::to_string(k->range.max);
         else if (k->type == SettingType::Byte) range = "0..255";
-        std::wstring cells[] = {Wide(value), Wide(SettingDefaultText(*k)), Wide(range)};
+        std::string byDefault = SettingDefaultValue(*k);
+        if (k->type == SettingType::StyleList) byDefault = std::to_string(ParseEffectList(byDefault).count()) + " styles";
+        else if (byDefault.empty()) byDefault = "(none)";
+        std::wstring cells[] = {Wide(value), Wide(byDefault), Wide(range)};
         for (int c = 0; c < 3; ++c) ListView_SetItemText(showList_, row, c + 2, &cells[c][0]);
     }
     filling_ = false;
@@ -1480,7 +1516,7 @@ void StudioWindow::FillShowEditor() {
     std::string meaning = std::string(k->key) + ": " + k->meaning;
     if (k->range.outside) meaning += std::string(" (outside ") + std::to_string(k->range.min) + ".." + std::to_string(k->range.max) + ": " + k->range.outside + ")";
     SetWindowTextW(showMeaning_, Wide(meaning).c_str());
-    const std::string value = project_ ? project_->Setting(k->section, k->key).value() : SettingDefaultText(*k);
+    const std::string value = project_ ? project_->Setting(k->section, k->key).value() : SettingDefaultValue(*k);
     const bool boolean = k->type == SettingType::Boolean;
     ShowWindow(showCheck_, boolean ? SW_SHOW : SW_HIDE);
     ShowWindow(showValue_, boolean ? SW_HIDE : SW_SHOW);

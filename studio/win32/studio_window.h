@@ -22,6 +22,7 @@
 #include <commctrl.h>
 
 #include "platform/win32/form.h"
+#include "raster/rect.h"
 #include "studio/project.h"
 #include "studio/project_check.h"
 #include "studio/project_package.h"
@@ -88,6 +89,8 @@ private:
     void Layout();
     void ApplyDpi(UINT dpi);
     int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+    void PlaceInsideWorkArea(const Rect& wanted);
+    int ButtonWidth(HWND buttonWindow) const;
     // Report-view columns: a name and a width at 96 DPI each.
     void AddColumns(HWND list, std::initializer_list<std::pair<const wchar_t*, int>> columns) const;
     HWND MakeControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int id, DWORD exStyle = 0);
