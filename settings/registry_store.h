@@ -28,6 +28,8 @@ public:
     virtual bool CreateKey(const std::string& key) = 0;
     // Writes a REG_DWORD value into an existing or creatable key; false on failure.
     virtual bool WriteDword(const std::string& key, const std::string& name, uint32_t value) = 0;
+    // Writes a REG_SZ value into an existing or creatable key; false on failure.
+    virtual bool WriteText(const std::string& key, const std::string& name, const std::string& value) = 0;
 };
 
 }  // namespace velmor

@@ -58,6 +58,7 @@ public:
     RegistryRead ReadText(const std::string&, const std::string&, std::string&) override { return RegistryRead::Missing; }
     bool CreateKey(const std::string&) override { return false; }
     bool WriteDword(const std::string&, const std::string&, uint32_t) override { return false; }
+    bool WriteText(const std::string&, const std::string&, const std::string&) override { return false; }
 };
 
 class PlainHost : public SettingsHost {

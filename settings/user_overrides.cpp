@@ -87,8 +87,16 @@ std::string UserOverridesKey(const std::string& programPath) {
     return "Software\\Tolvenmark\\" + ExtractFileName(programPath);
 }
 
+// The monitors a user keeps black: a list, so a text value beside the numbers, read on its own (a
+// value of another type in the numbers' reading order does not end its reading).
+const char* const kMonitorsBlackValue = "MonitorsBlack";
+
 void ApplyUserOverrides(RegistryStore& registry, const std::string& key, uint8_t saverVariant, SaverSettings& setting) {
     if (!registry.KeyExists(key)) return;
+    if (saverVariant == 0) {
+        std::string black;
+        if (registry.ReadText(key, kMonitorsBlackValue, black) == RegistryRead::Ok) setting.MonitorsBlack = black;
+    }
     for (const auto& def : kOverrides) {
         if (def.group != kAllVariants && def.group != saverVariant) continue;
         uint32_t raw = 0;
@@ -106,6 +114,7 @@ bool SaveUserOverrides(RegistryStore& registry, const std::string& key, const Sa
         if (!def.written) continue;
         if (!registry.WriteDword(key, def.name, std::visit(LoadValue{setting, def.kind}, def.field))) ok = false;
     }
+    if (!registry.WriteText(key, kMonitorsBlackValue, setting.MonitorsBlack)) ok = false;
     return ok;
 }
 

@@ -80,4 +80,12 @@ bool Win32RegistryStore::WriteDword(const std::string& key, const std::string& n
                           sizeof data) == ERROR_SUCCESS;
 }
 
+bool Win32RegistryStore::WriteText(const std::string& key, const std::string& name, const std::string& value) {
+    UniqueKey k = OpenExisting(key, KEY_WRITE);
+    if (!k) return false;
+    const std::wstring data = Wide(value);
+    return RegSetValueExW(k.get(), Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
 }  // namespace velmor::win32

@@ -13,6 +13,7 @@ public:
     RegistryRead ReadText(const std::string& key, const std::string& name, std::string& value) override;
     bool CreateKey(const std::string& key) override;
     bool WriteDword(const std::string& key, const std::string& name, uint32_t value) override;
+    bool WriteText(const std::string& key, const std::string& name, const std::string& value) override;
 };
 
 }  // namespace velmor::win32

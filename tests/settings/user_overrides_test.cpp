@@ -62,6 +62,16 @@ TEST(ApplyUserOverrides, LaysTheUsersValuesOverTheFile) {
          [](const SaverSettings& s) { return s.FlashSize == 0; }, "the image variant skips the flash group"},
         {[](MemoryRegistry&) {}, 0, [](const SaverSettings& s) { return s.ImageInterval == 3; },
          "no key: the file's values stand"},
+        {[](MemoryRegistry& r) {
+             r.SetText(kKey, "MouseMoveExit", "1");
+             r.SetText(kKey, "MonitorsBlack", "2, 3");
+         },
+         0, [](const SaverSettings& s) { return s.MonitorsBlack == "2, 3"; },
+         "the black monitors are read although a number stored as text ends the numbers' reading"},
+        {[](MemoryRegistry& r) { r.SetText(kKey, "MonitorsBlack", "2"); }, 2,
+         [](const SaverSettings& s) { return s.MonitorsBlack.empty(); }, "the video variant has no monitors' choice"},
+        {[](MemoryRegistry& r) { r.SetDword(kKey, "MonitorsBlack", 2); }, 0,
+         [](const SaverSettings& s) { return s.MonitorsBlack.empty(); }, "black monitors stored as a number are passed over"},
     };
     for (const auto& c : cases) {
         MemoryRegistry reg;
@@ -82,11 +92,15 @@ TEST(SaveUserOverrides, WritesTheDialogsValuesWhateverTheVariant) {
     s.CaptionSource = 4;
     s.MonitorMode = 2;
     s.MonitorShape = true;
+    s.MonitorsBlack = "1;3";
     ASSERT_TRUE(SaveUserOverrides(reg, kKey, s));
     const auto* values = reg.ValuesOf(kKey);
     ASSERT_NE(values, nullptr);
-    // The twelve of the show's first dialog, then the upright, caption-source and monitor choices.
-    EXPECT_EQ(values->size(), 16u);
+    // The twelve of the show's first dialog, then the upright, caption-source and monitor choices,
+    // the black monitors as text.
+    EXPECT_EQ(values->size(), 17u);
+    EXPECT_FALSE(values->at("monitorsblack").isDword);
+    EXPECT_EQ(values->at("monitorsblack").text, "1;3");
     EXPECT_EQ(values->at("monitormode").dword, 2u);
     EXPECT_EQ(values->at("monitorshape").dword, 1u);
     EXPECT_EQ(values->at("autorotate").dword, 0u);
@@ -106,6 +120,7 @@ TEST(SaveUserOverrides, WritesTheDialogsValuesWhateverTheVariant) {
     EXPECT_EQ(back.CaptionSource, 4);
     EXPECT_EQ(back.MonitorMode, 2);
     EXPECT_TRUE(back.MonitorShape);
+    EXPECT_EQ(back.MonitorsBlack, "1;3");
 }
 
 TEST(SaveUserOverrides, StopsWhenTheKeyCannotBeCreated) {

@@ -62,4 +62,13 @@ bool MemoryRegistry::WriteDword(const std::string& key, const std::string& name,
     return true;
 }
 
+bool MemoryRegistry::WriteText(const std::string& key, const std::string& name, const std::string& value) {
+    ++calls_;
+    if (readOnly_) return false;
+    auto k = keys_.find(AsciiLower(key));
+    if (k == keys_.end()) return false;
+    k->second[AsciiLower(name)] = Value{false, 0, value};
+    return true;
+}
+
 }  // namespace velmor::testing

@@ -57,6 +57,14 @@ TEST_F(RegistryStoreTest, ReadsWritesAndReportsTypes) {
     EXPECT_EQ(s, "C:\\Builder");
     EXPECT_EQ(store_.ReadText(key_, "ImageInterval", s), RegistryRead::Failed);
     EXPECT_EQ(store_.ReadText(key_, "Missing", s), RegistryRead::Missing);
+
+    // Text written reads back whole, beyond ASCII too, and an empty text is a value, not a gap.
+    for (const std::string& written : {std::string("1, 3"), std::string("Z\xC3\xBCrich \xE2\x80\x94 2"), std::string()}) {
+        ASSERT_TRUE(store_.WriteText(key_, "MonitorsBlack", written));
+        EXPECT_EQ(store_.ReadText(key_, "monitorsblack", s), RegistryRead::Ok);
+        EXPECT_EQ(s, written);
+    }
+    EXPECT_EQ(store_.ReadDword(key_, "MonitorsBlack", v), RegistryRead::Failed);
 }
 
 TEST_F(RegistryStoreTest, UserOverridesRoundTripAndStopAtAWrongType) {
