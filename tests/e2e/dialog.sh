@@ -34,13 +34,14 @@ start() {  # start PROGRAM ARGS...: in the background
 # The changes every OK run makes: Original Size, Shuffle, show cursor (which disables the mouse and
 # keyboard boxes), interval 25, speed 5, white background.
 change_choices() {
-  drive click OriginalRadio click RandomizeRadio click ShowCursorCheck interval 25 speed 5 color 15
+  drive click OriginalRadio click RandomizeRadio click ShowCursorCheck interval 25 speed 5 color 15 black 2
 }
 stored_state_ok() {  # what a new start shows after the OK of change_choices
   local s=$1
   grep -qx "OriginalRadio checked enabled" <<<"$s" && grep -qx "RandomizeRadio checked enabled" <<<"$s" &&
     grep -qx "ShowCursorCheck checked enabled" <<<"$s" && grep -qx "MouseMoveCheck unchecked disabled" <<<"$s" &&
-    grep -qx "IntervalEdit=25" <<<"$s" && grep -qx "SpeedEdit=5" <<<"$s" && grep -qx "BackcolorCb=15" <<<"$s"
+    grep -qx "IntervalEdit=25" <<<"$s" && grep -qx "SpeedEdit=5" <<<"$s" && grep -qx "BackcolorCb=15" <<<"$s" &&
+    grep -qx "MonitorsBlackEdit=2" <<<"$s"
 }
 
 # --- an unpackaged runtime and the settings file beside it
@@ -104,9 +105,10 @@ check "OK ends the packaged program" 'ends_within "$last" 15'
 reg=$("$WINE" reg query "$packed_key" 2>/dev/null | tr -d '\r')
 value() { awk -v n="$1" '$1 == n { print $3 }' <<<"$reg"; }
 # The picture show's sixteen choices: the exit and cursor boxes, colour, interval, size, order, speed,
-# music, captions, upright turning, the caption source and the two monitor choices.
-check "OK writes the sixteen values under the program's key" \
-  '[ "$(value ImageInterval)" = 0x19 ] && [ "$(value EffectSpeed2)" = 0x5 ] && [ "$(value ImageSize)" = 0x1 ] && [ "$(value ImageSequence)" = 0x1 ] && [ "$(value ShowCursor)" = 0x1 ] && [ "$(value BackgroundColor)" = 0xffffff ] && [ "$(value AutoRotate)" = 0x1 ] && [ "$(value CaptionSource)" = 0x0 ] && [ "$(value MonitorMode)" = 0x0 ] && [ "$(grep -c REG_DWORD <<<"$reg")" -eq 16 ]'
+# music, captions, upright turning, the caption source and the two monitor choices; and the monitors
+# kept black, a list, as text.
+check "OK writes the sixteen values and the black monitors under the program's key" \
+  '[ "$(value ImageInterval)" = 0x19 ] && [ "$(value EffectSpeed2)" = 0x5 ] && [ "$(value ImageSize)" = 0x1 ] && [ "$(value ImageSequence)" = 0x1 ] && [ "$(value ShowCursor)" = 0x1 ] && [ "$(value BackgroundColor)" = 0xffffff ] && [ "$(value AutoRotate)" = 0x1 ] && [ "$(value CaptionSource)" = 0x0 ] && [ "$(value MonitorMode)" = 0x0 ] && [ "$(grep -c REG_DWORD <<<"$reg")" -eq 16 ] && grep -q "MonitorsBlack *REG_SZ *2$" <<<"$reg"'
 
 start "$work/dlgpacked.scr" /c
 state=$(drive state)

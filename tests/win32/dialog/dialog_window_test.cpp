@@ -592,7 +592,7 @@ private:
 //   state            prints one line per control: Name checked|unchecked enabled|disabled, edits as
 //                    Name=text, the colour box as BackcolorCb=<index>, the visible page's panel
 //   click NAME       BM_CLICK on a button (OK and Cancel too)
-//   interval N       types N into the interval edit; speed N likewise
+//   interval N       types N into the interval edit; speed N likewise; black LIST the black monitors
 //   color INDEX      selects a colour of the colour box
 //   client           prints the dialog's client area as Client=WIDTHxHEIGHT
 namespace velmor::win32 {
@@ -655,6 +655,7 @@ int Drive(int argc, char** argv) {
             }
             std::printf("IntervalEdit=%s\n", ForeignText(FindControl(dialog, Form::kIntervalEdit)).c_str());
             std::printf("SpeedEdit=%s\n", ForeignText(FindControl(dialog, Form::kSpeedEdit)).c_str());
+            std::printf("MonitorsBlackEdit=%s\n", ForeignText(FindControl(dialog, Form::kMonitorsBlackEdit)).c_str());
             std::printf("BackcolorCb=%d\n",
                         static_cast<int>(SendMessageW(FindControl(dialog, Form::kBackcolorCb), CB_GETCURSEL, 0, 0)));
             for (int panel : {Form::kOptionsPanel, Form::kExitConditionsPanel, Form::kReadmePanel})
@@ -667,8 +668,10 @@ int Drive(int argc, char** argv) {
                 PostMessageW(h, BM_CLICK, 0, 0);
             else
                 SendMessageW(h, BM_CLICK, 0, 0);
-        } else if ((action == "interval" || action == "speed") && i + 1 < argc) {
-            HWND h = FindControl(dialog, action == "interval" ? Form::kIntervalEdit : Form::kSpeedEdit);
+        } else if ((action == "interval" || action == "speed" || action == "black") && i + 1 < argc) {
+            HWND h = FindControl(dialog, action == "interval" ? Form::kIntervalEdit
+                                         : action == "speed"  ? Form::kSpeedEdit
+                                                              : Form::kMonitorsBlackEdit);
             SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(argv[++i]).c_str()));
         } else if (action == "client") {
             RECT client{};
