@@ -563,7 +563,11 @@ void StudioWindow::Layout() {
 
     // The right column: the preview in the screen's shape, its buttons, the selected pictures' panel.
     const int panelX = gap + mainWidth + gap;
-    const int previewHeight = panelWidth * 9 / 16;
+    // The selected pictures' panel needs its fields whole; on a short window (high scaling on a small
+    // screen) the preview gives up height for them.
+    const int panelNeeds = gap + Scale(46) + 3 * (button + Scale(24) + gap * 2) + button + gap;
+    const int previewRoom = gap + mainHeight - (gap + gap + button + gap) - panelNeeds;
+    const int previewHeight = std::max(std::min(panelWidth * 9 / 16, previewRoom), Scale(40));
     MoveWindow(preview_.Handle(), panelX, gap, panelWidth, previewHeight, TRUE);
     const int controlsY = gap + previewHeight + gap;
     const int controlWidth = (panelWidth - 2 * gap) / 3;

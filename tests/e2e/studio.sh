@@ -6,7 +6,8 @@
 # Ctrl+S, closed. Then velmor-pack finds nothing to skip in the package, the package holds the new
 # order, the caption and the styles, and the runtime shows the pictures in the new order. Opened
 # again in the Studio (the .scr on its command line, a new folder for the project), the same project
-# comes back. Screenshots of each step stay in $VELMOR_STUDIO_SHOTS when it is set.
+# comes back. Every tab is checked for controls cut or overlapping, at 96 DPI and, on the reopened
+# project, at 144 DPI. Screenshots of each step stay in $VELMOR_STUDIO_SHOTS when it is set.
 # Needs $WINE, $VELMOR_BIN (velmor-studio.exe, velmor.scr, wintest_forms.exe), $VELMOR_NATIVE_BIN
 # (velmor-pack) and a display.
 set -u
@@ -34,6 +35,14 @@ wait_title() {
 keys() { xdotool key --delay 120 "$@"; sleep 0.6; }
 # The texts of the Studio's controls (status bar, selected picture, caption field, ...).
 texts() { "$WINE" "$bin/wintest_forms.exe" probe texts VelmorStudioWindow 2>/dev/null | tr -d '\r'; }
+# layout_ok WHAT: nothing of the window is cut or overlaps, and it lies on the screen (the probe
+# lists what it finds).
+layout_ok() {
+  local found
+  found=$("$WINE" "$bin/wintest_forms.exe" probe layout VelmorStudioWindow 2>/dev/null | tr -d '\r')
+  if grep -q "^layout ok" <<< "$found"; then pass "$1: nothing cut or overlapping"
+  else fail "$1: $(head -n 4 <<< "$found" | tr '\n' ';')"; fi
+}
 # wait_file PATH SECONDS
 wait_file() {
   local i
@@ -78,6 +87,7 @@ keys alt+c Tab                 # its own caption, into the caption field
 xdotool type --delay 20 "Sand at dusk"
 keys alt+a                     # Apply to selected
 shot 2-reordered-captioned
+layout_ok "the Pictures tab at 96 DPI"
 
 # ---- the show's order on the Show tab, two styles off on the Transitions tab ---------------------
 keys ctrl+Tab ctrl+Tab         # Show; its list has the focus, ImageSequence comes first
@@ -90,6 +100,7 @@ keys Tab End shift+Home
 xdotool type "3"               # at the bottom of the screen
 keys alt+t
 shot 3-show-order
+layout_ok "the Show tab at 96 DPI"
 
 # ---- the preview plays the show from the selected picture (pic01.jpg) on -------------------------
 # The colour in the middle of the preview pane (right of the tabs, at the top) as "R G B".
@@ -134,6 +145,7 @@ done
   || fail "no preview frame showed the show's first picture"
 keys Home Right Right Right Right space Right space   # untick styles 5 and 6, ticked by default
 shot 4-styles
+layout_ok "the Transitions tab at 96 DPI"
 
 # ---- build, save, close -------------------------------------------------------------------------
 keys ctrl+b
@@ -229,6 +241,37 @@ if wait_title "saver.ini - " 30; then
 else
   fail "the package did not open as a project"
 fi
+
+# ---- at 150 % -----------------------------------------------------------------------------------
+# The reopened project at 144 DPI: the window (larger than the 1280 x 1024 screen at its natural
+# size) is shrunk onto the screen and every tab keeps its controls whole.
+desktop_key='HKCU\Control Panel\Desktop'
+old_dpi=$("$WINE" reg query "$desktop_key" /v LogPixels 2>/dev/null | tr -d '\r' | awk '$1 == "LogPixels" { print $3 }')
+set_dpi() { "$WINE" reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
+restore_dpi() {
+  if [ -n "$old_dpi" ]; then set_dpi "$((old_dpi))"; else "$WINE" reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1; fi
+}
+after_stop() { restore_dpi; }
+set_dpi 144
+if [ -f "$work/reopened/saver.ini" ]; then
+  "$WINE" "$bin/velmor-studio.exe" "$(winpath "$work/reopened/saver.ini")" &
+  studio=$!
+  pids+=("$studio")
+  if wait_title "saver.ini - " 60; then
+    xdotool windowfocus "$win" 2>/dev/null
+    sleep 3
+    for tab in Pictures Music Show Transitions; do
+      shot "8-150-$tab"
+      layout_ok "the $tab tab at 144 DPI"
+      keys ctrl+Tab
+    done
+    keys alt+F4
+    ends_within "$studio" 15 || fail "the Studio at 144 DPI did not close"
+  else
+    fail "the Studio did not open the project at 144 DPI"
+  fi
+fi
+restore_dpi
 
 [ "$failures" -eq 0 ] && echo "studio: all passed" || echo "studio: $failures failed"
 [ "$failures" -eq 0 ]

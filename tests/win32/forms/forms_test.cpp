@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/form.h"
 #include "platform/win32/single_instance.h"
@@ -228,10 +230,125 @@ int ProbePreview(const std::string& program) {
     return rc;
 }
 
+// What a user would see cut or overlapping in a window: a visible control that reaches outside its
+// parent's client area, two visible sibling controls that overlap without one holding the other (a
+// tab control holds its pages, a status bar its progress bar), a button or tick box whose text is
+// wider than the button, and the window itself running off its monitor's work area.
+class LayoutProbe {
+public:
+    int Run(HWND window) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        RECT outer{};
+        GetWindowRect(window, &outer);
+        if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            const RECT& w = monitor.rcWork;
+            if (outer.left < w.left || outer.top < w.top || outer.right > w.right || outer.bottom > w.bottom)
+                Problem("the window (" + Box(outer) + ") runs off the work area (" + Box(w) + ")");
+        }
+        Walk(window);
+        if (problems_ == 0) std::printf("layout ok: %d controls\n", controls_);
+        return problems_ == 0 ? 0 : 1;
+    }
+
+private:
+    static std::string Box(const RECT& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+               std::to_string(r.bottom - r.top);
+    }
+    static std::string Name(HWND h) {
+        wchar_t cls[64] = {}, text[128] = {};
+        GetClassNameW(h, cls, 63);
+        GetWindowTextW(h, text, 127);
+        return Utf8(cls) + " \"" + Utf8(text) + "\"";
+    }
+    // h's rectangle in its parent's client coordinates.
+    static RECT InParent(HWND h, HWND parent) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    void Problem(const std::string& what) {
+        ++problems_;
+        std::printf("%s\n", what.c_str());
+    }
+    // The font a control of another process shows: its font handle means nothing in this process,
+    // so the system's message font at the window's DPI, which the windows under test use.
+    static HFONT MessageFont(HWND h) {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+        using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+        const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+        HDC screen = GetDC(nullptr);
+        const int systemDpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ReleaseDC(nullptr, screen);
+        const int dpi = getDpi ? static_cast<int>(getDpi(h)) : systemDpi;
+        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, systemDpi > 0 ? systemDpi : 96);
+        return CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    void CheckText(HWND h) {
+        wchar_t cls[32] = {};
+        GetClassNameW(h, cls, 31);
+        if (lstrcmpiW(cls, L"Button") != 0) return;
+        const LONG type = GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK;
+        if (type == BS_GROUPBOX || (GetWindowLongW(h, GWL_STYLE) & BS_MULTILINE)) return;
+        const bool tick = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                          type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
+        wchar_t text[256] = {};
+        const int length = GetWindowTextW(h, text, 255);
+        if (length == 0) return;
+        HDC dc = GetDC(h);
+        if (!dc) return;
+        HFONT font = MessageFont(h);
+        HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+        RECT need{0, 0, 0, 0};
+        DrawTextW(dc, text, length, &need, DT_CALCRECT | DT_SINGLELINE);  // without the & of a mnemonic
+        if (old) SelectObject(dc, old);
+        if (font) DeleteObject(font);
+        ReleaseDC(h, dc);
+        RECT client{};
+        GetClientRect(h, &client);
+        // A tick box draws its box and a gap before the text; a push button keeps a small margin.
+        const int room = client.right - (tick ? GetSystemMetrics(SM_CXMENUCHECK) + 4 : 6);
+        if (need.right > room)
+            Problem(Name(h) + ": the text needs " + std::to_string(need.right) + " pixels, the button leaves " +
+                    std::to_string(room));
+    }
+    void Walk(HWND parent) {
+        RECT client{};
+        GetClientRect(parent, &client);
+        std::vector<std::pair<HWND, RECT>> shown;
+        for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(h)) continue;
+            ++controls_;
+            const RECT r = InParent(h, parent);
+            if (r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom)
+                Problem(Name(h) + " (" + Box(r) + ") reaches outside " + Name(parent) + " (" + Box(client) + ")");
+            CheckText(h);
+            shown.emplace_back(h, r);
+            Walk(h);
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                RECT common{};
+                const RECT &a = shown[i].second, &b = shown[j].second;
+                if (!IntersectRect(&common, &a, &b) || EqualRect(&common, &a) || EqualRect(&common, &b)) continue;
+                Problem(Name(shown[i].first) + " (" + Box(a) + ") and " + Name(shown[j].first) + " (" + Box(b) + ") overlap");
+            }
+    }
+
+    int problems_ = 0;
+    int controls_ = 0;
+};
+
 // probe find CLASS MS      the window appears within MS milliseconds
 // probe absent CLASS MS    the window does not appear within MS milliseconds
 // probe texts CLASS        prints the texts of the window's child windows, one per line
 // probe close CLASS        asks the window to close
+// probe layout CLASS       see LayoutProbe: prints what is cut or overlaps, exit 1 when anything is
 // probe preview PROGRAM    see ProbePreview
 int Probe(int argc, char** argv) {
     if (argc < 4) return 2;
@@ -251,6 +368,10 @@ int Probe(int argc, char** argv) {
         return h && PostMessageW(h, WM_CLOSE, 0, 0) ? 0 : 1;
     }
     if (command == "preview") return ProbePreview(argv[3]);
+    if (command == "layout") {
+        HWND h = FindWindowW(cls.c_str(), nullptr);
+        return h ? LayoutProbe().Run(h) : 2;
+    }
     return 2;
 }
 
