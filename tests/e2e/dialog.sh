@@ -117,11 +117,14 @@ drive interval 99 click Button1
 ends_within "$last" 15
 check "Cancel leaves the registry values" '[ "$(value ImageInterval)" = 0x19 ] && "$WINE" reg query "$packed_key" /v ImageInterval 2>/dev/null | grep -q 0x19'
 
-# --- the monitor's scaling: at 150 % and 200 % the dialog is laid out for its larger font (the
+# --- the monitor's scaling: at 100 %, 150 % and 200 % the dialog is laid out for its font (the
 # texts themselves are checked at every scaling by wintest_dialog); its client area grows with it.
-for dpi in 144 192; do
+for dpi in 96 144 192; do
   set_dpi "$dpi"
   start "$saver" /c
+  drive state > /dev/null  # waits for the dialog
+  layout=$("$WINE" "$bin/wintest_forms.exe" probe layout TDistributeConfigForm 2>/dev/null | tr -d '\r')
+  check "at $dpi dots per inch nothing of the dialog is cut or overlaps" 'grep -q "^layout ok" <<<"$layout" || { echo "$layout" | head -n 4; false; }'
   client=$(drive client click Button1 | sed -n 's/^Client=//p')
   ends_within "$last" 15
   check "at $dpi dots per inch the dialog grows with its font ($client)" \
