@@ -12,6 +12,8 @@ namespace {
 
 const char kKey[] = "Software\\Velmor\\Studio";
 
+const char kPicturesView[] = "PicturesView";
+
 std::string ValueName(size_t index) { return "Recent" + std::to_string(index + 1); }
 
 }  // namespace
@@ -27,25 +29,35 @@ std::vector<std::string> LoadRecentProjects() {
 }
 
 bool StoreRecentProjects(const std::vector<std::string>& paths) {
+    velmor::win32::Win32RegistryStore registry;
+    if (!registry.CreateKey(kKey)) return false;
     velmor::win32::UniqueHandle<HKEY, RegCloseKey> key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, velmor::win32::Wide(kKey).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, velmor::win32::Wide(kKey).c_str(), 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS) {
         key.release();
         return false;
     }
     bool ok = true;
     for (size_t i = 0; i < RecentProjects::kMost; ++i) {
-        const std::wstring name = velmor::win32::Wide(ValueName(i));
         if (i < paths.size()) {
-            const std::wstring path = velmor::win32::Wide(paths[i]);
-            ok = RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                                static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS && ok;
+            ok = registry.WriteText(kKey, ValueName(i), paths[i]) && ok;
         } else {
-            const LONG rc = RegDeleteValueW(key.get(), name.c_str());
+            const LONG rc = RegDeleteValueW(key.get(), velmor::win32::Wide(ValueName(i)).c_str());
             ok = (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) && ok;
         }
     }
     return ok;
+}
+
+bool LoadPicturesAsGrid() {
+    velmor::win32::Win32RegistryStore registry;
+    uint32_t grid = 0;
+    return registry.ReadDword(kKey, kPicturesView, grid) == RegistryRead::Ok && grid == 1;
+}
+
+void StorePicturesAsGrid(bool grid) {
+    velmor::win32::Win32RegistryStore registry;
+    // Not kept (a registry that refuses the write) only means the next start shows the list.
+    if (registry.CreateKey(kKey)) registry.WriteDword(kKey, kPicturesView, grid ? 1 : 0);
 }
 
 }  // namespace velmor::studio::win32

@@ -13,4 +13,9 @@ std::vector<std::string> LoadRecentProjects();
 // False when the key could not be written; the list in the window stays as it is.
 bool StoreRecentProjects(const std::vector<std::string>& paths);
 
+// How the author last chose to see the pictures: the value "PicturesView" under the same key, 1 a
+// grid of large thumbnails, 0 (or missing) a list with details.
+bool LoadPicturesAsGrid();
+void StorePicturesAsGrid(bool grid);
+
 }  // namespace velmor::studio::win32

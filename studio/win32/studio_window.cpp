@@ -76,6 +76,8 @@ enum : WORD {
     kFit2160,
     kFit1440,
     kFit1080,
+    kViewThumbnails,
+    kViewDetails,
     kOpenRecent,
     kRemoveRecent,
     kRecentFirst,  // File > Recent: one command per entry
@@ -246,6 +248,7 @@ bool StudioWindow::Create(int showCommand) {
     dpi_ = WindowDpi(Handle());
     CreateMenuAndAccelerators();
     CreateControls();
+    picturesAsGrid_ = LoadPicturesAsGrid();
     ApplyDpi(dpi_);
     {
         RECT at{};
@@ -313,6 +316,10 @@ void StudioWindow::CreateMenuAndAccelerators() {
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(project), L"&Project");
+    HMENU view = CreatePopupMenu();
+    AppendMenuW(view, MF_STRING, kViewThumbnails, L"Pictures as large &thumbnails");
+    AppendMenuW(view, MF_STRING, kViewDetails, L"Pictures as a list with &details");
+    AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
     SetMenu(Handle(), menu_);
     CheckMenuRadioItem(menu_, kFitNone, kFit1080, kFit2160, MF_BYCOMMAND);
 
@@ -462,16 +469,44 @@ void StudioWindow::ApplyDpi(UINT dpi) {
         if (font_) DeleteObject(font_);
         font_ = font;
     }
-    thumbSide_ = Scale(48);
-    ListView_SetImageList(pictureList_, images_.Reset(thumbSide_), LVSIL_SMALL);
-    // The first column holds the thumbnail (its badges reach its right edge) and the number after it.
-    ListView_SetColumnWidth(pictureList_, 0, thumbSide_ + Scale(44));
     styleGrid_.SetDpi(dpi);
+    ApplyPicturesView();
+    Layout();
+}
+
+void StudioWindow::ShowPicturesAsGrid(bool grid) {
+    picturesAsGrid_ = grid;
+    StorePicturesAsGrid(grid);
+    ApplyPicturesView();
+}
+
+// The Pictures list as a grid of large thumbnails with number and name under each, or as rows of
+// small ones with every detail in columns; thumbnails are made again at the view's size.
+void StudioWindow::ApplyPicturesView() {
+    CheckMenuRadioItem(menu_, kViewThumbnails, kViewDetails, picturesAsGrid_ ? kViewThumbnails : kViewDetails, MF_BYCOMMAND);
+    // The list lets go of the old image list before it is destroyed.
+    ListView_SetImageList(pictureList_, nullptr, LVSIL_NORMAL);
+    ListView_SetImageList(pictureList_, nullptr, LVSIL_SMALL);
+    thumbSide_ = Scale(picturesAsGrid_ ? 128 : 48);
+    HIMAGELIST images = images_.Reset(thumbSide_);
+    const LONG_PTR style = GetWindowLongPtrW(pictureList_, GWL_STYLE);
+    SetWindowLongPtrW(pictureList_, GWL_STYLE, (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) |
+                                                   (picturesAsGrid_ ? LVS_ICON | LVS_AUTOARRANGE : LVS_REPORT));
+    ListView_SetImageList(pictureList_, images, picturesAsGrid_ ? LVSIL_NORMAL : LVSIL_SMALL);
+    if (picturesAsGrid_) {
+        ListView_SetIconSpacing(pictureList_, thumbSide_ + Scale(28), thumbSide_ + Scale(44));
+        ListView_Arrange(pictureList_, LVA_DEFAULT);
+    } else {
+        // The first column holds the thumbnail (its badges reach its right edge) and the number after it.
+        ListView_SetColumnWidth(pictureList_, 0, thumbSide_ + Scale(44));
+    }
     if (thumbnails_) {
         thumbnails_ = std::make_unique<ThumbnailMaker>(Handle(), kThumbnailMessage, thumbSide_);
         RequestThumbnails();
     }
-    Layout();
+    // The same count again: the list lays its items out for the new view and sets its scroll bars.
+    ListView_SetItemCountEx(pictureList_, ListView_GetItemCount(pictureList_), 0);
+    InvalidateRect(pictureList_, nullptr, TRUE);
 }
 
 // The window's own rectangle moved and shrunk into the work area of the monitor it is mostly on.
@@ -1072,6 +1107,10 @@ LRESULT StudioWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                     CancelJob();
                     return 0;
                 case kPreviewPlay: PlayPreview(); return 0;
+                case kViewThumbnails:
+                case kViewDetails:
+                    ShowPicturesAsGrid(id == kViewThumbnails);
+                    return 0;
                 case kFitNone:
                 case kFit2160:
                 case kFit1440:
@@ -1182,7 +1221,10 @@ void StudioWindow::PictureText(NMLVDISPINFOW& info) {
     std::string cell;
     const PictureSettings own = info.item.iSubItem >= 3 && info.item.iSubItem <= 5 ? project_->PictureSettingsOf(i) : PictureSettings{};
     switch (info.item.iSubItem) {
-        case 0: cell = std::to_string(i + 1) + (pictures_[i].LeftOut() ? " (off)" : ""); break;
+        case 0:
+            cell = std::to_string(i + 1) + (pictures_[i].LeftOut() ? " (off)" : "");
+            if (picturesAsGrid_) cell += "  " + pictures_[i].entry;  // the grid's label: number and name
+            break;
         case 1: cell = pictures_[i].entry; break;
         case 2:
             if (facts && facts->width > 0) cell = std::to_string(facts->width) + " x " + std::to_string(facts->height);

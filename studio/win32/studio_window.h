@@ -88,6 +88,8 @@ private:
     void CreateTransitionsPage();
     void Layout();
     void ApplyDpi(UINT dpi);
+    void ShowPicturesAsGrid(bool grid);
+    void ApplyPicturesView();
     int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
     void PlaceInsideWorkArea(const Rect& wanted);
     int ButtonWidth(HWND buttonWindow) const;
@@ -192,6 +194,7 @@ private:
 
     UINT dpi_ = 96;
     HFONT font_ = nullptr;
+    bool picturesAsGrid_ = false;  // the Pictures list as a grid of large thumbnails
     HACCEL accelerators_ = nullptr;
     HMENU menu_ = nullptr;
     int thumbSide_ = 48;

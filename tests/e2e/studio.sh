@@ -265,6 +265,25 @@ if [ -f "$work/reopened/saver.ini" ]; then
       layout_ok "the $tab tab at 144 DPI"
       keys ctrl+Tab
     done
+    # The pictures as a grid of large thumbnails (View menu), kept for the next start.
+    orange_pixels() {  # pic01.jpg's colour in the left part of the screen (the tabs, not the preview)
+      local colour
+      colour=$(convert "$pictures/pic01.jpg" -scale 1x1\! -format '#%[hex:u.p{0,0}]' info: 2>/dev/null)
+      convert "$shots/$1.png" -crop 800x1024+0+0 +repage -fuzz 8% -fill black +opaque "$colour" -fill white -opaque "$colour" \
+        -format '%[fx:int(mean*w*h)]' info: 2>/dev/null
+    }
+    shot 8-150-details
+    keys alt+v t
+    sleep 2
+    shot 8-150-grid
+    before=$(orange_pixels 8-150-details) after=$(orange_pixels 8-150-grid)
+    [ "${after:-0}" -gt $((4 * ${before:-0})) ] && [ "${after:-0}" -gt 15000 ] \
+      && pass "View > thumbnails shows pic01.jpg large ($before pixels of it as a list, $after as a grid)" \
+      || fail "no large thumbnails: pic01.jpg covers ${before:-?} pixels as a list and ${after:-?} as a grid"
+    layout_ok "the thumbnails grid at 144 DPI"
+    "$WINE" reg query 'HKCU\Software\Velmor\Studio' /v PicturesView 2>/dev/null | tr -d '\r' | grep -q "0x1$" \
+      && pass "the grid is kept for the next start" || fail "the choice of the grid was not kept"
+    keys alt+v d
     keys alt+F4
     ends_within "$studio" 15 || fail "the Studio at 144 DPI did not close"
   else
