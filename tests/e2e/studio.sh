@@ -284,7 +284,28 @@ if [ -f "$work/reopened/saver.ini" ]; then
     "$WINE" reg query 'HKCU\Software\Velmor\Studio' /v PicturesView 2>/dev/null | tr -d '\r' | grep -q "0x1$" \
       && pass "the grid is kept for the next start" || fail "the choice of the grid was not kept"
     keys alt+v d
+    # A change not saved: closing asks (a task dialog: Save, Don't save, Cancel). Esc keeps the
+    # window open; Don't save closes it and leaves the settings file as it was.
+    saved_sum=$(md5sum < "$work/reopened/saver.ini")
+    xdotool mousemove 90 140 click 1
+    sleep 0.5
+    keys alt+Down
     keys alt+F4
+    if wait_title "^Velmor Studio$" 10; then
+      shot 9-question
+      pass "closing with a change not saved asks first"
+      keys Escape
+      sleep 1
+      kill -0 "$studio" 2>/dev/null && pass "Cancel keeps the Studio open" || fail "Cancel closed the Studio"
+      keys alt+F4
+      wait_title "^Velmor Studio$" 10 && keys Tab Return
+      ends_within "$studio" 15 && pass "Don't save closes the Studio" || fail "Don't save did not close the Studio"
+      [ "$(md5sum < "$work/reopened/saver.ini")" = "$saved_sum" ] && pass "Don't save leaves the settings file as it was" \
+        || fail "the settings file changed although the author chose not to save"
+    else
+      fail "closing with a change not saved did not ask"
+      keys alt+F4
+    fi
     ends_within "$studio" 15 || fail "the Studio at 144 DPI did not close"
   else
     fail "the Studio did not open the project at 144 DPI"
