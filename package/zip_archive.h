@@ -1,8 +1,8 @@
 // ZIP archives of a package, read through zlib's minizip over our own file layer (UTF-8 paths,
 // bounded chunks) and written through it too, except a stored item's one-entry archive, which is
-// written here in whole blocks. Extraction puts every entry directly into one folder under its bare file
-// name: stored folders are not recreated, and names that are empty, "." or ".." are skipped, so no
-// entry can land outside the folder. Entries keep their stored DOS attributes.
+// written here in whole blocks. Extraction puts every entry directly into one folder under its bare
+// file name: stored folders are not recreated, and names that are empty, "." or ".." are skipped, so
+// no entry can land outside the folder. Entries keep their stored DOS attributes.
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,9 @@ uint32_t Crc(const std::string& data) {
 }
 
 // The size of a one-entry archive of stored bytes with no extra fields and no comments.
-size_t StoredArchiveBytes(const std::string& name, size_t size) { return 30 + name.size() + size + 46 + name.size() + 22; }
+size_t StoredArchiveBytes(const std::string& name, size_t size) {
+    return 30 + name.size() + size + 46 + name.size() + 22;  // local header, bytes, directory entry, end record
+}
 
 // Found by the archive fuzz target: a damaged entry whose bare name matched an earlier good entry
 // deleted the good file while the report still listed it as extracted.
@@ -137,11 +139,13 @@ TEST_F(ZipArchiveTest, StoredSingleFileArchivesReadBackWhole) {
         uint32_t attributes;
         bool utf8Flag;
     } cases[] = {
-        {"just over one block, summed on the second thread", "over.mp3", kStoredZipBlockBytes + 1, kAttrArchive | kAttrHidden, false},
+        {"just over one block, summed on the second thread", "over.mp3", kStoredZipBlockBytes + 1,
+         kAttrArchive | kAttrHidden, false},
         {"empty", "empty.jpg", 0, kAttrArchive, false},
         {"one byte", "one.jpg", 1, kAttrArchive, false},
         {"exactly one block", "block.jpg", kStoredZipBlockBytes, kAttrArchive | kAttrReadOnly, false},
-        {"three blocks and a part, after a smaller one", "long.mp3", 3 * kStoredZipBlockBytes + 999, kAttrArchive, false},
+        {"three blocks and a part, after a smaller one", "long.mp3", 3 * kStoredZipBlockBytes + 999, kAttrArchive,
+         false},
         {"non-ASCII name", "caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8.jpg", 70000, kAttrArchive, true},
     };
     SingleFileZipWriter writer;
@@ -173,7 +177,8 @@ TEST_F(ZipArchiveTest, StoredSingleFileArchivesReadBackWhole) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.what);
         const ZipRange range = ranges[i];
-        const std::string zip = hostBytes.substr(static_cast<size_t>(range.start), static_cast<size_t>(range.end - range.start));
+        const std::string zip =
+            hostBytes.substr(static_cast<size_t>(range.start), static_cast<size_t>(range.end - range.start));
         EXPECT_EQ(zip.size(), StoredArchiveBytes(c.name, c.size));
 
         Result<std::vector<ZipEntryInfo>> list = ListZip(root + "host.bin", range);
