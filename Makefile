@@ -54,8 +54,9 @@ build-win64 build-win32: $(DEPS_FILE)
 	@cmake --preset $(@:build-%=%) -DVELMOR_MINGW_DEPS=$$(cat $(DEPS_FILE)) >/dev/null
 	cmake --build build/$(@:build-%=%)
 
-# ThreadSanitizer: only the test programs whose transitions run on a worker thread.
-TSAN_TESTS := test_display
+# ThreadSanitizer: only the test programs of code that runs a worker thread: the transitions, and the
+# package blocks' CRC summed while their bytes are written.
+TSAN_TESTS := test_display test_package
 build-tsan:
 	@cmake --preset tsan >/dev/null
 	cmake --build build/tsan --target $(TSAN_TESTS)

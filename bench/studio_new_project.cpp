@@ -165,26 +165,37 @@ void Report(benchmark::State& state, double seconds, uint64_t bytes) {
 
 double copySeconds = 0;
 
+// Copies the photos into one file in 1 MB pieces and removes it again; the seconds the copy took.
+double CopyPhotos(const BuildSources& s) {
+    const fs::path out = s.root / "copy.bin";
+    const Clock::time_point start = Clock::now();
+    UniqueFile to = OpenFileUtf8(out.string(), "wb");
+    if (!to) std::abort();
+    std::vector<char> buffer(1 << 20);
+    for (int i = 0; i < s.photos; ++i) {
+        const fs::path photo = fs::path(s.options.mediaFolder) / bench::PhotoName(i);
+        UniqueFile from = OpenFileUtf8(photo.string(), "rb");
+        if (!from) std::abort();
+        for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), from.get())) > 0;)
+            if (std::fwrite(buffer.data(), 1, got, to.get()) != got) std::abort();
+    }
+    if (std::fflush(to.get()) != 0) std::abort();
+    to.reset();
+    const double seconds = Seconds(start);
+    fs::remove(out);
+    return seconds;
+}
+
 void BM_CopySameBytes(benchmark::State& state) {
     const BuildSources& s = MakeBuildSources();
+    // Whichever gigabyte a run writes first, copy or build, takes about twice as long as the same
+    // writing does a second time (0.7 s against 0.37 s for the copy on this machine): the copy is
+    // measured the second time, as warm as the build after it, which otherwise came out faster than
+    // copying the same bytes.
+    CopyPhotos(s);
     for (auto _ : state) {
-        const fs::path out = s.root / "copy.bin";
-        const Clock::time_point start = Clock::now();
-        UniqueFile to = OpenFileUtf8(out.string(), "wb");
-        if (!to) std::abort();
-        std::vector<char> buffer(1 << 20);
-        for (int i = 0; i < s.photos; ++i) {
-            const fs::path photo = fs::path(s.options.mediaFolder) / bench::PhotoName(i);
-            UniqueFile from = OpenFileUtf8(photo.string(), "rb");
-            if (!from) std::abort();
-            for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), from.get())) > 0;)
-                if (std::fwrite(buffer.data(), 1, got, to.get()) != got) std::abort();
-        }
-        if (std::fflush(to.get()) != 0) std::abort();
-        to.reset();
-        copySeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        copySeconds = CopyPhotos(s);
         Report(state, copySeconds, s.bytes);
-        fs::remove(out);
     }
 }
 BENCHMARK(BM_CopySameBytes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

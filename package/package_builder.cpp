@@ -297,6 +297,7 @@ Status WritePackage(const BuildOptions& o, IniStore& ini, const std::string& set
 
     uint64_t total = 0, done = 0;
     for (const PlannedItem& item : planned) total += SizeOfFile(item.source);
+    SingleFileZipWriter blockWriter;
     for (const PlannedItem& item : planned) {
         StoredItem stored{item.key, item.fileName, TellFile(out.get()), 0, o.store};
         if (stored.start <= 0) return Error("cannot write the output file");
@@ -305,9 +306,7 @@ Status WritePackage(const BuildOptions& o, IniStore& ini, const std::string& set
         } else {
             Result<bool> storeAsItIs = StoreItemAsItIs(item.source);
             if (!storeAsItIs) return Error(storeAsItIs.error());
-            ZipWriter zip(out.get());
-            s = zip.ok() ? zip.AddFile(item.fileName, item.source, *storeAsItIs) : Status(Error("cannot start a ZIP block"));
-            if (s) s = zip.Close();
+            s = blockWriter.Write(out.get(), item.fileName, item.source, *storeAsItIs);
         }
         if (!s) return s;
         stored.end = TellFile(out.get());

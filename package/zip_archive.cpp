@@ -4,8 +4,11 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 #include "core/text.h"
 #include "package/package_files.h"
@@ -156,7 +159,10 @@ bool ReadCurrent(void* uf, const AnsiCodePage& names, CurrentEntry& e) {
     return true;
 }
 
-uint32_t DosDateTimeNow(tm_zip& out) {
+// The local time now as a ZIP entry carries it: the DOS date in the high half (years from 1980,
+// month, day), the DOS time in the low half (hours, minutes, seconds halved). A clock outside the
+// years the format holds gives the nearest day it holds.
+uint32_t DosDateTimeNow() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
@@ -164,19 +170,34 @@ uint32_t DosDateTimeNow(tm_zip& out) {
 #else
     localtime_r(&now, &local);
 #endif
-    out.tm_sec = static_cast<uInt>(local.tm_sec);
-    out.tm_min = static_cast<uInt>(local.tm_min);
-    out.tm_hour = static_cast<uInt>(local.tm_hour);
-    out.tm_mday = static_cast<uInt>(local.tm_mday);
-    out.tm_mon = static_cast<uInt>(local.tm_mon);
-    out.tm_year = static_cast<uInt>(local.tm_year + 1900);
-    return 0;
+    const int year = local.tm_year + 1900;
+    if (year < 1980) return (1u << 5 | 1u) << 16;                       // 1 January 1980, 00:00:00
+    if (year > 2107) return (127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u);
+    const uint32_t date = static_cast<uint32_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    const uint32_t time = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    return date << 16 | time;
 }
 
 bool IsAscii(const std::string& text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
+}
+
+struct SourceFile {
+    UniqueFile file;
+    uint64_t size = 0;
+};
+
+// A file to be put into an archive, opened and measured, read from its first byte on.
+Result<SourceFile> OpenSource(const std::string& path) {
+    SourceFile source;
+    source.file = OpenFileUtf8(path, "rb");
+    if (!source.file) return Error("cannot open " + path);
+    const int64_t size = FileSizeOf(source.file.get());
+    if (size < 0 || !SeekFile(source.file.get(), 0)) return Error("cannot read " + path);
+    source.size = static_cast<uint64_t>(size);
+    return source;
 }
 
 }  // namespace
@@ -333,7 +354,7 @@ ZipWriter::~ZipWriter() {
 Status ZipWriter::Begin(const std::string& entryName, bool store, uint32_t dosAttributes, uint64_t size) {
     if (!handle_) return Error("ZIP archive is not open");
     zip_fileinfo zi{};
-    DosDateTimeNow(zi.tmz_date);
+    zi.dosDate = DosDateTimeNow();
     zi.external_fa = dosAttributes;
     uLong flagBase = IsAscii(entryName) ? 0 : kUtf8NameFlag;
     int rc = zipOpenNewFileInZip4_64(handle_, entryName.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr,
@@ -347,20 +368,18 @@ Status ZipWriter::Begin(const std::string& entryName, bool store, uint32_t dosAt
 
 Status ZipWriter::AddFile(const std::string& entryName, const std::string& sourcePath, bool store,
                           uint32_t dosAttributes) {
-    UniqueFile in = OpenFileUtf8(sourcePath, "rb");
-    if (!in) return Error("cannot open " + sourcePath);
-    int64_t size = FileSizeOf(in.get());
-    if (size < 0 || !SeekFile(in.get(), 0)) return Error("cannot read " + sourcePath);
-    Status s = Begin(entryName, store, dosAttributes, static_cast<uint64_t>(size));
+    Result<SourceFile> in = OpenSource(sourcePath);
+    if (!in) return Error(in.error());
+    Status s = Begin(entryName, store, dosAttributes, in->size);
     if (!s) return s;
     std::vector<char> buffer(kCopyChunkBytes);
     for (;;) {
-        size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        size_t got = std::fread(buffer.data(), 1, buffer.size(), in->file.get());
         if (got > 0 && zipWriteInFileInZip(handle_, buffer.data(), static_cast<unsigned>(got)) != ZIP_OK)
             return Error("cannot write the ZIP archive");
         if (got < buffer.size()) break;
     }
-    if (std::ferror(in.get())) return Error("cannot read " + sourcePath);
+    if (std::ferror(in->file.get())) return Error("cannot read " + sourcePath);
     if (zipCloseFileInZip(handle_) != ZIP_OK) return Error("cannot write the ZIP archive");
     return Status();
 }
@@ -386,6 +405,197 @@ Status ZipWriter::Close() {
     handle_ = nullptr;
     if (rc != ZIP_OK || std::ferror(stream_->file)) return Error("cannot write the ZIP archive");
     return Status();
+}
+
+// The CRC of a run of blocks, computed either on the caller's thread or, for a run of more than one
+// block, on a thread of its own while the caller writes them: zlib's CRC costs about a third of what
+// copying the same bytes costs, so computed between the reads and the writes it would leave packing
+// a third slower than a copy. One block is in hand at a time: Add waits for the block before, so the
+// caller keeps a block unchanged until its next Add or Value and fills the block before that one
+// meanwhile. The thread, made for the first run that wants it, serves every later run.
+class ZipBlockChecksum {
+public:
+    ZipBlockChecksum() = default;
+    ~ZipBlockChecksum() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_one();
+        worker_.join();
+    }
+    ZipBlockChecksum(const ZipBlockChecksum&) = delete;
+    ZipBlockChecksum& operator=(const ZipBlockChecksum&) = delete;
+
+    // Begins a new run; a block of a run given up part-way is finished first.
+    void Start(bool onWorker) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == nullptr; });
+        crc_ = crc32(0L, Z_NULL, 0);
+        onWorker_ = onWorker;
+        if (onWorker && !worker_.joinable()) worker_ = std::thread([this] { Run(); });
+    }
+
+    void Add(const char* data, size_t size) {
+        if (!onWorker_) {
+            crc_ = Extend(crc_, data, size);
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == nullptr; });
+        pending_ = data;
+        pendingSize_ = size;
+        work_.notify_one();
+    }
+
+    uint32_t Value() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == nullptr; });
+        return static_cast<uint32_t>(crc_);
+    }
+
+private:
+    static uLong Extend(uLong crc, const char* data, size_t size) {
+        return crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size));
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return pending_ != nullptr || stop_; });
+            if (pending_ == nullptr) return;
+            const char* data = pending_;
+            const size_t size = pendingSize_;
+            const uLong crc = crc_;
+            lock.unlock();
+            const uLong extended = Extend(crc, data, size);
+            lock.lock();
+            crc_ = extended;
+            pending_ = nullptr;
+            done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;  // a block was handed over, or the worker is to stop
+    std::condition_variable done_;  // the block in hand is done
+    const char* pending_ = nullptr;
+    size_t pendingSize_ = 0;
+    uLong crc_ = crc32(0L, Z_NULL, 0);
+    bool onWorker_ = false;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+namespace {
+
+// The fixed parts of a stored entry without extra fields or comments.
+constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
+constexpr uint32_t kEndRecordSignature = 0x06054b50;
+constexpr size_t kLocalHeaderBytes = 30;
+constexpr size_t kLocalChecksumAt = 14;  // CRC, compressed size and size: 12 bytes from here
+// Version 2.0, written by an MS-DOS host: readers take the external attributes as DOS attributes.
+constexpr uint16_t kZipVersion = 20;
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+bool WriteAll(std::FILE* out, const std::string& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
+// The stored entry's archive as SingleFileZipWriter's comment describes it; the source must leave
+// every offset and size of the archive below 4 GB.
+Status WriteStoredZip(std::FILE* out, const std::string& entryName, const std::string& sourcePath, SourceFile& source,
+                      uint32_t dosAttributes, std::vector<char> (&blocks)[2], ZipBlockChecksum& checksum) {
+    const Error cannotWrite("cannot write the ZIP archive");
+    const int64_t base = TellFile(out);
+    if (base < 0) return cannotWrite;
+    const uint32_t size = static_cast<uint32_t>(source.size);
+
+    std::string local;
+    PutLe(local, kLocalHeaderSignature, 4);
+    PutLe(local, kZipVersion, 2);
+    PutLe(local, IsAscii(entryName) ? 0 : kUtf8NameFlag, 2);
+    PutLe(local, 0, 2);  // stored
+    PutLe(local, DosDateTimeNow(), 4);
+    PutLe(local, 0, 4);  // CRC and sizes: filled in once the bytes are written
+    PutLe(local, 0, 4);
+    PutLe(local, 0, 4);
+    PutLe(local, static_cast<uint32_t>(entryName.size()), 2);
+    PutLe(local, 0, 2);
+    local += entryName;
+    if (!WriteAll(out, local)) return cannotWrite;
+
+    checksum.Start(source.size > kStoredZipBlockBytes);
+    uint64_t left = source.size;
+    for (int k = 0; left > 0; k ^= 1) {
+        std::vector<char>& block = blocks[k];
+        if (block.empty()) block.resize(kStoredZipBlockBytes);
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+        if (std::fread(block.data(), 1, want, source.file.get()) != want) return Error("cannot read " + sourcePath);
+        checksum.Add(block.data(), want);
+        if (std::fwrite(block.data(), 1, want, out) != want) return cannotWrite;
+        left -= want;
+    }
+    std::string sums;
+    PutLe(sums, checksum.Value(), 4);
+    PutLe(sums, size, 4);
+    PutLe(sums, size, 4);
+    const int64_t dataEnd = TellFile(out);
+    if (dataEnd < 0 || !SeekFile(out, static_cast<uint64_t>(base) + kLocalChecksumAt) || !WriteAll(out, sums) ||
+        !SeekFile(out, static_cast<uint64_t>(dataEnd)))
+        return cannotWrite;
+    local.replace(kLocalChecksumAt, sums.size(), sums);
+
+    std::string directory;
+    PutLe(directory, kCentralHeaderSignature, 4);
+    PutLe(directory, kZipVersion, 2);  // made by
+    PutLe(directory, kZipVersion, 2);  // needed
+    directory.append(local, 6, 24);    // flags, method, time, CRC, sizes, name length, extra length
+    PutLe(directory, 0, 2);            // comment length
+    PutLe(directory, 0, 2);            // disk
+    PutLe(directory, 0, 2);            // internal attributes
+    PutLe(directory, dosAttributes, 4);
+    PutLe(directory, 0, 4);            // the local header's offset
+    directory += entryName;
+    const uint32_t directoryAt = static_cast<uint32_t>(local.size() + source.size);
+    const uint32_t directoryBytes = static_cast<uint32_t>(directory.size());
+    PutLe(directory, kEndRecordSignature, 4);
+    PutLe(directory, 0, 4);  // this disk, the directory's disk
+    PutLe(directory, 1, 2);  // entries on this disk
+    PutLe(directory, 1, 2);  // entries
+    PutLe(directory, directoryBytes, 4);
+    PutLe(directory, directoryAt, 4);
+    PutLe(directory, 0, 2);  // comment length
+    if (!WriteAll(out, directory) || std::fflush(out) != 0 || std::ferror(out)) return cannotWrite;
+    return Status();
+}
+
+}  // namespace
+
+SingleFileZipWriter::SingleFileZipWriter() : checksum_(std::make_unique<ZipBlockChecksum>()) {}
+
+SingleFileZipWriter::~SingleFileZipWriter() = default;
+
+Status SingleFileZipWriter::Write(std::FILE* out, const std::string& entryName, const std::string& sourcePath,
+                                  bool store, uint32_t dosAttributes) {
+    if (entryName.empty() || entryName.size() > 0xFFFF) return Error("cannot name a ZIP entry " + entryName);
+    if (store) {
+        Result<SourceFile> source = OpenSource(sourcePath);
+        if (!source) return Error(source.error());
+        // The end record holds the directory's offset in 32 bits.
+        if (kLocalHeaderBytes + entryName.size() + source->size < 0xFFFFFFFFu)
+            return WriteStoredZip(out, entryName, sourcePath, *source, dosAttributes, blocks_, *checksum_);
+    }
+    ZipWriter zip(out);
+    if (!zip.ok()) return Error("cannot start a ZIP archive");
+    Status s = zip.AddFile(entryName, sourcePath, store, dosAttributes);
+    if (s) s = zip.Close();
+    return s;
 }
 
 }  // namespace velmor

@@ -1,7 +1,8 @@
-// ZIP archives of a package, read and written through zlib's minizip over our own file layer (UTF-8
-// paths, bounded chunks). Extraction puts every entry directly into one folder under its bare file
-// name: stored folders are not recreated, and names that are empty, "." or ".." are skipped, so no
-// entry can land outside the folder. Entries keep their stored DOS attributes.
+// ZIP archives of a package, read through zlib's minizip over our own file layer (UTF-8 paths,
+// bounded chunks) and written through it too, except a stored item's one-entry archive, which is
+// written here in whole blocks. Extraction puts every entry directly into one folder under its bare
+// file name: stored folders are not recreated, and names that are empty, "." or ".." are skipped, so
+// no entry can land outside the folder. Entries keep their stored DOS attributes.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,36 @@ Result<UnzipReport> UnzipToFolder(const std::string& archivePath, const std::str
 // read once and no copy of it is written. `label` names the file in errors.
 Result<UnzipReport> UnzipToFolder(std::FILE* file, const std::string& label, const std::string& destFolder,
                                   ZipRange range, const AnsiCodePage& names = Windows1252CodePage());
+
+// The block size of a stored entry's copy: large, so that writing the entry costs what copying the
+// file costs.
+constexpr size_t kStoredZipBlockBytes = 1 << 20;
+
+class ZipBlockChecksum;
+
+// Writes ZIP archives of one entry each, the file at sourcePath under entryName (a bare name), into
+// an open file at its current position: every zipped block of a package is one. A stored entry is
+// written here: its local header, its bytes in blocks of kStoredZipBlockBytes with their CRC
+// computed on a second thread while they are written, the header's CRC and sizes filled in
+// afterwards, then the central directory and its end record. A deflated entry, and one too large for
+// an archive without Zip64 records (4 GB and more), goes through ZipWriter. The blocks and the
+// thread are kept from one archive to the next, so a build of many items makes them once. A failure
+// part-way (an unreadable source, a full disk) is an Error, and the bytes written up to then are no
+// archive.
+class SingleFileZipWriter {
+public:
+    SingleFileZipWriter();
+    ~SingleFileZipWriter();
+    SingleFileZipWriter(const SingleFileZipWriter&) = delete;
+    SingleFileZipWriter& operator=(const SingleFileZipWriter&) = delete;
+
+    Status Write(std::FILE* out, const std::string& entryName, const std::string& sourcePath, bool store,
+                 uint32_t dosAttributes = 0x20);
+
+private:
+    std::vector<char> blocks_[2];  // made on first use; kept until the writer ends
+    std::unique_ptr<ZipBlockChecksum> checksum_;
+};
 
 struct ZipStream;
 

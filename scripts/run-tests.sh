@@ -40,7 +40,8 @@ replay_fuzz_regressions() {
 }
 
 # The programs the tsan preset builds (make build-tsan), under ThreadSanitizer: a transition's steps
-# run on a worker thread, and any report (a data race, a lock taken in two orders) fails the run.
+# run on a worker thread, a stored block's CRC is summed on one, and any report (a data race, a lock
+# taken in two orders) fails the run.
 run_tsan_tests() {
   local log="build/tsan/ctest.log" names rc
   names=$(cd build/tsan/bin 2>/dev/null && ls test_* 2>/dev/null | paste -sd '|')

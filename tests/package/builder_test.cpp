@@ -5,6 +5,7 @@
 #include "package/media_lists.h"
 #include "package_fixture.h"
 #include "tests/support/cyrillic_code_page.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace velmor {
@@ -164,6 +165,32 @@ TEST_F(BuilderTest, AStoppedBuildLeavesNoFileAndKeepsTheEarlierPackage) {
     EXPECT_FALSE(PathIsFile(o.outPath + ".part"));
     EXPECT_EQ(Read(o.outPath), "the earlier package");
 }
+
+#ifndef _WIN32
+// A disk that fills while a song's block is written fails the build with the writer's error: no
+// package is reported, no partial file stays, and the package an earlier build left stays as it was.
+TEST_F(BuilderTest, ADiskFullWhileStoringAnItemFailsTheBuild) {
+    Write(root + "runtime.scr", Bytes(1000, 5));
+    Write(root + "s.ini", "[Music]\nsong.mp3=1\n");
+    Write(root + "media/song.mp3", "ID3" + Bytes(3 * kStoredZipBlockBytes, 8));
+    Write(root + "out.scr", "the earlier package");
+    BuildOptions o;
+    o.runtimePath = root + "runtime.scr";
+    o.settingsPath = root + "s.ini";
+    o.mediaFolder = root + "media";
+    o.outPath = root + "out.scr";
+    Result<BuildReport> r = Error("not built");
+    {
+        testing::FileSizeLimit limit(2 * kStoredZipBlockBytes);
+        ASSERT_TRUE(limit.ok());
+        r = BuildPackage(o);
+    }
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("cannot write the ZIP archive"), std::string::npos) << r.error();
+    EXPECT_FALSE(PathIsFile(o.outPath + ".part"));
+    EXPECT_EQ(Read(o.outPath), "the earlier package");
+}
+#endif
 
 // The picture option (photos scaled down, HEIF converted) goes through replacePicture: the package
 // stores the replacement, a picture whose format changes is renamed, keeping its place in the list

@@ -1,11 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstdlib>
+#include <ctime>
+
 #include "package_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace velmor {
 namespace {
 
 using ZipArchiveTest = PackageFixture;
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+uint32_t Crc(const std::string& data) {
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()),
+                                       static_cast<uInt>(data.size())));
+}
+
+// The size of a one-entry archive of stored bytes with no extra fields and no comments.
+size_t StoredArchiveBytes(const std::string& name, size_t size) {
+    return 30 + name.size() + size + 46 + name.size() + 22;  // local header, bytes, directory entry, end record
+}
 
 // Found by the archive fuzz target: a damaged entry whose bare name matched an earlier good entry
 // deleted the good file while the report still listed it as extracted.
@@ -103,6 +125,180 @@ TEST_F(ZipArchiveTest, EntryNamesAreReadAsTheSettingsFileIs) {
     EXPECT_EQ(Read(Work() + cafe), "ansi");
     EXPECT_EQ(Read(Work() + "\xC3\xBC" "ber.txt"), "utf8-no-flag");
 }
+
+// A package's stored items (photos, songs) are each a one-entry archive written by our own code in
+// whole blocks, one writer serving a whole build, as the builder writes them one after another into
+// the program file. Every archive reads back whole through minizip's reader and through the stored
+// fast path, both checking the CRC, and carries what minizip's own entries carry: the UTF-8 flag
+// exactly for a non-ASCII name, the DOS attributes, and today's DOS date.
+TEST_F(ZipArchiveTest, StoredSingleFileArchivesReadBackWhole) {
+    const struct {
+        const char* what;
+        std::string name;
+        size_t size;
+        uint32_t attributes;
+        bool utf8Flag;
+    } cases[] = {
+        {"just over one block, summed on the second thread", "over.mp3", kStoredZipBlockBytes + 1,
+         kAttrArchive | kAttrHidden, false},
+        {"empty", "empty.jpg", 0, kAttrArchive, false},
+        {"one byte", "one.jpg", 1, kAttrArchive, false},
+        {"exactly one block", "block.jpg", kStoredZipBlockBytes, kAttrArchive | kAttrReadOnly, false},
+        {"three blocks and a part, after a smaller one", "long.mp3", 3 * kStoredZipBlockBytes + 999, kAttrArchive,
+         false},
+        {"non-ASCII name", "caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8.jpg", 70000, kAttrArchive, true},
+    };
+    SingleFileZipWriter writer;
+    std::vector<std::string> sources;
+    std::vector<ZipRange> ranges;
+    {
+        UniqueFile host = OpenFileUtf8(root + "host.bin", "w+b");
+        ASSERT_TRUE(host);
+        ASSERT_EQ(std::fwrite("HEAD", 1, 4, host.get()), 4u);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            sources.push_back(Bytes(cases[i].size, static_cast<unsigned>(i)));
+            Write(root + "source.bin", sources.back());
+            const int64_t start = TellFile(host.get());
+            ASSERT_TRUE(writer.Write(host.get(), cases[i].name, root + "source.bin", true, cases[i].attributes).ok());
+            ranges.push_back({start, TellFile(host.get())});
+        }
+        ASSERT_EQ(std::fwrite("TAIL", 1, 4, host.get()), 4u);
+    }
+    const std::string hostBytes = Read(root + "host.bin");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const ZipRange range = ranges[i];
+        const std::string zip =
+            hostBytes.substr(static_cast<size_t>(range.start), static_cast<size_t>(range.end - range.start));
+        EXPECT_EQ(zip.size(), StoredArchiveBytes(c.name, c.size));
+
+        Result<std::vector<ZipEntryInfo>> list = ListZip(root + "host.bin", range);
+        ASSERT_TRUE(list.ok()) << list.error();
+        ASSERT_EQ(list->size(), 1u);
+        const ZipEntryInfo& entry = (*list)[0];
+        EXPECT_EQ(entry.name, c.name);
+        EXPECT_TRUE(entry.stored);
+        EXPECT_EQ(entry.size, c.size);
+        EXPECT_EQ(entry.compressedSize, c.size);
+        EXPECT_EQ(entry.dosAttributes, c.attributes);
+
+        // minizip's reader, which also refuses a local header whose CRC differs from the directory's.
+        Result<std::string> read = ReadZipEntry(root + "host.bin", c.name, c.size, range);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_TRUE(*read == sources[i]);
+
+        // The stored fast path, from the open program file as the runtime unpacks an item.
+        UniqueFile program = OpenFileUtf8(root + "host.bin", "rb");
+        Result<UnzipReport> unpacked = UnzipToFolder(program.get(), "host.bin", Work(), range);
+        ASSERT_TRUE(unpacked.ok()) << unpacked.error();
+        EXPECT_EQ(unpacked->extracted, std::vector<std::string>{c.name});
+        EXPECT_TRUE(Read(Work() + c.name) == sources[i]);
+
+        const size_t directory = LittleEndian(zip, zip.size() - 6, 4);
+        ASSERT_LT(directory + 46, zip.size());
+        const uint32_t utf8Flag = c.utf8Flag ? 0x800 : 0;
+        EXPECT_EQ(LittleEndian(zip, 6, 2), utf8Flag);               // local header's flags
+        EXPECT_EQ(LittleEndian(zip, directory + 8, 2), utf8Flag);   // the directory's
+        EXPECT_EQ(LittleEndian(zip, 14, 4), Crc(sources[i]));
+        EXPECT_EQ(LittleEndian(zip, directory + 16, 4), Crc(sources[i]));
+        const uint32_t dosDate = LittleEndian(zip, 12, 2);
+        EXPECT_EQ(LittleEndian(zip, directory + 14, 2), dosDate);
+        EXPECT_EQ(static_cast<int>(dosDate >> 9) + 1980, local.tm_year + 1900);
+        EXPECT_EQ(static_cast<int>(dosDate >> 5 & 15), local.tm_mon + 1);
+    }
+}
+
+#ifndef _WIN32
+// What any other tool reads: Python's zipfile tests every byte against the CRC and reads the flag,
+// the attributes and the date the same way an unpacking tool on the author's machine does.
+TEST_F(ZipArchiveTest, StoredSingleFileArchiveIsReadByPythonsZipfile) {
+    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not installed (scripts/packages.txt installs it)";
+    const std::string name = "r\xC3\xA9sum\xC3\xA9.mp3";
+    Write(root + "source.bin", Bytes(kStoredZipBlockBytes + 5, 3));
+    {
+        UniqueFile out = OpenFileUtf8(root + "single.zip", "w+b");
+        SingleFileZipWriter writer;
+        ASSERT_TRUE(writer.Write(out.get(), name, root + "source.bin", true, kAttrArchive | kAttrReadOnly).ok());
+    }
+    Write(root + "check.py",
+          "import sys, time, zipfile\n"
+          "z = zipfile.ZipFile(sys.argv[1])\n"
+          "assert z.testzip() is None, 'a CRC differs'\n"
+          "[e] = z.infolist()\n"
+          "assert e.filename == bytes.fromhex(sys.argv[2]).decode('utf-8'), e.filename\n"
+          "assert e.flag_bits & 0x800, 'no UTF-8 flag'\n"
+          "assert e.compress_type == zipfile.ZIP_STORED\n"
+          "assert e.file_size == int(sys.argv[3]) == e.compress_size\n"
+          "assert e.external_attr == 0x21, hex(e.external_attr)\n"
+          "assert e.date_time[0] == time.localtime().tm_year, e.date_time\n"
+          "assert z.read(e) == open(sys.argv[4], 'rb').read()\n");
+    std::string hex;
+    for (unsigned char ch : name) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", ch);
+        hex += two;
+    }
+    const std::string command = "python3 '" + root + "check.py' '" + root + "single.zip' " + hex + " " +
+                                std::to_string(kStoredZipBlockBytes + 5) + " '" + root + "source.bin'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A stored item that cannot be read, or a disk that fills while its archive is written, is an
+// Error: the builder never records a block that is not all there. The last case fills the disk with
+// the final directory bytes, which stdio still held when the copy itself had gone through.
+TEST_F(ZipArchiveTest, StoredSingleFileArchiveFailsAsAnError) {
+    const std::string data = Bytes(2 * kStoredZipBlockBytes + 7, 4);
+    Write(root + "source.bin", data);
+    CreateFolders(root + "folder.jpg");
+    const size_t whole = StoredArchiveBytes("item.jpg", data.size());
+    const struct {
+        const char* what;
+        std::string source;
+        size_t fileSizeLimit;  // 0: none
+        const char* message;
+    } cases[] = {
+        {"missing source", root + "missing.jpg", 0, "cannot open"},
+        {"a folder for a source", root + "folder.jpg", 0, "folder.jpg"},
+        {"disk full in the first block", root + "source.bin", kStoredZipBlockBytes / 2, "cannot write"},
+        {"disk full in a later block", root + "source.bin", kStoredZipBlockBytes * 3 / 2, "cannot write"},
+        {"disk full in the directory", root + "source.bin", whole - 10, "cannot write"},
+    };
+    SingleFileZipWriter writer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UniqueFile out = OpenFileUtf8(root + "out.zip", "w+b");
+        ASSERT_TRUE(out);
+        Status written;
+        {
+            std::unique_ptr<testing::FileSizeLimit> limit;
+            if (c.fileSizeLimit > 0) {
+                limit = std::make_unique<testing::FileSizeLimit>(c.fileSizeLimit);
+                ASSERT_TRUE(limit->ok());
+            }
+            written = writer.Write(out.get(), "item.jpg", c.source, true);
+        }
+        ASSERT_FALSE(written.ok());
+        EXPECT_NE(written.error().find(c.message), std::string::npos) << written.error();
+    }
+    // The same writer goes on with the next archive after a failed one.
+    UniqueFile out = OpenFileUtf8(root + "out.zip", "w+b");
+    ASSERT_TRUE(writer.Write(out.get(), "item.jpg", root + "source.bin", true).ok());
+    out.reset();
+    Result<std::string> read = ReadZipEntry(root + "out.zip", "item.jpg", data.size());
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_TRUE(*read == data);
+}
+#endif
 
 }  // namespace
 }  // namespace velmor
