@@ -131,6 +131,10 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string UpperText(const std::string& text) {
     std::string out;
     out.reserve(text.size());

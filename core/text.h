@@ -12,6 +12,8 @@ namespace velmor {
 
 std::string AsciiUpper(std::string text);
 std::string AsciiLower(std::string text);
+// Whether every byte is ASCII (below 0x80): such a name needs no UTF-8 flag in a ZIP entry.
+bool IsAscii(std::string_view text);
 
 // Every letter upper-cased as Windows does when it compares file names: each character of the
 // Basic Multilingual Plane by its simple Unicode mapping, where that mapping leads back (Ä and ä,

@@ -42,10 +42,6 @@ std::string WithBackslash(const std::string& folder) {
     return folder + "\\";
 }
 
-bool IsAscii(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 struct PlannedItem {
     std::string key;
     std::string fileName;

@@ -178,12 +178,6 @@ uint32_t DosDateTimeNow() {
     return date << 16 | time;
 }
 
-bool IsAscii(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 struct SourceFile {
     UniqueFile file;
     uint64_t size = 0;
