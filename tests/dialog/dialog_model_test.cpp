@@ -378,11 +378,14 @@ TEST_F(DialogTest, OkOfAPackagedScreensaverWritesTheUsersRegistryValues) {
     c.caption = false;
     c.interval = 9;
     c.escKey = true;
+    c.monitorsBlack = "2";
     EXPECT_TRUE(StoreDialogChoices(state_, c, registry_));
 
     const auto* values = registry_.ValuesOf(UserOverridesKey(state_.startup.programPath));
     ASSERT_NE(values, nullptr);
-    EXPECT_EQ(values->size(), 16u);
+    // The sixteen numbers and the black monitors as text.
+    EXPECT_EQ(values->size(), 17u);
+    EXPECT_EQ(values->at("monitorsblack").text, "2");
     EXPECT_EQ(values->at("imageinterval").dword, 9u);
     EXPECT_EQ(values->at("monitormode").dword, 0u);
     EXPECT_EQ(values->at("autorotate").dword, 1u);
