@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/local_time.h"
 #include "core/text.h"
 #include "package/package_files.h"
 
@@ -163,13 +164,8 @@ bool ReadCurrent(void* uf, const AnsiCodePage& names, CurrentEntry& e) {
 // month, day), the DOS time in the low half (hours, minutes, seconds halved). A clock outside the
 // years the format holds gives the nearest day it holds.
 uint32_t DosDateTimeNow() {
-    std::time_t now = std::time(nullptr);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    LocalTime(std::time(nullptr), local);
     const int year = local.tm_year + 1900;
     if (year < 1980) return (1u << 5 | 1u) << 16;                       // 1 January 1980, 00:00:00
     if (year > 2107) return (127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "core/local_time.h"
 #ifdef _WIN32
 #include "core/text.h"
 #endif
@@ -60,14 +61,11 @@ PictureDateTime FileModifiedTime(const std::string& path) {
     struct _stat64 info {};
     const std::u16string wide = Utf8ToUtf16(path);
     if (_wstat64(reinterpret_cast<const wchar_t*>(wide.c_str()), &info) != 0) return {};
-    const __time64_t modified = info.st_mtime;
-    if (_localtime64_s(&local, &modified) != 0) return {};
 #else
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return {};
-    const time_t modified = info.st_mtime;
-    if (localtime_r(&modified, &local) == nullptr) return {};
 #endif
+    if (!LocalTime(info.st_mtime, local)) return {};
     PictureDateTime t;
     t.year = local.tm_year + 1900;
     t.month = local.tm_mon + 1;

@@ -8,6 +8,7 @@
 
 #include "core/code_page.h"
 #include "core/file_io.h"
+#include "core/local_time.h"
 #include "core/text.h"
 #include "package/media_lists.h"
 #include "package/package_files.h"
@@ -394,13 +395,8 @@ Status Project::SortPictures(PictureOrder order) {
             const PictureFacts& f = Facts(i);
             PictureDateTime when = f.taken;
             if (!when.Known() && f.fileTime) {
-                const std::time_t t = static_cast<std::time_t>(f.fileTime);
                 std::tm tm{};
-#ifdef _WIN32
-                localtime_s(&tm, &t);
-#else
-                localtime_r(&t, &tm);
-#endif
+                LocalTime(f.fileTime, tm);
                 when = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
             }
             keyed.push_back({entries[i], when});

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/local_time.h"
 #include "package_fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -165,13 +166,8 @@ TEST_F(ZipArchiveTest, StoredSingleFileArchivesReadBackWhole) {
         ASSERT_EQ(std::fwrite("TAIL", 1, 4, host.get()), 4u);
     }
     const std::string hostBytes = Read(root + "host.bin");
-    const std::time_t now = std::time(nullptr);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    ASSERT_TRUE(LocalTime(std::time(nullptr), local));
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
