@@ -11,7 +11,18 @@
 namespace velmor {
 namespace {
 
-using BuilderTest = PackageFixture;
+class BuilderTest : public PackageFixture {
+protected:
+    // A build of root's runtime.scr and media folder with the settings file and output named.
+    BuildOptions Options(const std::string& settingsName, const std::string& outName) const {
+        BuildOptions o;
+        o.runtimePath = root + "runtime.scr";
+        o.settingsPath = root + settingsName;
+        o.mediaFolder = root + "media";
+        o.outPath = root + outName;
+        return o;
+    }
+};
 
 // The builder read a settings file that is not UTF-8 in Windows-1252 while the runtime and the check
 // read it in the system's ANSI code page: on a Cyrillic system an entry such as "Привет.jpg" was
@@ -23,11 +34,7 @@ TEST_F(BuilderTest, ReadsTheSettingsFileInTheCodePageTheRuntimeReadsItIn) {
     Write(root + "runtime.scr", Bytes(20000, 1));
     Write(root + "settings.ini", settings);
     Write(root + "media/" + privet, Bytes(500, 2));
-    BuildOptions o;
-    o.runtimePath = root + "runtime.scr";
-    o.settingsPath = root + "settings.ini";
-    o.mediaFolder = root + "media";
-    o.outPath = root + "program/saver.scr";
+    BuildOptions o = Options("settings.ini", "program/saver.scr");
     o.codePage = &cyrillic;
     Result<BuildReport> r = BuildPackage(o);
     ASSERT_TRUE(r.ok()) << r.error();
@@ -58,11 +65,7 @@ TEST_F(BuilderTest, RoundTripThroughLocatorListAndExtract) {
         {"a.jpg", Bytes(70000, 2)}, {"sea=side.jpg", Bytes(100, 3)}, {"banner.jpg", "B"},
         {"song.wav", Bytes(5000, 4)}, {"splash.jpg", "S"}};
     for (const auto& m : media) Write(root + "media/" + m.first, m.second);
-    BuildOptions o;
-    o.runtimePath = root + "runtime.scr";
-    o.settingsPath = root + "settings.ini";
-    o.mediaFolder = root + "media";
-    o.outPath = root + "program/saver.scr";
+    BuildOptions o = Options("settings.ini", "program/saver.scr");
     o.extras = {root + "readme.txt"};
     int progressCalls = 0;
     o.progress = [&](uint64_t done, uint64_t total, const std::string&) {
@@ -121,11 +124,7 @@ TEST_F(BuilderTest, RefusesAndLeavesNoOutputFile) {
         Write(root + "runtime.scr", Bytes(1000, 5) + c.runtimeTail);
         // Windows cannot even name a file with "*"; the name alone is refused, before any read.
         if (c.settingsName.find('*') == std::string::npos) Write(root + c.settingsName, c.settings);
-        BuildOptions o;
-        o.runtimePath = root + "runtime.scr";
-        o.settingsPath = root + c.settingsName;
-        o.mediaFolder = root + "media";
-        o.outPath = root + "out.scr";
+        BuildOptions o = Options(c.settingsName, "out.scr");
         if (!c.extra.empty()) {
             std::string noise(static_cast<size_t>(std::stoi(c.extra)), '\0');
             uint32_t x = 12345;
@@ -148,11 +147,7 @@ TEST_F(BuilderTest, AStoppedBuildLeavesNoFileAndKeepsTheEarlierPackage) {
     Write(root + "s.ini", "[Pictures]\na.jpg=1\nb.jpg=1\nc.jpg=1\n");
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Write(root + "media/" + name, Bytes(3000, 7));
     Write(root + "out.scr", "the earlier package");
-    BuildOptions o;
-    o.runtimePath = root + "runtime.scr";
-    o.settingsPath = root + "s.ini";
-    o.mediaFolder = root + "media";
-    o.outPath = root + "out.scr";
+    BuildOptions o = Options("s.ini", "out.scr");
     std::vector<std::string> stored;
     o.progress = [&](uint64_t, uint64_t, const std::string& item) {
         stored.push_back(item);
@@ -174,11 +169,7 @@ TEST_F(BuilderTest, ADiskFullWhileStoringAnItemFailsTheBuild) {
     Write(root + "s.ini", "[Music]\nsong.mp3=1\n");
     Write(root + "media/song.mp3", "ID3" + Bytes(3 * kStoredZipBlockBytes, 8));
     Write(root + "out.scr", "the earlier package");
-    BuildOptions o;
-    o.runtimePath = root + "runtime.scr";
-    o.settingsPath = root + "s.ini";
-    o.mediaFolder = root + "media";
-    o.outPath = root + "out.scr";
+    BuildOptions o = Options("s.ini", "out.scr");
     Result<BuildReport> r = Error("not built");
     {
         testing::FileSizeLimit limit(2 * kStoredZipBlockBytes);
@@ -202,11 +193,7 @@ TEST_F(BuilderTest, ReplacedPicturesAreStoredRenamedWithTheirOwnSettings) {
     Write(root + "runtime.scr", Bytes(1000, 5));
     Write(root + "saver.ini", settings);
     for (const char* name : {"first.jpg", "phone.heic", "big.jpg", "scan.heic", "scan.jpg"}) Write(root + "media/" + name, name);
-    BuildOptions o;
-    o.runtimePath = root + "runtime.scr";
-    o.settingsPath = root + "saver.ini";
-    o.mediaFolder = root + "media";
-    o.outPath = root + "program/out.scr";
+    BuildOptions o = Options("saver.ini", "program/out.scr");
     std::vector<std::string> asked;
     o.replacePicture = [&](const std::string& source) -> std::optional<PictureReplacement> {
         const std::string name = source.substr(source.find_last_of("\\/") + 1);
