@@ -67,8 +67,16 @@ if probe find TFullscreenForm 20000; then
       if { [ $i -gt 0 ] && same "${shots[i]}" "${shots[i-1]}"; } ||
          { [ $((i + 1)) -lt ${#shots[@]} ] && same "${shots[i]}" "${shots[i+1]}"; }; then rest+=("$i"); fi
     done
-    # The first picture as it rests (a slow machine may still be bringing it in at the first shot).
-    cp "${shots[${rest[0]:-0}]}" "$work/first.png"
+    # The first picture as it rests (a slow machine may still be bringing it in at the first shot):
+    # the last shot before it gives way. The caption is drawn when the transition has ended, and at
+    # about 650 pixels it is too small to tell two shots apart, so the first shot at rest may have
+    # been taken in the moment between the picture's last frame and its caption.
+    settled=${rest[0]:-0}
+    for ((k = 1; k < ${#rest[@]}; k++)); do
+      same "${shots[rest[k]]}" "${shots[settled]}" || break
+      settled=${rest[k]}
+    done
+    cp "${shots[settled]}" "$work/first.png"
     pictures=1; midway=""
     for ((k = 1; k < ${#rest[@]}; k++)); do
       p=${rest[k-1]}; q=${rest[k]}
